@@ -1,0 +1,79 @@
+// Sequential text files: an output target (a file created/replaced by name, or the console) and an
+// input file read line by line. Lines are written with LF; lines read lose a trailing CR.
+// Failures to open end the run in the file layer (exit status 2).
+#pragma once
+
+#include <cstdint>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+namespace plataforma {
+
+// An output text: a file created or replaced by name, or the console (standard output, or the
+// stream the console layer was redirected to).
+class Saida {
+ public:
+  Saida() = default;
+  Saida(const Saida&) = delete;
+  Saida& operator=(const Saida&) = delete;
+  ~Saida();
+
+  // The console as an output target (one shared instance).
+  static Saida& console();
+
+  // Creates or replaces the named file for writing; failure stops the run in the file layer.
+  void criar(const std::string& nome);
+  // Writes the remaining text and closes; a closed Saida ignores later writes.
+  void fechar();
+  bool aberta() const;
+  const std::string& nome() const { return nome_; }
+
+  // Writes one line followed by LF.
+  void escrever_linha(std::string_view linha);
+  // Writes text with no line end (prompts).
+  void escrever_texto(std::string_view texto);
+  void descarregar();
+
+ private:
+  std::ostream* fluxo();
+  std::string nome_;
+  std::unique_ptr<std::ofstream> arquivo_;
+  bool e_console_ = false;
+};
+
+// An input text file read line by line, with the number of the last line read.
+class Entrada {
+ public:
+  Entrada() = default;
+  // Opens an existing file; failure stops the run in the file layer.
+  explicit Entrada(const std::string& nome) { abrir(nome); }
+  Entrada(const Entrada&) = delete;
+  Entrada& operator=(const Entrada&) = delete;
+
+  void abrir(const std::string& nome);
+  // An in-memory text under a file name (for tests and internal reads).
+  void abrir_texto(const std::string& nome, std::string texto);
+  void fechar();
+  bool aberta() const { return fluxo_ != nullptr; }
+  // Back to the first line (the readers read a data file more than once).
+  void rebobinar();
+
+  // Reads the next line without its LF or CRLF; false at end of file.
+  bool ler_linha(std::string& linha);
+  // Number of the last line read (0 before the first).
+  std::int64_t linha_atual() const { return linha_; }
+  const std::string& nome() const { return nome_; }
+
+ private:
+  std::string nome_;
+  std::unique_ptr<std::istream> fluxo_;
+  std::int64_t linha_ = 0;
+};
+
+// True when a file of that name exists and can be opened for reading.
+bool arquivo_existe(const std::string& nome);
+
+}  // namespace plataforma

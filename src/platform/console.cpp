@@ -1,0 +1,31 @@
+// Console streams and line input.
+#include "platform/console.h"
+
+#include <iostream>
+
+namespace plataforma {
+
+namespace {
+std::istream* entrada_redirecionada = nullptr;
+std::ostream* saida_redirecionada = nullptr;
+}  // namespace
+
+std::ostream& console_saida() { return saida_redirecionada ? *saida_redirecionada : std::cout; }
+std::istream& console_entrada() { return entrada_redirecionada ? *entrada_redirecionada : std::cin; }
+
+void redirecionar_console(std::istream* entrada, std::ostream* saida) {
+  entrada_redirecionada = entrada;
+  saida_redirecionada = saida;
+}
+
+bool ler_linha_console(std::string& linha) {
+  console_saida().flush();
+  if (!std::getline(console_entrada(), linha)) {
+    linha.clear();
+    return false;
+  }
+  if (!linha.empty() && linha.back() == '\r') linha.pop_back();
+  return true;
+}
+
+}  // namespace plataforma

@@ -1,0 +1,29 @@
+// The console: free-format lines on standard output and one-line answers from standard input.
+// Tests redirect both streams.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+
+#include "platform/arquivos.h"
+#include "platform/formato.h"
+
+namespace plataforma {
+
+// Streams behind the console (standard output and input unless redirected).
+std::ostream& console_saida();
+std::istream& console_entrada();
+// Redirects the console (nullptr restores the standard stream).
+void redirecionar_console(std::istream* entrada, std::ostream* saida);
+
+// Writes one free-format console line: one blank, then the items separated by blanks.
+template <class... Itens>
+void escrever_console(const Itens&... itens) {
+  escrever_livre(Saida::console(), itens...);
+}
+
+// Flushes the console output, then reads one line of input without its line end;
+// false at end of input.
+bool ler_linha_console(std::string& linha);
+
+}  // namespace plataforma

@@ -1,0 +1,121 @@
+// Fixed-width formatted output driven by edit-descriptor format strings such as
+// "( a, 1x, f10.4 )": A/Aw text, Iw/Iw.m/I integers, Fw.d fixed point, Ew.d exponent form, nX blanks,
+// / new line, quoted literals, repeat counts and parenthesised groups with reversion.
+// Items are integers (int16, int32, int64), reals (float widened exactly, double), texts and
+// sequences of these (std::vector, std::span, Vetor, ...), which expand into one item per element.
+// One call writes one output statement: as many lines as the format and the items make.
+#pragma once
+
+#include <concepts>
+#include <cstdint>
+#include <ranges>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "platform/arquivos.h"
+
+namespace plataforma {
+
+// One value handed to the formatter.
+struct ItemFormato {
+  enum class Tipo { INTEIRO, REAL, TEXTO };
+  Tipo tipo = Tipo::INTEIRO;
+  std::int64_t inteiro = 0;
+  int largura_padrao = 12;  // width of "i" without a width: 7 for 2-byte, 12 for 4-byte integers
+  double real = 0.0;
+  std::string texto;
+};
+using ListaItens = std::vector<ItemFormato>;
+
+// Formats the items with the format string; returns the lines written (without line ends).
+// The format string is parsed once and kept by its text.
+std::vector<std::string> formatar_lista(std::string_view formato, const ListaItens& itens);
+
+// Free-format line: one leading blank, then the items separated by blanks (no blank is added next
+// to a text that already begins or ends with one). Numbers are written in their shortest exact form.
+std::string formatar_livre_lista(const ListaItens& itens);
+
+namespace detalhe {
+template <class T>
+concept Textual = std::convertible_to<const T&, std::string_view>;
+
+template <class T>
+void acrescentar_item(ListaItens& lista, const T& valor) {
+  using U = std::remove_cvref_t<T>;
+  ItemFormato item;
+  if constexpr (std::same_as<U, char>) {
+    item.tipo = ItemFormato::Tipo::TEXTO;
+    item.texto.assign(1, valor);
+    lista.push_back(std::move(item));
+  } else if constexpr (std::same_as<U, bool>) {
+    static_assert(!std::same_as<U, bool>, "logical items are not supported by the formatter");
+  } else if constexpr (std::integral<U>) {
+    item.tipo = ItemFormato::Tipo::INTEIRO;
+    item.inteiro = static_cast<std::int64_t>(valor);
+    item.largura_padrao = sizeof(U) <= 1 ? 5 : sizeof(U) == 2 ? 7 : sizeof(U) == 4 ? 12 : 23;
+    lista.push_back(std::move(item));
+  } else if constexpr (std::floating_point<U>) {
+    item.tipo = ItemFormato::Tipo::REAL;
+    item.real = static_cast<double>(valor);
+    lista.push_back(std::move(item));
+  } else if constexpr (Textual<U>) {
+    item.tipo = ItemFormato::Tipo::TEXTO;
+    item.texto = std::string(std::string_view(valor));
+    lista.push_back(std::move(item));
+  } else if constexpr (std::ranges::range<const U>) {
+    for (const auto& elemento : valor) acrescentar_item(lista, elemento);
+  } else {
+    static_assert(std::ranges::range<const U>, "item type not supported by the formatter");
+  }
+}
+
+template <class... Itens>
+ListaItens montar_lista(const Itens&... itens) {
+  ListaItens lista;
+  (acrescentar_item(lista, itens), ...);
+  return lista;
+}
+}  // namespace detalhe
+
+// The lines of one output statement.
+template <class... Itens>
+std::vector<std::string> formatar_linhas(std::string_view formato, const Itens&... itens) {
+  return formatar_lista(formato, detalhe::montar_lista(itens...));
+}
+
+// The lines of one output statement joined with '\n' (no final line end).
+template <class... Itens>
+std::string formatar(std::string_view formato, const Itens&... itens) {
+  std::string texto;
+  bool primeira = true;
+  for (const auto& linha : formatar_linhas(formato, itens...)) {
+    if (!primeira) texto += '\n';
+    texto += linha;
+    primeira = false;
+  }
+  return texto;
+}
+
+// Writes the lines of one output statement to the target, each ended with LF.
+void escrever_lista(Saida& saida, std::string_view formato, const ListaItens& itens);
+
+template <class... Itens>
+void escrever(Saida& saida, std::string_view formato, const Itens&... itens) {
+  escrever_lista(saida, formato, detalhe::montar_lista(itens...));
+}
+
+// Free-format line (see formatar_livre_lista).
+template <class... Itens>
+std::string formatar_livre(const Itens&... itens) {
+  return formatar_livre_lista(detalhe::montar_lista(itens...));
+}
+
+// Writes one free-format line to the target.
+template <class... Itens>
+void escrever_livre(Saida& saida, const Itens&... itens) {
+  saida.escrever_linha(formatar_livre(itens...));
+}
+
+}  // namespace plataforma

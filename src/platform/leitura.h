@@ -1,0 +1,155 @@
+// Reading text input.
+// (1) Fixed-format fields, as the parameter file is read: Iw, Fw.d (implied decimals when the field
+//     has no point), Ew.d, A, Aw, A1; blanks inside a numeric field are ignored, an empty field reads
+//     0, a line too short is blank-padded, text past the field is not read.
+// (2) List-directed records: values separated by blanks or a comma, quoted texts, r*v repeats,
+//     '/' ends the record, a record spans lines when it needs more values, and the rest of its last
+//     line is skipped. Reads report a status instead of stopping; exigir_leitura() turns a failure
+//     into the file-layer stop (exit status 2).
+#pragma once
+
+#include <concepts>
+#include <cstdint>
+#include <ranges>
+#include <span>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "platform/arquivos.h"
+
+namespace plataforma {
+
+// A text of fixed length (a CHARACTER*n variable): what is read is cut or blank-padded to n.
+struct TextoFixo {
+  std::string* texto;
+  int comprimento;
+};
+inline TextoFixo texto_fixo(std::string& s, int comprimento) { return TextoFixo{&s, comprimento}; }
+
+// A typed destination of a read.
+struct AlvoLeitura {
+  enum class Tipo { TEXTO, TEXTO_FIXO, CARACTERE, INT16, INT32, INT64, FLOAT, DOUBLE };
+  Tipo tipo;
+  void* destino;
+  int comprimento = 0;  // TEXTO_FIXO only
+};
+
+namespace detalhe {
+template <class T>
+void acrescentar_alvo(std::vector<AlvoLeitura>& alvos, T&& alvo) {
+  using U = std::remove_cvref_t<T>;
+  using Tipo = AlvoLeitura::Tipo;
+  if constexpr (std::same_as<U, TextoFixo>) {
+    alvos.push_back({Tipo::TEXTO_FIXO, alvo.texto, alvo.comprimento});
+  } else if constexpr (std::same_as<U, std::string>) {
+    alvos.push_back({Tipo::TEXTO, &alvo, 0});
+  } else if constexpr (std::same_as<U, char>) {
+    alvos.push_back({Tipo::CARACTERE, &alvo, 1});
+  } else if constexpr (std::same_as<U, std::int16_t>) {
+    alvos.push_back({Tipo::INT16, &alvo, 0});
+  } else if constexpr (std::same_as<U, std::int32_t>) {
+    alvos.push_back({Tipo::INT32, &alvo, 0});
+  } else if constexpr (std::same_as<U, std::int64_t>) {
+    alvos.push_back({Tipo::INT64, &alvo, 0});
+  } else if constexpr (std::same_as<U, float>) {
+    alvos.push_back({Tipo::FLOAT, &alvo, 0});
+  } else if constexpr (std::same_as<U, double>) {
+    alvos.push_back({Tipo::DOUBLE, &alvo, 0});
+  } else if constexpr (std::ranges::range<U>) {
+    for (auto& elemento : alvo) acrescentar_alvo(alvos, elemento);
+  } else {
+    static_assert(std::ranges::range<U>, "read target type not supported");
+  }
+}
+template <class... Alvos>
+std::vector<AlvoLeitura> montar_alvos(Alvos&&... alvos) {
+  std::vector<AlvoLeitura> lista;
+  (acrescentar_alvo(lista, std::forward<Alvos>(alvos)), ...);
+  return lista;
+}
+}  // namespace detalhe
+
+// ---------------------------------------------------------------------------------------------
+// Fixed-format fields.
+
+// Integer in columns coluna .. coluna+largura-1 (1-based) of the line; false when the field holds
+// something that is not an integer (valor unchanged then).
+bool ler_campo_inteiro(std::string_view linha, int coluna, int largura, std::int64_t& valor);
+// Real field read with `decimais` implied decimals; into double or straight into single precision.
+bool ler_campo_real(std::string_view linha, int coluna, int largura, int decimais, double& valor);
+bool ler_campo_real(std::string_view linha, int coluna, int largura, int decimais, float& valor);
+// Text field of the given width, blank-padded when the line is shorter.
+std::string campo_texto(std::string_view linha, int coluna, int largura);
+
+// Reads the line with a fixed format such as "( a, e13.5 )" into the targets. Returns 0 on success,
+// else the 1-based number of the target whose field could not be read.
+int ler_formatado_lista(std::string_view linha, std::string_view formato, const std::vector<AlvoLeitura>& alvos);
+
+template <class... Alvos>
+int ler_formatado(std::string_view linha, std::string_view formato, Alvos&&... alvos) {
+  return ler_formatado_lista(linha, formato, detalhe::montar_alvos(std::forward<Alvos>(alvos)...));
+}
+
+// Reads the next line of the file with a fixed format; end of file or an unreadable field stops the
+// run in the file layer (message naming the file, line and field; exit status 2).
+void ler_registro_formatado_lista(Entrada& entrada, std::string_view formato, const std::vector<AlvoLeitura>& alvos);
+
+template <class... Alvos>
+void ler_registro_formatado(Entrada& entrada, std::string_view formato, Alvos&&... alvos) {
+  ler_registro_formatado_lista(entrada, formato, detalhe::montar_alvos(std::forward<Alvos>(alvos)...));
+}
+
+// ---------------------------------------------------------------------------------------------
+// List-directed records.
+
+enum class EstadoLeitura {
+  OK,                      // every value requested was read (or left unchanged by a null or '/')
+  FIM_ANTES_DO_REGISTRO,   // end of file before the record began
+  FIM_DENTRO_DO_REGISTRO,  // end of file after part of the record was read
+  ERRO_CONVERSAO           // a value could not be converted to its target's type
+};
+
+struct ResultadoLeitura {
+  EstadoLeitura estado = EstadoLeitura::OK;
+  std::int64_t linha = 0;  // line of the failure, else the last line of the record
+  int campo = 0;           // 1-based number of the value that failed
+  std::string valor;       // the text that failed to convert
+  int lidos = 0;           // values assigned
+  int nulos = 0;           // null values met (their targets unchanged)
+  int primeiro_nulo = 0;   // 1-based number of the first null value (0 when none)
+  bool barra = false;      // the record was ended early by '/'
+  bool ok() const { return estado == EstadoLeitura::OK; }
+};
+
+// Reads one record from the next line of the file into the targets, in order. Targets that a '/'
+// or an end of file leaves unread keep their values. Never stops the run.
+ResultadoLeitura ler_registro_lista(Entrada& entrada, const std::vector<AlvoLeitura>& alvos);
+
+template <class... Alvos>
+ResultadoLeitura ler_registro(Entrada& entrada, Alvos&&... alvos) {
+  return ler_registro_lista(entrada, detalhe::montar_alvos(std::forward<Alvos>(alvos)...));
+}
+
+// The same rules applied to a text held in memory (a token, a line): one record, its lines split
+// at LF. End of the text counts as end of file.
+ResultadoLeitura ler_texto_lista(std::string_view texto, const std::vector<AlvoLeitura>& alvos);
+
+template <class... Alvos>
+ResultadoLeitura ler_lista_texto(std::string_view texto, Alvos&&... alvos) {
+  return ler_texto_lista(texto, detalhe::montar_alvos(std::forward<Alvos>(alvos)...));
+}
+
+// A failed read (anything but OK) stops the run in the file layer with a message naming the file,
+// the line and the field; exit status 2.
+void exigir_leitura(const ResultadoLeitura& resultado, const Entrada& entrada);
+// Same, for a read of an in-memory text belonging to the named file and line.
+void exigir_leitura(const ResultadoLeitura& resultado, std::string_view nome_arquivo, std::int64_t linha);
+
+// Reads one whole line (a header, an "( a )" record); false at end of file.
+inline bool ler_linha(Entrada& entrada, std::string& linha) { return entrada.ler_linha(linha); }
+// Reads one whole line; end of file stops the run in the file layer.
+void ler_linha_obrigatoria(Entrada& entrada, std::string& linha);
+
+}  // namespace plataforma

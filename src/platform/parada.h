@@ -1,0 +1,39 @@
+// Stop service: the only way a run ends early.
+// A stop throws plataforma::Parada carrying the exit status; the process entry catches it and
+// returns the status. Parada derives from nothing on purpose, so a catch (std::exception&) block
+// elsewhere never swallows a stop.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <string_view>
+
+namespace plataforma {
+
+class Saida;
+
+// Thrown by every stop; `status` is the process exit status.
+struct Parada {
+  int status;
+};
+
+// Stops the run with the given exit status and no text.
+[[noreturn]] void parar(int status);
+
+// Writes the text alone as one line to the error stream, then stops with the given status.
+[[noreturn]] void parar(int status, std::string_view texto);
+
+// File-layer failure: one Portuguese line on the error stream naming the file and, when known
+// (greater than 0), the line and the field, plus the description; the same line is copied to the
+// registered error file; then the run stops with status 2.
+[[noreturn]] void falha_arquivo(std::string_view nome_arquivo, std::int64_t linha, int campo,
+                                std::string_view descricao);
+
+// Registers the error file that receives a copy of file-layer messages (nullptr: none).
+void registrar_arquivo_erro(Saida* saida);
+
+// Error stream of the stop service (standard error unless redirected, for tests).
+std::ostream& fluxo_erro();
+void redirecionar_erro(std::ostream* fluxo);  // nullptr restores standard error
+
+}  // namespace plataforma
