@@ -1,0 +1,57 @@
+// Module FATORACAO: allocation and reset of the sparse system, minimum-degree ordering with
+// symbolic fill-in and the numeric LDL' factorization of the working copy Y, the solves and the
+// determinant on that factor, a dense in-place symmetric inverse, and diagnostic dumps.
+// One cycle: SOLUCAO::MATRIZCOPIAR, the iteration's terms added to Y, FATORA, then any number of
+// RESOLV (right-hand side in YSOLUCAO, solution back in YSOLUCAO) and DETERMINANTE.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/arranjos.h"
+#include "sparse/matrizesparsa.h"
+
+namespace FATORACAO {
+
+// Creates the fifteen arrays of MATRIZESPARSA with the capacities MAXEQUACOES and MAXELEMENTOS.
+void FATORACAOALOCAR();
+
+// Empties A: no row holds elements, ASEQP = 0, ADIAGONAL = 1.0E-5 (single precision), and the free
+// chain of A runs 1, 2, ..., MAXELEMENTOS.
+void INICIALIZAR_MATRIZESPARSA();
+
+// Inserts one element of value V (double precision, stored unchanged) into row I of A at column J,
+// with the rule of SOLUCAO::ELEMENTOINCLUIR; K receives the element. For builders whose
+// coefficients are double precision (the genomic relationship matrices).
+void AELEMENTOINCLUIRDUPLO(double V, std::int32_t I, std::int32_t J, std::int32_t& K);
+
+// Factors Y in place (elimination order in YSEQP, reciprocal pivots in YDIAGONAL, negated
+// multipliers in the row lists). Pivot warnings go to the error file; an exhausted free chain of Y
+// stops the run with "FATORA - DIMENSAO DA YN INSUFICIENTE", a broken pattern with "1".."16".
+void FATORA();
+
+// Ordering phase of FATORA alone on Y (its own near-zero warning rule); Y is left ordered, not
+// factored, and must be refreshed from A before FATORA.
+void SIMULA();
+
+// Solves M x = YSOLUCAO(1..NEQUACOES) with the factor left by FATORA; x replaces the right-hand side.
+void RESOLV();
+
+// The alternative two-pass substitution on YSOLUCAO (not used by the analyses).
+void RESOLVDIRETA();
+
+// Determinant of the factored matrix and its natural logarithm, from the positive reciprocal pivots.
+void DETERMINANTE(double& DETERMINANTE_, double& LOGARITMO);
+void DETERM(double& DETERMINANTE_, double& LOGARITMO);
+
+// Replaces the symmetric N x N matrix MAT (leading dimension N, both triangles) by its inverse by
+// sweeping the pivots in order; a pivot below 1.0E-20 sets IER = 12 and returns at once. IER is not
+// touched on success.
+void INVERSA(std::int32_t N, double* MAT, std::int32_t& IER);
+void INVERSA(std::int32_t N, plataforma::Matriz<double>& MAT, std::int32_t& IER);
+
+// Write the row lists of Y (MATRIZMOSTRAR) or A (MATRIZ_A_MOSTRAR) to the named text file.
+void MATRIZMOSTRAR(const std::string& ARQNOME);
+void MATRIZ_A_MOSTRAR(const std::string& ARQNOME);
+
+}  // namespace FATORACAO
