@@ -1,11 +1,459 @@
 // Fixed-width formatted output.
+// A format string is parsed once into a tree of elements (data descriptors, literals, blanks,
+// slashes and repeated groups) and kept by its text. Writing walks the tree with the items: a data
+// descriptor takes the next item, or ends the statement when none is left; reaching the closing
+// parenthesis with items left starts a new line and reverts to the last top-level group.
 #include "platform/formato.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+
+#include "platform/parada.h"
 
 namespace plataforma {
 
-std::vector<std::string> formatar_lista(std::string_view, const ListaItens&) { return {}; }
+namespace {
 
-std::string formatar_livre_lista(const ListaItens&) { return " "; }
+// ------------------------------------------------------------------------------------------
+// Format tree.
+
+struct Elemento {
+  enum class Tipo { A, I, F, E, X, BARRA, LITERAL, GRUPO };
+  Tipo tipo = Tipo::LITERAL;
+  int repeticao = 1;
+  int largura = -1;  // -1: no width given
+  int decimais = -1; // F/E digits, I minimum digits (-1: none)
+  std::string literal;
+  std::vector<Elemento> filhos;  // GRUPO
+};
+
+struct Formato {
+  std::vector<Elemento> elementos;
+  std::size_t reversao = 0;  // top-level index where reversion starts
+  bool tem_dado = false;     // holds at least one data descriptor
+};
+
+[[noreturn]] void formato_invalido(std::string_view formato, std::string_view motivo) {
+  std::string msg = "Formato inv\xE1lido \"";
+  msg += formato;
+  msg += "\": ";
+  msg += motivo;
+  parar(1, msg);
+}
+
+class Analisador {
+ public:
+  explicit Analisador(std::string_view formato) : fonte_(formato) {}
+
+  Formato analisar() {
+    pular_brancos();
+    if (!consumir('(')) formato_invalido(fonte_, "falta o par\xEAntese inicial");
+    Formato f;
+    f.elementos = lista(true);
+    pular_brancos();
+    if (pos_ != fonte_.size()) formato_invalido(fonte_, "texto ap\xF3s o par\xEAntese final");
+    for (std::size_t k = 0; k < f.elementos.size(); ++k) {
+      if (f.elementos[k].tipo == Elemento::Tipo::GRUPO) f.reversao = k;
+    }
+    f.tem_dado = contem_dado(f.elementos);
+    return f;
+  }
+
+ private:
+  static bool contem_dado(const std::vector<Elemento>& elementos) {
+    for (const auto& e : elementos) {
+      switch (e.tipo) {
+        case Elemento::Tipo::A:
+        case Elemento::Tipo::I:
+        case Elemento::Tipo::F:
+        case Elemento::Tipo::E:
+          return true;
+        case Elemento::Tipo::GRUPO:
+          if (contem_dado(e.filhos)) return true;
+          break;
+        default:
+          break;
+      }
+    }
+    return false;
+  }
+
+  void pular_brancos() {
+    while (pos_ < fonte_.size() && (fonte_[pos_] == ' ' || fonte_[pos_] == '\t')) ++pos_;
+  }
+  bool consumir(char c) {
+    pular_brancos();
+    if (pos_ < fonte_.size() && fonte_[pos_] == c) {
+      ++pos_;
+      return true;
+    }
+    return false;
+  }
+  char espiar() {
+    pular_brancos();
+    return pos_ < fonte_.size() ? fonte_[pos_] : '\0';
+  }
+  // Unsigned number (blanks inside are insignificant in a format); -1 when none.
+  int numero() {
+    pular_brancos();
+    if (pos_ >= fonte_.size() || !std::isdigit(static_cast<unsigned char>(fonte_[pos_]))) return -1;
+    long long v = 0;
+    while (true) {
+      pular_brancos();
+      if (pos_ >= fonte_.size() || !std::isdigit(static_cast<unsigned char>(fonte_[pos_]))) break;
+      v = v * 10 + (fonte_[pos_] - '0');
+      if (v > 100000000) formato_invalido(fonte_, "n\xFAmero grande demais");
+      ++pos_;
+    }
+    return static_cast<int>(v);
+  }
+
+  // Elements up to the matching ')'.
+  std::vector<Elemento> lista(bool externa) {
+    std::vector<Elemento> elementos;
+    while (true) {
+      char c = espiar();
+      if (c == '\0') formato_invalido(fonte_, "falta o par\xEAntese final");
+      if (c == ')') {
+        ++pos_;
+        return elementos;
+      }
+      if (c == ',') {
+        ++pos_;
+        continue;
+      }
+      if (c == '/') {
+        ++pos_;
+        Elemento e;
+        e.tipo = Elemento::Tipo::BARRA;
+        elementos.push_back(e);
+        continue;
+      }
+      if (c == '\'' || c == '"') {
+        elementos.push_back(literal(c));
+        continue;
+      }
+      int contagem = numero();
+      c = espiar();
+      Elemento e;
+      if (contagem == 0) formato_invalido(fonte_, "contagem zero");
+      e.repeticao = contagem < 0 ? 1 : contagem;
+      ++pos_;
+      switch (c) {
+        case '(':
+          e.tipo = Elemento::Tipo::GRUPO;
+          e.filhos = lista(false);
+          break;
+        case '/':
+          e.tipo = Elemento::Tipo::BARRA;
+          break;
+        case 'x':
+        case 'X':
+          e.tipo = Elemento::Tipo::X;
+          break;
+        case 'a':
+        case 'A':
+          e.tipo = Elemento::Tipo::A;
+          e.largura = numero();
+          if (e.largura == 0) formato_invalido(fonte_, "largura zero em A");
+          break;
+        case 'i':
+        case 'I':
+          e.tipo = Elemento::Tipo::I;
+          e.largura = numero();
+          if (consumir('.')) {
+            if (e.largura < 0) formato_invalido(fonte_, "I sem largura com d\xEDgitos m\xEDnimos");
+            e.decimais = numero();
+            if (e.decimais < 0) formato_invalido(fonte_, "falta m em Iw.m");
+          }
+          break;
+        case 'f':
+        case 'F':
+        case 'e':
+        case 'E':
+          e.tipo = (c == 'f' || c == 'F') ? Elemento::Tipo::F : Elemento::Tipo::E;
+          e.largura = numero();
+          if (e.largura <= 0 || !consumir('.')) formato_invalido(fonte_, "F e E pedem largura e decimais (w.d)");
+          e.decimais = numero();
+          if (e.decimais < 0) formato_invalido(fonte_, "falta d em w.d");
+          break;
+        default:
+          formato_invalido(fonte_, std::string("descritor desconhecido '") + c + "'");
+      }
+      (void)externa;
+      elementos.push_back(std::move(e));
+    }
+  }
+
+  // A quoted literal; a doubled quote stands for one.
+  Elemento literal(char aspa) {
+    ++pos_;
+    Elemento e;
+    e.tipo = Elemento::Tipo::LITERAL;
+    while (true) {
+      if (pos_ >= fonte_.size()) formato_invalido(fonte_, "literal sem aspa final");
+      char c = fonte_[pos_++];
+      if (c == aspa) {
+        if (pos_ < fonte_.size() && fonte_[pos_] == aspa) {
+          e.literal += aspa;
+          ++pos_;
+          continue;
+        }
+        return e;
+      }
+      e.literal += c;
+    }
+  }
+
+  std::string_view fonte_;
+  std::size_t pos_ = 0;
+};
+
+// The parsed format of a string, parsed on first use.
+const Formato& formato_de(std::string_view texto) {
+  static std::mutex trava;
+  static std::unordered_map<std::string, std::unique_ptr<Formato>> cache;
+  std::lock_guard<std::mutex> guarda(trava);
+  auto it = cache.find(std::string(texto));
+  if (it != cache.end()) return *it->second;
+  auto f = std::make_unique<Formato>(Analisador(texto).analisar());
+  const Formato& ref = *f;
+  cache.emplace(std::string(texto), std::move(f));
+  return ref;
+}
+
+// ------------------------------------------------------------------------------------------
+// Field editing.
+
+std::string asteriscos(int largura) { return std::string(static_cast<std::size_t>(std::max(largura, 0)), '*'); }
+
+std::string alinhar(std::string_view s, int largura) {
+  if (static_cast<int>(s.size()) > largura) return asteriscos(largura);
+  std::string r(static_cast<std::size_t>(largura) - s.size(), ' ');
+  r += s;
+  return r;
+}
+
+// NaN and infinities in a real field: "NaN", "Infinity" or "Inf" with their sign, right-justified.
+std::string nao_finito(double x, int largura) {
+  if (std::isnan(x)) return alinhar("NaN", largura);
+  const bool negativo = x < 0;
+  std::string s = largura >= (negativo ? 9 : 8) ? "Infinity" : "Inf";
+  if (negativo) s = "-" + s;
+  return alinhar(s, largura);
+}
+
+// Integer in Iw / Iw.m (m minimum digits, leading zeros).
+std::string editar_i(std::int64_t v, int largura, int minimo) {
+  if (minimo == 0 && v == 0) return std::string(static_cast<std::size_t>(largura), ' ');
+  const bool negativo = v < 0;
+  const std::uint64_t mag = negativo ? (~static_cast<std::uint64_t>(v) + 1) : static_cast<std::uint64_t>(v);
+  std::string digitos = std::to_string(mag);
+  if (minimo > 0 && static_cast<int>(digitos.size()) < minimo) {
+    digitos.insert(0, static_cast<std::size_t>(minimo) - digitos.size(), '0');
+  }
+  if (negativo) digitos.insert(digitos.begin(), '-');
+  return alinhar(digitos, largura);
+}
+
+// Fixed point Fw.d: rounded from the exact binary value (ties to even); "0." before the point of a
+// value below one only when the width has room for it.
+std::string editar_f(double x, int largura, int decimais) {
+  if (!std::isfinite(x)) return nao_finito(x, largura);
+  char buf[1100];
+  auto res = std::to_chars(buf, buf + sizeof(buf), x, std::chars_format::fixed, decimais);
+  if (res.ec != std::errc()) return asteriscos(largura);
+  std::string s(buf, res.ptr);
+  if (decimais == 0) s += '.';
+  if (static_cast<int>(s.size()) > largura) {
+    // Drop the optional leading zero: "0.5" -> ".5", "-0.5" -> "-.5".
+    const std::size_t p = (s[0] == '-') ? 1 : 0;
+    if (s.size() > p + 1 && s[p] == '0' && s[p + 1] == '.') s.erase(p, 1);
+  }
+  return alinhar(s, largura);
+}
+
+// Exponent form Ew.d: 0.ddddE+xx; a three-digit exponent drops the letter (0.1000+101).
+std::string editar_e(double x, int largura, int decimais) {
+  if (!std::isfinite(x)) return nao_finito(x, largura);
+  if (decimais == 0) return asteriscos(largura);
+  std::string mantissa;
+  int expoente = 0;
+  const bool negativo = std::signbit(x);
+  if (x == 0.0) {
+    mantissa.assign(static_cast<std::size_t>(decimais), '0');
+  } else {
+    char buf[64 + 800];
+    auto res = std::to_chars(buf, buf + sizeof(buf), std::fabs(x), std::chars_format::scientific, decimais - 1);
+    if (res.ec != std::errc()) return asteriscos(largura);
+    std::string s(buf, res.ptr);  // d.ddde+XX
+    const std::size_t pe = s.find('e');
+    for (std::size_t k = 0; k < pe; ++k) {
+      if (s[k] != '.') mantissa += s[k];
+    }
+    expoente = std::stoi(s.substr(pe + 1)) + 1;
+  }
+  std::string exp_txt;
+  const int mag = std::abs(expoente);
+  const char sinal_exp = expoente < 0 ? '-' : '+';
+  if (mag <= 99) {
+    exp_txt = std::string("E") + sinal_exp + (mag < 10 ? "0" : "") + std::to_string(mag);
+  } else if (mag <= 999) {
+    exp_txt = std::string(1, sinal_exp) + std::to_string(mag);
+  } else {
+    return asteriscos(largura);
+  }
+  std::string corpo = "." + mantissa + exp_txt;
+  std::string s = (negativo ? "-" : "") + ("0" + corpo);
+  if (static_cast<int>(s.size()) > largura) s = (negativo ? "-" : "") + corpo;
+  return alinhar(s, largura);
+}
+
+// Text in A (whole text) or Aw (first w characters, or right-justified when shorter).
+std::string editar_a(const std::string& t, int largura) {
+  if (largura < 0) return t;
+  if (static_cast<int>(t.size()) >= largura) return t.substr(0, static_cast<std::size_t>(largura));
+  return std::string(static_cast<std::size_t>(largura) - t.size(), ' ') + t;
+}
+
+// ------------------------------------------------------------------------------------------
+// Walking the format with the items.
+
+class Escritor {
+ public:
+  Escritor(const Formato& f, const ListaItens& itens) : formato_(f), itens_(itens) {}
+
+  std::vector<std::string> executar() {
+    std::size_t inicio = 0;
+    while (true) {
+      if (!percorrer(formato_.elementos, inicio)) break;
+      // The closing parenthesis: go on only while items remain and the format can take them.
+      if (proximo_ >= itens_.size() || !formato_.tem_dado) break;
+      nova_linha();
+      inicio = formato_.reversao;
+    }
+    linhas_.push_back(std::move(linha_));
+    return std::move(linhas_);
+  }
+
+ private:
+  void nova_linha() {
+    linhas_.push_back(std::move(linha_));
+    linha_.clear();
+    brancos_ = 0;
+  }
+  void colocar(std::string_view s) {
+    linha_.append(static_cast<std::size_t>(brancos_), ' ');
+    brancos_ = 0;
+    linha_ += s;
+  }
+
+  // Runs the elements from index `inicio`; false when the statement ends (no item left for a
+  // data descriptor).
+  bool percorrer(const std::vector<Elemento>& elementos, std::size_t inicio) {
+    for (std::size_t k = inicio; k < elementos.size(); ++k) {
+      const Elemento& e = elementos[k];
+      for (int r = 0; r < e.repeticao; ++r) {
+        switch (e.tipo) {
+          case Elemento::Tipo::GRUPO:
+            if (!percorrer(e.filhos, 0)) return false;
+            break;
+          case Elemento::Tipo::BARRA:
+            nova_linha();
+            break;
+          case Elemento::Tipo::X:
+            // Blanks are only written when something follows them on the line.
+            brancos_ += e.repeticao;
+            r = e.repeticao;
+            break;
+          case Elemento::Tipo::LITERAL:
+            colocar(e.literal);
+            break;
+          default:
+            if (proximo_ >= itens_.size()) return false;
+            colocar(editar(e, itens_[proximo_++]));
+            break;
+        }
+      }
+    }
+    return true;
+  }
+
+  static std::string editar(const Elemento& e, const ItemFormato& item) {
+    using T = ItemFormato::Tipo;
+    switch (e.tipo) {
+      case Elemento::Tipo::A:
+        if (item.tipo != T::TEXTO) return asteriscos(e.largura < 0 ? 1 : e.largura);
+        return editar_a(item.texto, e.largura);
+      case Elemento::Tipo::I: {
+        const int largura = e.largura < 0 ? item.largura_padrao : e.largura;
+        if (item.tipo != T::INTEIRO) return asteriscos(largura);
+        return editar_i(item.inteiro, largura, e.decimais);
+      }
+      case Elemento::Tipo::F:
+      case Elemento::Tipo::E: {
+        double x;
+        if (item.tipo == T::REAL) {
+          x = item.real;
+        } else if (item.tipo == T::INTEIRO) {
+          x = static_cast<double>(item.inteiro);
+        } else {
+          return asteriscos(e.largura);
+        }
+        return e.tipo == Elemento::Tipo::F ? editar_f(x, e.largura, e.decimais) : editar_e(x, e.largura, e.decimais);
+      }
+      default:
+        return {};
+    }
+  }
+
+  const Formato& formato_;
+  const ListaItens& itens_;
+  std::size_t proximo_ = 0;
+  std::vector<std::string> linhas_;
+  std::string linha_;
+  int brancos_ = 0;
+};
+
+// Shortest text that reads back as the same value (single precision items as floats).
+std::string numero_livre(const ItemFormato& item) {
+  char buf[64];
+  std::to_chars_result res;
+  if (item.tipo == ItemFormato::Tipo::INTEIRO) {
+    res = std::to_chars(buf, buf + sizeof(buf), item.inteiro);
+  } else if (!std::isfinite(item.real)) {
+    return std::isnan(item.real) ? "NaN" : (item.real < 0 ? "-Infinity" : "Infinity");
+  } else if (item.simples) {
+    res = std::to_chars(buf, buf + sizeof(buf), static_cast<float>(item.real));
+  } else {
+    res = std::to_chars(buf, buf + sizeof(buf), item.real);
+  }
+  return std::string(buf, res.ptr);
+}
+
+}  // namespace
+
+std::vector<std::string> formatar_lista(std::string_view formato, const ListaItens& itens) {
+  return Escritor(formato_de(formato), itens).executar();
+}
+
+std::string formatar_livre_lista(const ListaItens& itens) {
+  std::string linha = " ";
+  bool primeiro = true;
+  for (const auto& item : itens) {
+    std::string parte = item.tipo == ItemFormato::Tipo::TEXTO ? item.texto : numero_livre(item);
+    if (!primeiro && !parte.empty() && parte.front() != ' ' && linha.back() != ' ') linha += ' ';
+    linha += parte;
+    primeiro = false;
+  }
+  return linha;
+}
 
 void escrever_lista(Saida& saida, std::string_view formato, const ListaItens& itens) {
   for (const auto& linha : formatar_lista(formato, itens)) saida.escrever_linha(linha);

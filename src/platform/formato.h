@@ -25,6 +25,7 @@ struct ItemFormato {
   std::int64_t inteiro = 0;
   int largura_padrao = 12;  // width of "i" without a width: 7 for 2-byte, 12 for 4-byte integers
   double real = 0.0;
+  bool simples = false;  // a single-precision value (only the free format uses it)
   std::string texto;
 };
 using ListaItens = std::vector<ItemFormato>;
@@ -59,6 +60,7 @@ void acrescentar_item(ListaItens& lista, const T& valor) {
   } else if constexpr (std::floating_point<U>) {
     item.tipo = ItemFormato::Tipo::REAL;
     item.real = static_cast<double>(valor);
+    item.simples = std::same_as<U, float>;
     lista.push_back(std::move(item));
   } else if constexpr (Textual<U>) {
     item.tipo = ItemFormato::Tipo::TEXTO;
