@@ -1,0 +1,51 @@
+// Module CONSTANTES: the error file of the run and the capacities of the tables and work arrays.
+// The capacities are set once per run by DADOS::ALOCAR (tables/dados.h) and never change after it;
+// all are 0 when the process starts. The error file is created by the main program; every routine
+// that writes a capacity message or a warning writes it here.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/arquivos.h"
+
+namespace CONSTANTES {
+
+// Error file of the run (the data-file name followed by ".Err"). Closed until the main program
+// creates it; a closed Saida ignores writes.
+extern plataforma::Saida UNIDADEERR;
+
+// Capacities of the entity tables (the tree table uses MAXINDIVIDUOS).
+extern std::int32_t MAXMARCADORES;
+extern std::int32_t MAXFAMILIAS;
+extern std::int32_t MAXINDIVIDUOS;
+extern std::int32_t MAXBLOCOS;
+extern std::int32_t MAXFATORES5;
+extern std::int32_t MAXPARCELAS;
+extern std::int32_t MAXFATORES4;
+
+// Capacities of the sparse system (MATRIZESPARSA): equations and elements.
+extern std::int32_t MAXEQUACOES;
+extern std::int32_t MAXELEMENTOS;
+
+// Width of a code of the entity tables: 15 characters, blank-padded.
+inline constexpr int TAMANHOCODIGO = 15;
+
+}  // namespace CONSTANTES
+
+#include <string>
+#include <string_view>
+
+namespace CONSTANTES {
+
+// Capacity message of a table: three empty lines and "Número de <tabela> maior que " with the
+// capacity in four columns, written to the error file; then the run stops (exit status 1).
+// `tabela` is the table's name as printed (Windows-1252), e.g. "Fam\xEDlias".
+[[noreturn]] void CAPACIDADEEXCEDIDA(std::string_view tabela, std::int32_t capacidade);
+
+// A code as the tables hold it: the text cut or blank-padded to 15 characters.
+std::string CODIGO15(std::string_view codigo);
+
+// True when two codes are equal once trailing blanks are ignored (leading blanks and case count).
+bool CODIGOSIGUAIS(std::string_view a, std::string_view b);
+
+}  // namespace CONSTANTES

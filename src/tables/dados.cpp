@@ -1,0 +1,211 @@
+// Sizing of the tables and shared work arrays, once per run.
+#include "tables/dados.h"
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "platform/parada.h"
+#include "sparse/fatoracao.h"
+#include "tables/armazenamento.h"
+#include "tables/arvores.h"
+#include "tables/blocos.h"
+#include "tables/constantes.h"
+#include "tables/criacao.h"
+#include "tables/familias.h"
+#include "tables/fatores4.h"
+#include "tables/fatores5.h"
+#include "tables/individuos.h"
+#include "tables/marcadores.h"
+#include "tables/parametros.h"
+#include "tables/parcelas.h"
+
+namespace DADOS {
+
+using namespace CONSTANTES;
+using CONSTANTES::detalhe::criar;
+
+namespace {
+
+// A proportion (or a difference of two) adds its levels unless it compares equal to 0: a NaN or a
+// negative value counts as not zero.
+bool nao_zero(double valor) { return !(valor == 0.0); }
+
+// A capacity must fit the 32-bit counts of the tables; a run whose data would need more stops.
+std::int32_t capacidade(std::int64_t valor, const char* nome) {
+  if (valor > std::numeric_limits<std::int32_t>::max()) {
+    plataforma::parar(1, std::string("Dados grandes demais: a capacidade ") + nome +
+                             " passaria do limite de um inteiro de 32 bits (" +
+                             std::to_string(valor) + ")");
+  }
+  return static_cast<std::int32_t>(valor);
+}
+
+bool dispensa_inversas(int modelo) {
+  return (modelo >= 1 && modelo <= 5) || (modelo >= 11 && modelo <= 14) || (modelo >= 101 && modelo <= 104);
+}
+
+bool dispensa_sistema(int modelo) { return (modelo >= 11 && modelo <= 14) || (modelo >= 101 && modelo <= 104); }
+
+}  // namespace
+
+std::int64_t NIVEISEXTRAS(int MODELO, std::int64_t familias, std::int64_t parcelas, std::int64_t fatores4) {
+  const double dominancia = PARAMETROS::H2G - PARAMETROS::H2A;
+  std::int64_t extras = 0;
+  if (MODELO == 6 || MODELO == 15) {
+    if (nao_zero(dominancia)) extras += familias;
+  } else if (MODELO == 7 || MODELO == 10) {
+    if (nao_zero(dominancia)) extras += familias;
+    if (nao_zero(PARAMETROS::C2PARCELA)) extras += parcelas;
+    if (nao_zero(PARAMETROS::C2FATOR4)) extras += fatores4;
+  } else if (MODELO == 8 || MODELO == 9) {
+    if (nao_zero(dominancia)) extras += familias;
+    if (nao_zero(PARAMETROS::C2FATOR5)) extras += familias;
+  }
+  return extras;
+}
+
+// Up to 5000 equations the full square. Above, the square goes through single precision and is
+// halved there, then truncated: 5001 equations give 12,505,000 elements.
+std::int64_t CAPACIDADEELEMENTOS(std::int64_t equacoes) {
+  const std::int64_t quadrado = equacoes * equacoes;
+  if (equacoes <= 5000) return quadrado;
+  const float metade = static_cast<float>(quadrado) * 0.5f;
+  return static_cast<std::int64_t>(metade);
+}
+
+// Capacities from the counts, the seven tables, the shared arrays, the empty record, family and
+// block tables, the equation capacities, the sparse system, and last the marker table.
+void ALOCAR(int MODELO) {
+  const std::int64_t nfamilias = FAMILIAS::NFAMILIAS;
+  const std::int64_t nindividuos = INDIVIDUOS::NINDIVIDUOS;
+  const std::int64_t nblocos = BLOCOS::NBLOCOS;
+
+  // Step 1: records, one place per equation level (the reports rank families above the records).
+  const std::int64_t maxindividuos =
+      nfamilias + nindividuos + nblocos + NIVEISEXTRAS(MODELO, nfamilias, PARCELAS::NPARCELAS, FATORES4::NFATORES4);
+
+  // Step 6 is worked out here too, so that an impossible size stops the run before any creation.
+  const std::int64_t maxequacoes =
+      nfamilias + nblocos + NIVEISEXTRAS(MODELO, nfamilias, PARCELAS::NPARCELAS, FATORES4::NFATORES4);
+  const std::int64_t maxelementos = CAPACIDADEELEMENTOS(maxequacoes);
+
+  // Step 2.
+  MAXINDIVIDUOS = capacidade(maxindividuos, "MAXINDIVIDUOS");
+  MAXFAMILIAS = capacidade(nfamilias, "MAXFAMILIAS");
+  MAXBLOCOS = capacidade(nblocos, "MAXBLOCOS");
+  MAXPARCELAS = PARCELAS::NPARCELAS;
+  MAXFATORES4 = FATORES4::NFATORES4;
+  MAXFATORES5 = (MODELO == 8 || MODELO == 9) ? MAXFAMILIAS : FATORES5::NFATORES5;
+  MAXEQUACOES = capacidade(maxequacoes, "MAXEQUACOES");
+  MAXELEMENTOS = capacidade(maxelementos, "MAXELEMENTOS");
+
+  // Step 3.
+  INDIVIDUOS::INDIVIDUOALOCAR();
+  ARVORES::ARVOREALOCAR();
+  BLOCOS::BLOCOALOCAR();
+  FAMILIAS::FAMILIAALOCAR();
+  PARCELAS::PARCELAALOCAR();
+  FATORES4::FATOR4ALOCAR();
+  FATORES5::FATOR5ALOCAR();
+
+  // Step 4. The dense inverses are created only where a clone model reads them, and the third
+  // effect's incidence only as the diagonal that is ever used.
+  criar(GENOTIPOS::MARCADOR, MAXINDIVIDUOS, MAXMARCADORES, "MARCADOR");
+  criar(ACUMULADORESVALIDACAO::SOMAMARCADORES, MAXINDIVIDUOS, "SOMAMARCADORES");
+  criar(ACUMULADORESVALIDACAO::SOMAVALIDACAO, MAXINDIVIDUOS, "SOMAVALIDACAO");
+  criar(ACUMULADORESVALIDACAO::NVALIDACOES, MAXINDIVIDUOS, "NVALIDACOES");
+  criar(ACUMULADORESVALIDACAO::SOMAVALORES, MAXINDIVIDUOS, "SOMAVALORES");
+  criar(ACUMULADORESVALIDACAO::VALOR_BMEDIO, MAXINDIVIDUOS, "VALOR_BMEDIO");
+  criar(ACUMULADORESVALIDACAO::VALOR_Y_CORRIG, MAXINDIVIDUOS, "VALOR_Y_CORRIG");
+  criar(PRODUTOSCRUZADOS::XX, MAXBLOCOS, "XX");
+  criar(PRODUTOSCRUZADOS::ZZ, MAXFAMILIAS, MAXFAMILIAS, "ZZ");
+  if ((MODELO == 8 || MODELO == 9) && nao_zero(PARAMETROS::C2FATOR5)) {
+    criar(PRODUTOSCRUZADOS::ZZZ, MAXFAMILIAS, "ZZZ");
+  }
+  criar(PRODUTOSCRUZADOS::WW, MAXPARCELAS, "WW");
+  criar(PRODUTOSCRUZADOS::QQ, MAXFATORES4, "QQ");
+  criar(PRODUTOSCRUZADOS::XZ, MAXBLOCOS, MAXFAMILIAS, "XZ");
+  criar(PRODUTOSCRUZADOS::XW, MAXBLOCOS, MAXPARCELAS, "XW");
+  criar(PRODUTOSCRUZADOS::XQ, MAXBLOCOS, MAXFATORES4, "XQ");
+  criar(PRODUTOSCRUZADOS::WZ, MAXPARCELAS, MAXFAMILIAS, "WZ");
+  criar(PRODUTOSCRUZADOS::WQ, MAXPARCELAS, MAXFATORES4, "WQ");
+  criar(PRODUTOSCRUZADOS::ZQ, MAXFAMILIAS, MAXFATORES4, "ZQ");
+  if (!dispensa_inversas(MODELO)) {
+    criar(INVERSASRARIRADUS::AA1, MAXFAMILIAS, MAXFAMILIAS, "AA1");
+    criar(INVERSASRARIRADUS::A1, MAXFAMILIAS, MAXFAMILIAS, "A1");
+    criar(INVERSASRARIRADUS::D1, MAXFAMILIAS, MAXFAMILIAS, "D1");
+  }
+  criar(PRODUTOSCRUZADOS::Y, MAXINDIVIDUOS, "Y");
+  criar(PRODUTOSCRUZADOS::XY, MAXBLOCOS, "XY");
+  criar(PRODUTOSCRUZADOS::ZY, MAXFAMILIAS, "ZY");
+  criar(PRODUTOSCRUZADOS::WY, MAXPARCELAS, "WY");
+  criar(PRODUTOSCRUZADOS::QY, MAXFATORES4, "QY");
+  criar(SOLUCOES::A, MAXFAMILIAS, "A");
+  criar(SOLUCOES::B, MAXBLOCOS, "B");
+  criar(SOLUCOES::C, MAXPARCELAS, "C");
+  criar(SOLUCOES::D, MAXFAMILIAS, "D");
+  criar(SOLUCOES::Q, MAXFATORES4, "Q");
+  criar(SOLUCOES::P, MAXFATORES5, "P");
+  criar(SOLUCOES::AAUX, MAXFAMILIAS, "AAUX");
+
+  // Step 5.
+  INDIVIDUOS::NINDIVIDUOS = 0;
+  FAMILIAS::NFAMILIAS = 0;
+  BLOCOS::NBLOCOS = 0;
+
+  // Steps 7 and 8 (the capacities were set above). The multi-trait analyses solve no sparse system.
+  if (!dispensa_sistema(MODELO)) FATORACAO::FATORACAOALOCAR();
+  MARCADORES::MARCADORALOCAR();
+}
+
+void LIBERAR() {
+  INDIVIDUOS::INDIVIDUOLIBERAR();
+  ARVORES::ARVORELIBERAR();
+  BLOCOS::BLOCOLIBERAR();
+  FAMILIAS::FAMILIALIBERAR();
+  PARCELAS::PARCELALIBERAR();
+  FATORES4::FATOR4LIBERAR();
+  FATORES5::FATOR5LIBERAR();
+  MARCADORES::MARCADORLIBERAR();
+  GENOTIPOS::MARCADOR.liberar();
+  ACUMULADORESVALIDACAO::SOMAMARCADORES.liberar();
+  ACUMULADORESVALIDACAO::SOMAVALIDACAO.liberar();
+  ACUMULADORESVALIDACAO::NVALIDACOES.liberar();
+  ACUMULADORESVALIDACAO::SOMAVALORES.liberar();
+  ACUMULADORESVALIDACAO::VALOR_BMEDIO.liberar();
+  ACUMULADORESVALIDACAO::VALOR_Y_CORRIG.liberar();
+  PRODUTOSCRUZADOS::XX.liberar();
+  PRODUTOSCRUZADOS::ZZ.liberar();
+  PRODUTOSCRUZADOS::ZZZ.liberar();
+  PRODUTOSCRUZADOS::WW.liberar();
+  PRODUTOSCRUZADOS::QQ.liberar();
+  PRODUTOSCRUZADOS::XZ.liberar();
+  PRODUTOSCRUZADOS::XW.liberar();
+  PRODUTOSCRUZADOS::XQ.liberar();
+  PRODUTOSCRUZADOS::WZ.liberar();
+  PRODUTOSCRUZADOS::WQ.liberar();
+  PRODUTOSCRUZADOS::ZQ.liberar();
+  INVERSASRARIRADUS::AA1.liberar();
+  INVERSASRARIRADUS::A1.liberar();
+  INVERSASRARIRADUS::D1.liberar();
+  PRODUTOSCRUZADOS::Y.liberar();
+  PRODUTOSCRUZADOS::XY.liberar();
+  PRODUTOSCRUZADOS::ZY.liberar();
+  PRODUTOSCRUZADOS::WY.liberar();
+  PRODUTOSCRUZADOS::QY.liberar();
+  SOLUCOES::A.liberar();
+  SOLUCOES::B.liberar();
+  SOLUCOES::C.liberar();
+  SOLUCOES::D.liberar();
+  SOLUCOES::Q.liberar();
+  SOLUCOES::P.liberar();
+  SOLUCOES::AAUX.liberar();
+  RESULTADOSFAMILIA::FAMDIAGC22.liberar();
+  RESULTADOSFAMILIA::VARFAM.liberar();
+  RESULTADOSFAMILIA::H2FAM_I.liberar();
+  RESULTADOSFAMILIA::FAMAUX1.liberar();
+  RESULTADOSFAMILIA::FAMAUX2.liberar();
+}
+
+}  // namespace DADOS

@@ -1,0 +1,30 @@
+// Module DADOS: sizing of the tables and shared work arrays, once per run, from the counts of the
+// data (NFAMILIAS, NINDIVIDUOS, NBLOCOS, NPARCELAS, NFATORES4, NFATORES5, MAXMARCADORES) and the
+// variance proportions of the parameter file.
+#pragma once
+
+#include <cstdint>
+
+namespace DADOS {
+
+// Sets every capacity (CONSTANTES), creates the seven entity tables, the genotype matrix, the
+// cross-products, solutions, dense inverses and jackknife accumulators, the sparse system
+// (FATORACAO::FATORACAOALOCAR) and the marker table, then empties the record, family and block
+// tables. MODELO is the model code 1 to 15, or 101 to 104 from the multi-trait analyses. A size that
+// cannot be held ends the run with a message (exit status 1).
+void ALOCAR(int MODELO);
+
+// Releases everything ALOCAR created in this component (not the sparse system), so that ALOCAR
+// may run again in the same process (tests).
+void LIBERAR();
+
+// Extra equation levels of the model code: the families once more for dominance (codes 6 to 10 and
+// 15, H2G - H2A not zero), the plots and factor-4 levels (codes 7, 10), the families for the third
+// effect (codes 8, 9, C2FATOR5 not zero). A NaN or negative value counts as not zero.
+std::int64_t NIVEISEXTRAS(int MODELO, std::int64_t familias, std::int64_t parcelas, std::int64_t fatores4);
+
+// Element capacity of the sparse system for a number of equations: the square up to 5000
+// equations; above, half the square rounded through single precision.
+std::int64_t CAPACIDADEELEMENTOS(std::int64_t equacoes);
+
+}  // namespace DADOS

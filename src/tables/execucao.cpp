@@ -1,0 +1,23 @@
+// Run context of the main program and the date and time lines.
+#include "tables/execucao.h"
+
+#include "platform/formato.h"
+
+namespace EXECUCAO {
+
+plataforma::Saida ARQUIVORES;
+plataforma::Saida* UNIDADERES = &ARQUIVORES;
+std::string ARQERRNOME;
+std::string ARQRESNOME;
+double COEFZ = 1.0;
+double COEFFAMILIA = 1.0;
+char OPCAOSELECAO = ' ';
+std::int32_t DATAHORA[6] = {0, 0, 0, 0, 0, 0};
+
+// "Data : dd/mm/yyyy" and "Hora : hh:mm:ss" from the one clock reading of the run.
+void ESCREVER_DATA_HORA(plataforma::Saida& saida) {
+  plataforma::escrever(saida, "( a, i2.2, '/', i2.2, '/', i4.4  )", "Data : ", DATAHORA[2], DATAHORA[1], DATAHORA[0]);
+  plataforma::escrever(saida, "( a, i2.2, ':', i2.2, ':', i2.2 )", "Hora : ", DATAHORA[3], DATAHORA[4], DATAHORA[5]);
+}
+
+}  // namespace EXECUCAO

@@ -1,0 +1,209 @@
+// The parameter file and the names of the output files.
+#include "tables/parametros.h"
+
+#include <filesystem>
+#include <limits>
+#include <system_error>
+#include <vector>
+
+#include "platform/arquivos.h"
+#include "platform/formato.h"
+#include "platform/leitura.h"
+#include "platform/parada.h"
+#include "platform/texto.h"
+#include "tables/execucao.h"
+
+namespace PARAMETROS {
+
+std::string ARQNOME;
+int MODELO = 0;
+char OPCAOZEROS = ' ';
+char OPCAOREML = ' ';
+std::int32_t NMARCADORES = 0;
+std::int32_t NINDIVIDUOSGRUPO = 0;
+double FATORLAMBDA = 0.0;
+std::int32_t NVARIAVEIS = 0;
+std::int32_t VARIAVELANALISADA = 0;
+double H2A = 0.0;
+double C2PARCELA = 0.0;
+double C2FATOR4 = 0.0;
+double C2FATOR5 = 0.0;
+double C2EXTRA1 = 0.0;
+double C2EXTRA2 = 0.0;
+double PARAMETRO16 = 0.0;
+double H2G = 0.0;
+double PARAMETRO18 = 0.0;
+char OPCAOCRITERIO = ' ';
+double TOLERANCIA = TOLERANCIA_PADRAO;
+double VARFENOTIPICA = 0.0;
+std::string ARQMARCADORNOME;
+char PARAMETRO22 = ' ';
+double FATORRELAXACAO = 0.0;
+std::string ARQMATRIZAANOME;
+
+namespace {
+
+constexpr int TAMANHONOME = 255;
+
+// One record of the parameter file; its end stops the run in the file layer.
+std::string registro(plataforma::Entrada& arquivo) {
+  std::string linha;
+  plataforma::ler_linha_obrigatoria(arquivo, linha);
+  return linha;
+}
+
+// "( a )" into a 255-character name, held without trailing blanks.
+std::string nome(plataforma::Entrada& arquivo) {
+  const std::string linha = registro(arquivo);
+  return std::string(plataforma::sem_brancos_finais(plataforma::completar(linha, TAMANHONOME)));
+}
+
+// "( a1 )": the character of column 1, a blank for an empty record.
+char letra(plataforma::Entrada& arquivo) {
+  const std::string linha = registro(arquivo);
+  return linha.empty() ? ' ' : linha[0];
+}
+
+// Integer in columns 1..largura, within [minimo, maximo].
+std::int64_t inteiro(plataforma::Entrada& arquivo, int largura, std::int64_t minimo, std::int64_t maximo) {
+  const std::string linha = registro(arquivo);
+  std::int64_t valor = 0;
+  if (!plataforma::ler_campo_inteiro(linha, 1, largura, valor)) {
+    plataforma::falha_arquivo(arquivo.nome(), arquivo.linha_atual(), 1, "campo inteiro ileg\xEDvel");
+  }
+  if (valor < minimo || valor > maximo) {
+    plataforma::falha_arquivo(arquivo.nome(), arquivo.linha_atual(), 1, "inteiro fora do intervalo do campo");
+  }
+  return valor;
+}
+
+// Real field of columns coluna..coluna+largura-1 with `decimais` implied decimals.
+double real(plataforma::Entrada& arquivo, const std::string& linha, int coluna, int largura, int decimais, int campo) {
+  double valor = 0.0;
+  if (!plataforma::ler_campo_real(linha, coluna, largura, decimais, valor)) {
+    plataforma::falha_arquivo(arquivo.nome(), arquivo.linha_atual(), campo, "campo real ileg\xEDvel");
+  }
+  return valor;
+}
+
+double real(plataforma::Entrada& arquivo, int largura, int decimais) {
+  const std::string linha = registro(arquivo);
+  return real(arquivo, linha, 1, largura, decimais, 1);
+}
+
+constexpr std::int64_t INT16MIN = std::numeric_limits<std::int16_t>::min();
+constexpr std::int64_t INT16MAX = std::numeric_limits<std::int16_t>::max();
+constexpr std::int64_t INT32MIN = std::numeric_limits<std::int32_t>::min();
+constexpr std::int64_t INT32MAX = std::numeric_limits<std::int32_t>::max();
+
+}  // namespace
+
+// Records in order, each with its fixed format: names "( a )" in 255 columns, letters "( a1 )",
+// the model code "( i )" in 7 columns (2-byte), other integers "( i )" in 12, reals "( f11.6 )",
+// record 19 "( a, e13.5 )" and record 23 "( f7.3 )".
+void LER_PARAMETROS(const std::string& nome_arquivo) {
+  plataforma::Entrada arquivo(nome_arquivo);
+  ARQNOME = nome(arquivo);                                                        // 1
+  MODELO = static_cast<int>(inteiro(arquivo, 7, INT16MIN, INT16MAX));             // 2
+  OPCAOZEROS = letra(arquivo);                                                    // 3
+  OPCAOREML = letra(arquivo);                                                     // 4
+  NMARCADORES = static_cast<std::int32_t>(inteiro(arquivo, 12, INT32MIN, INT32MAX));       // 5
+  NINDIVIDUOSGRUPO = static_cast<std::int32_t>(inteiro(arquivo, 12, INT32MIN, INT32MAX));  // 6
+  FATORLAMBDA = real(arquivo, 11, 6);                                             // 7
+  NVARIAVEIS = static_cast<std::int32_t>(inteiro(arquivo, 12, INT32MIN, INT32MAX));        // 8
+  VARIAVELANALISADA = static_cast<std::int32_t>(inteiro(arquivo, 12, INT32MIN, INT32MAX)); // 9
+  H2A = real(arquivo, 11, 6);                                                     // 10
+  C2PARCELA = real(arquivo, 11, 6);                                               // 11
+  C2FATOR4 = real(arquivo, 11, 6);                                                // 12
+  C2FATOR5 = real(arquivo, 11, 6);                                                // 13
+  C2EXTRA1 = real(arquivo, 11, 6);                                                // 14
+  C2EXTRA2 = real(arquivo, 11, 6);                                                // 15
+  PARAMETRO16 = real(arquivo, 11, 6);                                             // 16
+  H2G = real(arquivo, 11, 6);                                                     // 17
+  PARAMETRO18 = real(arquivo, 11, 6);                                             // 18
+  {                                                                               // 19
+    const std::string linha = registro(arquivo);
+    OPCAOCRITERIO = linha.empty() ? ' ' : linha[0];
+    TOLERANCIA = real(arquivo, linha, 2, 13, 5, 2);
+  }
+  VARFENOTIPICA = real(arquivo, 11, 6);                                           // 20
+  ARQMARCADORNOME = nome(arquivo);                                                // 21
+  PARAMETRO22 = letra(arquivo);                                                   // 22
+  FATORRELAXACAO = real(arquivo, 7, 3);                                           // 23
+  ARQMATRIZAANOME = nome(arquivo);                                                // 24
+  if (OPCAOCRITERIO == 'd') OPCAOCRITERIO = 'D';
+  arquivo.fechar();
+}
+
+std::string RAIZARQUIVO(const std::string& nome) {
+  const std::size_t p = nome.find('.');
+  if (p != std::string::npos) return nome.substr(0, p);
+  return std::string(plataforma::sem_brancos_finais(nome));
+}
+
+std::string ROTULOVARIAVEL(std::int32_t variavel) { return plataforma::formatar("( a, i6.6 )", "_V", variavel); }
+
+std::string NOMESAIDA(const std::string& nome, std::int32_t variavel, const std::string& sufixo) {
+  return plataforma::formatar("( a, a, i6.6, a )", RAIZARQUIVO(nome), "_V", variavel, sufixo);
+}
+
+std::string NOMEARQERR(const std::string& nome) { return std::string(plataforma::sem_brancos_finais(nome)) + ".Err"; }
+
+std::string NOMEARQRES(const std::string& nome, int modelo, std::int32_t variavel) {
+  if (modelo >= 1 && modelo <= 10) return plataforma::formatar("( a, a, i6.6, a )", RAIZARQUIVO(nome), "_V", variavel, ".Res");
+  return plataforma::formatar("( 3 a )", RAIZARQUIVO(nome), ".Res");
+}
+
+void NOMEAR_ARQUIVOS() {
+  EXECUCAO::ARQERRNOME = NOMEARQERR(ARQNOME);
+  EXECUCAO::ARQRESNOME = NOMEARQRES(ARQNOME, MODELO, VARIAVELANALISADA);
+}
+
+namespace {
+
+// Two names denote the same file when they are equal, or when both exist and are one file.
+bool mesmo_arquivo(const std::string& a, const std::string& b) {
+  if (a == b) return true;
+  std::error_code erro;
+  const bool equivalentes = std::filesystem::equivalent(a, b, erro);
+  return !erro && equivalentes;
+}
+
+}  // namespace
+
+// Output names of the run by model code against the input files it reads.
+void VERIFICAR_NOMES_SAIDA() {
+  const auto sem_brancos = [](const std::string& s) { return std::string(plataforma::sem_brancos_finais(s)); };
+  const int m = MODELO;
+  const bool clones = (m >= 6 && m <= 10) || m == 15;
+
+  std::vector<std::string> saidas = {EXECUCAO::ARQERRNOME, EXECUCAO::ARQRESNOME};
+  if (clones) saidas.push_back(NOMESAIDA(ARQNOME, VARIAVELANALISADA, ".Fam"));
+  if (m >= 6 && m <= 10) {
+    saidas.push_back(NOMESAIDA(ARQNOME, VARIAVELANALISADA, ".Efe"));
+    saidas.push_back(NOMESAIDA(ARQNOME, VARIAVELANALISADA, ".Dev"));
+  }
+  if (m == 15) saidas.push_back(sem_brancos(ARQMARCADORNOME) + "_Cor.txt");
+  if (m == 13) {
+    saidas.push_back(sem_brancos(ARQNOME) + "_Autov.Dad");
+    saidas.push_back(RAIZARQUIVO(ARQNOME) + "_Disp.CSV");
+  }
+
+  std::vector<std::string> entradas = {sem_brancos(ARQNOME)};
+  if ((m >= 2 && m <= 4) || clones) entradas.push_back(sem_brancos(ARQMARCADORNOME));
+  if (m == 9) entradas.push_back(sem_brancos(ARQMATRIZAANOME));
+  if (m == 13) entradas.push_back(RAIZARQUIVO(ARQNOME) + "_Cor.Txt");
+  if (m >= 11 && m <= 14) {
+    for (std::int32_t v = 1; v <= 99; ++v) entradas.push_back(NOMESAIDA(ARQNOME, v, ".Fam"));
+  }
+
+  for (const std::string& saida : saidas) {
+    for (const std::string& entrada : entradas) {
+      if (entrada.empty() || !mesmo_arquivo(saida, entrada)) continue;
+      plataforma::parar(1, "O arquivo de sa\xED" "da " + saida + " seria gravado sobre o arquivo de entrada " + entrada +
+                               "; d\xEA outro nome ao arquivo de entrada.");
+    }
+  }
+}
+
+}  // namespace PARAMETROS

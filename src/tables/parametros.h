@@ -1,0 +1,76 @@
+// Module PARAMETROS: the 24 records of the parameter file, and the rules that name the output files
+// after the data file (file root, variable tag). LER_PARAMETROS reads the file once per run; the
+// values are then shared (a few are updated in place by the solvers and readers, as they say).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace PARAMETROS {
+
+// Texts of 255 characters (records 1, 21, 24) are held without their trailing blanks; a record
+// longer than 255 characters is cut at 255. One-character texts hold the character of column 1
+// (a blank for an empty record).
+extern std::string ARQNOME;          // 1: data-file name
+extern int MODELO;                   // 2: model code (16-bit in the file format)
+extern char OPCAOZEROS;              // 3: "S" = values near zero count; code 11: selection method
+extern char OPCAOREML;               // 4: "R" = REML estimation of the proportions
+extern std::int32_t NMARCADORES;     // 5: number of markers (count of the marker table)
+extern std::int32_t NINDIVIDUOSGRUPO;  // 6: individuals per validation group (0 = none)
+extern double FATORLAMBDA;           // 7
+extern std::int32_t NVARIAVEIS;      // 8: trait values per data record
+extern std::int32_t VARIAVELANALISADA;  // 9: position of the analysed trait
+extern double H2A;                   // 10
+extern double C2PARCELA;             // 11
+extern double C2FATOR4;              // 12
+extern double C2FATOR5;              // 13
+extern double C2EXTRA1;              // 14
+extern double C2EXTRA2;              // 15
+extern double PARAMETRO16;           // 16: read, not used
+extern double H2G;                   // 17
+extern double PARAMETRO18;           // 18: read, not used
+extern char OPCAOCRITERIO;           // 19, column 1 ("d" becomes "D")
+extern double TOLERANCIA;            // 19, columns 2 to 14
+extern double VARFENOTIPICA;         // 20
+extern std::string ARQMARCADORNOME;  // 21: marker list or genotype file
+extern char PARAMETRO22;             // 22: read, not used
+extern double FATORRELAXACAO;        // 23
+extern std::string ARQMATRIZAANOME;  // 24: AA matrix file (code 9)
+
+// The tolerance preset before the parameter file is read: single-precision 1.0E-5.
+inline constexpr double TOLERANCIA_PADRAO = 1.0e-5f;
+
+// Reads the 24 records of the named parameter file into the fields above, turns a "d" of record 19
+// into "D" and closes the file. A missing file, a missing record or a numeric field that cannot be
+// read stops the run in the file layer (exit status 2).
+void LER_PARAMETROS(const std::string& nome_arquivo);
+
+// File root: the name up to (not including) its first "."; the whole name without trailing blanks
+// when it has none; empty when it begins with ".".
+std::string RAIZARQUIVO(const std::string& nome);
+
+// Variable tag: "_V" and the trait number in six digits with leading zeros (asterisks when the
+// number does not fit six digits).
+std::string ROTULOVARIAVEL(std::int32_t variavel);
+
+// An output name of the run: file root of ARQNOME, variable tag of VARIAVELANALISADA, suffix
+// (".Efe", ".Dev", ".Fam", ...). Built at full length.
+std::string NOMESAIDA(const std::string& nome, std::int32_t variavel, const std::string& sufixo);
+
+// Name of the error file: the name without trailing blanks, followed by ".Err".
+std::string NOMEARQERR(const std::string& nome);
+
+// Name of the result file: codes 1 to 10 file root, variable tag and ".Res"; any other code file
+// root and ".Res".
+std::string NOMEARQRES(const std::string& nome, int modelo, std::int32_t variavel);
+
+// Sets EXECUCAO::ARQERRNOME and EXECUCAO::ARQRESNOME from ARQNOME, MODELO and VARIAVELANALISADA.
+void NOMEAR_ARQUIVOS();
+
+// Stops the run (exit status 1, one message on the error stream, nothing written) when a file that
+// the run of MODELO would write has the name of one of the input files it reads (data file, marker
+// or genotype file, AA matrix file, correlation file of code 13). The main program calls it after
+// NOMEAR_ARQUIVOS and before it creates the error file.
+void VERIFICAR_NOMES_SAIDA();
+
+}  // namespace PARAMETROS
