@@ -2,7 +2,9 @@
 #include "tables/dados.h"
 
 #include <cmath>
+#include <fstream>
 #include <limits>
+#include <sstream>
 #include <string>
 
 #include "platform/parada.h"
@@ -46,6 +48,45 @@ bool dispensa_inversas(int modelo) {
 }
 
 bool dispensa_sistema(int modelo) { return (modelo >= 11 && modelo <= 14) || (modelo >= 101 && modelo <= 104); }
+
+// Memory the system can still give this process (available memory plus free swap, in bytes), or -1
+// when it cannot be known.
+double memoria_disponivel() {
+  std::ifstream meminfo("/proc/meminfo");
+  if (!meminfo) return -1.0;
+  double disponivel = -1.0;
+  double swap = 0.0;
+  std::string linha;
+  while (std::getline(meminfo, linha)) {
+    std::istringstream campos(linha);
+    std::string chave;
+    double kb = 0.0;
+    if (!(campos >> chave >> kb)) continue;
+    if (chave == "MemAvailable:") disponivel = kb * 1024.0;
+    if (chave == "SwapFree:") swap = kb * 1024.0;
+  }
+  return disponivel < 0.0 ? -1.0 : disponivel + swap;
+}
+
+// Bytes that ALOCAR is about to create (capacities already set), counted in double precision so
+// that no product overflows.
+double bytes_necessarios(int modelo, bool sistema) {
+  const double ind = MAXINDIVIDUOS, fam = MAXFAMILIAS, blo = MAXBLOCOS, par = MAXPARCELAS, fa4 = MAXFATORES4;
+  const double fa5 = MAXFATORES5, mar = MAXMARCADORES;
+  const double texto = sizeof(std::string);
+  double total = 0.0;
+  total += ind * (texto + 7 * 4 + 3 * 8) + ind * 4;                      // records, trees
+  total += blo * texto + fam * (texto + 4) + par * (texto + 12) + fa4 * (texto + 16) + fa5 * (texto + 4);
+  total += mar * (texto + 8);                                             // markers
+  total += ind * mar * 4;                                                 // MARCADOR
+  total += ind * (5 * 8 + 4) + ind * 4;                                   // accumulators, Y
+  total += 4 * (blo + par + fa4) + 4 * fam * fam;                         // XX, WW, QQ, ZZ
+  total += 4 * (blo * fam + blo * par + blo * fa4 + par * fam + par * fa4 + fam * fa4);
+  if (!dispensa_inversas(modelo)) total += 3 * 8 * fam * fam;             // AA1, A1, D1
+  total += 8 * (2 * blo + 4 * fam + 2 * par + 2 * fa4 + fa5) + 4 * fam;   // right-hand sides, solutions
+  if (sistema) total += 56.0 * MAXEQUACOES + 40.0 * MAXELEMENTOS;         // sparse system, both copies
+  return total;
+}
 
 }  // namespace
 
@@ -99,6 +140,15 @@ void ALOCAR(int MODELO) {
   MAXFATORES5 = (MODELO == 8 || MODELO == 9) ? MAXFAMILIAS : FATORES5::NFATORES5;
   MAXEQUACOES = capacidade(maxequacoes, "MAXEQUACOES");
   MAXELEMENTOS = capacidade(maxelementos, "MAXELEMENTOS");
+
+  // A request that the machine cannot meet ends the run here, before anything is created.
+  const double necessarios = bytes_necessarios(MODELO, !dispensa_sistema(MODELO));
+  const double disponiveis = memoria_disponivel();
+  if (disponiveis >= 0.0 && necessarios > disponiveis) {
+    plataforma::parar(1, "Mem\xF3ria insuficiente para as tabelas desta execu\xE7\xE3o: s\xE3o necess\xE1rios " +
+                             std::to_string(static_cast<long long>(necessarios / 1048576.0)) + " MB e h\xE1 " +
+                             std::to_string(static_cast<long long>(disponiveis / 1048576.0)) + " MB dispon\xEDveis");
+  }
 
   // Step 3.
   INDIVIDUOS::INDIVIDUOALOCAR();

@@ -2,6 +2,7 @@
 #include "tables/execucao.h"
 
 #include "platform/formato.h"
+#include "platform/relogio.h"
 
 namespace EXECUCAO {
 
@@ -13,6 +14,16 @@ double COEFZ = 1.0;
 double COEFFAMILIA = 1.0;
 char OPCAOSELECAO = ' ';
 std::int32_t DATAHORA[6] = {0, 0, 0, 0, 0, 0};
+
+void LER_RELOGIO() {
+  const plataforma::DataHora agora = plataforma::agora();
+  DATAHORA[0] = agora.ano;
+  DATAHORA[1] = agora.mes;
+  DATAHORA[2] = agora.dia;
+  DATAHORA[3] = agora.hora;
+  DATAHORA[4] = agora.minuto;
+  DATAHORA[5] = agora.segundo;
+}
 
 // "Data : dd/mm/yyyy" and "Hora : hh:mm:ss" from the one clock reading of the run.
 void ESCREVER_DATA_HORA(plataforma::Saida& saida) {

@@ -23,6 +23,9 @@ extern double COEFFAMILIA;      // 1.0
 extern char OPCAOSELECAO;       // selection method letter of code 11
 extern std::int32_t DATAHORA[6];  // year, month, day, hour, minute, second (local time)
 
+// Reads the local date and time once into DATAHORA.
+void LER_RELOGIO();
+
 // Writes the two lines "Data : dd/mm/yyyy" and "Hora : hh:mm:ss" of DATAHORA to `saida`.
 void ESCREVER_DATA_HORA(plataforma::Saida& saida);
 

@@ -1,0 +1,66 @@
+// Helpers of the table tests: a scratch directory per test, whole-file reads, stop capture.
+#pragma once
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/parada.h"
+
+namespace teste_tabelas {
+
+// A fresh directory under the system temporary directory, removed when the object goes.
+class DiretorioTemporario {
+ public:
+  DiretorioTemporario() {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string nome = std::string("vornace_tabelas_") + info->test_suite_name() + "_" + info->name();
+    for (char& c : nome) {
+      if (c == '/') c = '_';
+    }
+    caminho_ = std::filesystem::temp_directory_path() / nome;
+    std::filesystem::remove_all(caminho_);
+    std::filesystem::create_directories(caminho_);
+  }
+  ~DiretorioTemporario() {
+    std::error_code erro;
+    std::filesystem::remove_all(caminho_, erro);
+  }
+  std::string arquivo(const std::string& nome) const { return (caminho_ / nome).string(); }
+
+ private:
+  std::filesystem::path caminho_;
+};
+
+inline std::string ler_arquivo(const std::string& nome) {
+  std::ifstream f(nome, std::ios::binary);
+  std::ostringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+inline void gravar_arquivo(const std::string& nome, const std::string& conteudo) {
+  std::ofstream f(nome, std::ios::binary);
+  f << conteudo;
+}
+
+// Runs `acao`, which must stop the run; returns the exit status and leaves the stop text in `texto`.
+template <class F>
+int status_da_parada(F&& acao, std::string* texto = nullptr) {
+  std::ostringstream erro;
+  plataforma::redirecionar_erro(&erro);
+  int status = -1;
+  try {
+    acao();
+  } catch (const plataforma::Parada& parada) {
+    status = parada.status;
+  }
+  plataforma::redirecionar_erro(nullptr);
+  if (texto != nullptr) *texto = erro.str();
+  return status;
+}
+
+}  // namespace teste_tabelas

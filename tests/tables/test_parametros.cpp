@@ -1,0 +1,241 @@
+// Parameter file records and output names.
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "auxiliar.h"
+#include "tables/execucao.h"
+#include "tables/parametros.h"
+
+using namespace teste_tabelas;
+
+namespace {
+
+// The 24 records of a valid parameter file; a test replaces one of them.
+std::vector<std::string> registros_base() {
+  return {"dados.txt", "      6", "S", "R", "         100", "           0", "   1.000000", "           2",
+          "           1", "   0.300000", "   0.000000", "   0.000000", "   0.000000", "   0.000000",
+          "   0.000000", "   0.000000", "   0.300000", "   0.000000", "P 1.00000E-05", "  10.000000",
+          "genotipos.txt", " ", "  1.000", "aa.txt"};
+}
+
+std::string juntar(const std::vector<std::string>& registros) {
+  std::string texto;
+  for (const auto& r : registros) texto += r + "\n";
+  return texto;
+}
+
+}  // namespace
+
+TEST(NomesSaida, ErroEResultadoPorModelo) {
+  struct Caso {
+    std::string arqnome;
+    int modelo;
+    int variavel;
+    std::string erro;
+    std::string resultado;
+  };
+  const std::string longo(300, 'x');
+  const std::vector<Caso> casos = {
+      {"dados.txt", 6, 1, "dados.txt.Err", "dados_V000001.Res"},
+      {"dados.txt", 1, 1, "dados.txt.Err", "dados_V000001.Res"},
+      {"dados.txt", 10, 1, "dados.txt.Err", "dados_V000001.Res"},
+      {"dados.txt", 11, 1, "dados.txt.Err", "dados.Res"},
+      {"dados.txt", 12, 1, "dados.txt.Err", "dados.Res"},
+      {"dados.txt", 15, 1, "dados.txt.Err", "dados.Res"},
+      {"dados.txt", 0, 1, "dados.txt.Err", "dados.Res"},
+      {"dados.txt", 16, 1, "dados.txt.Err", "dados.Res"},
+      {"C:\\ensaio.jun\\dados.txt", 1, 1, "C:\\ensaio.jun\\dados.txt.Err", "C:\\ensaio_V000001.Res"},
+      {"dados", 3, 3, "dados.Err", "dados_V000003.Res"},
+      {"dados   ", 3, 3, "dados.Err", "dados_V000003.Res"},
+      {".dados", 1, 1, ".dados.Err", "_V000001.Res"},
+      {"dados.txt", 2, 12, "dados.txt.Err", "dados_V000012.Res"},
+      {"dados.txt", 2, 0, "dados.txt.Err", "dados_V000000.Res"},
+      {"dados.txt", 2, -1, "dados.txt.Err", "dados_V******.Res"},
+      {"dados.txt", 2, 1234567, "dados.txt.Err", "dados_V******.Res"},
+      // Names are built at full length, never cut at 255 characters.
+      {longo, 1, 1, longo + ".Err", longo + "_V000001.Res"},
+      {longo + ".txt", 12, 1, longo + ".txt.Err", longo + ".Res"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.arqnome.substr(0, 40) + " modelo " + std::to_string(c.modelo));
+    EXPECT_EQ(PARAMETROS::NOMEARQERR(c.arqnome), c.erro);
+    EXPECT_EQ(PARAMETROS::NOMEARQRES(c.arqnome, c.modelo, c.variavel), c.resultado);
+    PARAMETROS::ARQNOME = c.arqnome;
+    PARAMETROS::MODELO = c.modelo;
+    PARAMETROS::VARIAVELANALISADA = c.variavel;
+    PARAMETROS::NOMEAR_ARQUIVOS();
+    EXPECT_EQ(EXECUCAO::ARQERRNOME, c.erro);
+    EXPECT_EQ(EXECUCAO::ARQRESNOME, c.resultado);
+  }
+}
+
+TEST(NomesSaida, RaizRotuloESufixos) {
+  EXPECT_EQ(PARAMETROS::RAIZARQUIVO("C:\\ensaio.jun\\dados.txt"), "C:\\ensaio");
+  EXPECT_EQ(PARAMETROS::RAIZARQUIVO("sem_ponto  "), "sem_ponto");
+  EXPECT_EQ(PARAMETROS::RAIZARQUIVO(".oculto"), "");
+  EXPECT_EQ(PARAMETROS::ROTULOVARIAVEL(3), "_V000003");
+  EXPECT_EQ(PARAMETROS::NOMESAIDA("dados.txt", 3, ".Fam"), "dados_V000003.Fam");
+  EXPECT_EQ(PARAMETROS::NOMESAIDA("dados.txt", 1, ".Efe"), "dados_V000001.Efe");
+}
+
+TEST(LerParametros, ArquivoCompleto) {
+  PARAMETROS::LER_PARAMETROS(std::string(VORNACE_FIXTURES) + "/tables/fixtures/parametros_completo.txt");
+  EXPECT_EQ(PARAMETROS::ARQNOME, "dados.txt");
+  EXPECT_EQ(PARAMETROS::MODELO, 7);
+  EXPECT_EQ(PARAMETROS::OPCAOZEROS, 'S');
+  EXPECT_EQ(PARAMETROS::OPCAOREML, 'R');
+  EXPECT_EQ(PARAMETROS::NMARCADORES, 1500);
+  EXPECT_EQ(PARAMETROS::NINDIVIDUOSGRUPO, 10);
+  EXPECT_DOUBLE_EQ(PARAMETROS::FATORLAMBDA, 2.5);
+  EXPECT_EQ(PARAMETROS::NVARIAVEIS, 3);
+  EXPECT_EQ(PARAMETROS::VARIAVELANALISADA, 2);
+  EXPECT_DOUBLE_EQ(PARAMETROS::H2A, 0.3);
+  EXPECT_DOUBLE_EQ(PARAMETROS::C2PARCELA, 0.1);
+  EXPECT_DOUBLE_EQ(PARAMETROS::C2FATOR4, 0.05);
+  EXPECT_DOUBLE_EQ(PARAMETROS::C2FATOR5, 0.02);
+  EXPECT_DOUBLE_EQ(PARAMETROS::C2EXTRA1, 0.01);
+  EXPECT_DOUBLE_EQ(PARAMETROS::C2EXTRA2, 0.005);
+  EXPECT_DOUBLE_EQ(PARAMETROS::PARAMETRO16, 9.0);
+  EXPECT_DOUBLE_EQ(PARAMETROS::H2G, 0.45);
+  EXPECT_DOUBLE_EQ(PARAMETROS::PARAMETRO18, 8.0);
+  EXPECT_EQ(PARAMETROS::OPCAOCRITERIO, 'D');
+  EXPECT_DOUBLE_EQ(PARAMETROS::TOLERANCIA, 1.0e-4);
+  EXPECT_DOUBLE_EQ(PARAMETROS::VARFENOTIPICA, 12.5);
+  EXPECT_EQ(PARAMETROS::ARQMARCADORNOME, "genotipos.txt");
+  EXPECT_EQ(PARAMETROS::PARAMETRO22, 'x');
+  EXPECT_DOUBLE_EQ(PARAMETROS::FATORRELAXACAO, 1.5);
+  EXPECT_EQ(PARAMETROS::ARQMATRIZAANOME, "matrizAA.txt");
+}
+
+TEST(LerParametros, FormatosDosRegistros) {
+  DiretorioTemporario dir;
+  struct Caso {
+    int registro;  // 1-based
+    std::string texto;
+    std::function<void()> verificar;
+  };
+  const std::vector<Caso> casos = {
+      {10, "0.25", [] { EXPECT_DOUBLE_EQ(PARAMETROS::H2A, 0.25); }},
+      {10, "25", [] { EXPECT_DOUBLE_EQ(PARAMETROS::H2A, 0.000025); }},
+      {10, "", [] { EXPECT_EQ(PARAMETROS::H2A, 0.0); }},
+      {10, "0.25       texto", [] { EXPECT_DOUBLE_EQ(PARAMETROS::H2A, 0.25); }},
+      {10, " 2.5E-01", [] { EXPECT_DOUBLE_EQ(PARAMETROS::H2A, 0.25); }},
+      {10, "-0.5", [] { EXPECT_DOUBLE_EQ(PARAMETROS::H2A, -0.5); }},
+      {19, "D0.0001", [] {
+         EXPECT_EQ(PARAMETROS::OPCAOCRITERIO, 'D');
+         EXPECT_DOUBLE_EQ(PARAMETROS::TOLERANCIA, 0.0001);
+       }},
+      {19, "d1.0E-6", [] {
+         EXPECT_EQ(PARAMETROS::OPCAOCRITERIO, 'D');
+         EXPECT_DOUBLE_EQ(PARAMETROS::TOLERANCIA, 1.0e-6);
+       }},
+      {19, "0.001", [] {
+         EXPECT_EQ(PARAMETROS::OPCAOCRITERIO, '0');
+         EXPECT_DOUBLE_EQ(PARAMETROS::TOLERANCIA, 0.001);
+       }},
+      {19, "", [] {
+         EXPECT_EQ(PARAMETROS::OPCAOCRITERIO, ' ');
+         EXPECT_EQ(PARAMETROS::TOLERANCIA, 0.0);
+       }},
+      {23, "5", [] { EXPECT_DOUBLE_EQ(PARAMETROS::FATORRELAXACAO, 0.005); }},
+      {23, "1.25   ignorado", [] { EXPECT_DOUBLE_EQ(PARAMETROS::FATORRELAXACAO, 1.25); }},
+      {2, "  12", [] { EXPECT_EQ(PARAMETROS::MODELO, 12); }},
+      {2, "", [] { EXPECT_EQ(PARAMETROS::MODELO, 0); }},
+      {5, "  2 000", [] { EXPECT_EQ(PARAMETROS::NMARCADORES, 2000); }},
+      {3, "s", [] { EXPECT_EQ(PARAMETROS::OPCAOZEROS, 's'); }},
+      {4, "r", [] { EXPECT_EQ(PARAMETROS::OPCAOREML, 'r'); }},
+      {4, "", [] { EXPECT_EQ(PARAMETROS::OPCAOREML, ' '); }},
+      {1, "dados.txt   ", [] { EXPECT_EQ(PARAMETROS::ARQNOME, "dados.txt"); }},
+      {1, std::string(254, 'a') + "bcd", [] { EXPECT_EQ(PARAMETROS::ARQNOME, std::string(254, 'a') + "b"); }},
+      {21, "  com brancos.txt", [] { EXPECT_EQ(PARAMETROS::ARQMARCADORNOME, "  com brancos.txt"); }},
+  };
+  for (std::size_t k = 0; k < casos.size(); ++k) {
+    const auto& c = casos[k];
+    SCOPED_TRACE("registro " + std::to_string(c.registro) + ": '" + c.texto + "'");
+    auto registros = registros_base();
+    registros[static_cast<std::size_t>(c.registro - 1)] = c.texto;
+    const std::string nome = dir.arquivo("p" + std::to_string(k) + ".txt");
+    gravar_arquivo(nome, juntar(registros));
+    PARAMETROS::LER_PARAMETROS(nome);
+    c.verificar();
+  }
+}
+
+TEST(LerParametros, FalhasNaCamadaDeArquivos) {
+  DiretorioTemporario dir;
+  std::string texto;
+  // Missing file.
+  EXPECT_EQ(status_da_parada([&] { PARAMETROS::LER_PARAMETROS(dir.arquivo("nao_existe.txt")); }), 2);
+
+  // Only 23 records.
+  auto registros = registros_base();
+  registros.pop_back();
+  gravar_arquivo(dir.arquivo("curto.txt"), juntar(registros));
+  EXPECT_EQ(status_da_parada([&] { PARAMETROS::LER_PARAMETROS(dir.arquivo("curto.txt")); }, &texto), 2);
+  EXPECT_NE(texto.find("curto.txt"), std::string::npos) << texto;
+
+  // A letter in the integer field of record 5: the message names the file and line 5.
+  registros = registros_base();
+  registros[4] = "  abc";
+  gravar_arquivo(dir.arquivo("letra.txt"), juntar(registros));
+  EXPECT_EQ(status_da_parada([&] { PARAMETROS::LER_PARAMETROS(dir.arquivo("letra.txt")); }, &texto), 2);
+  EXPECT_NE(texto.find("letra.txt"), std::string::npos) << texto;
+  EXPECT_NE(texto.find("linha 5"), std::string::npos) << texto;
+
+  // A model code beyond a 2-byte integer.
+  registros = registros_base();
+  registros[1] = "  70000";
+  gravar_arquivo(dir.arquivo("grande.txt"), juntar(registros));
+  EXPECT_EQ(status_da_parada([&] { PARAMETROS::LER_PARAMETROS(dir.arquivo("grande.txt")); }), 2);
+}
+
+TEST(VerificarNomesSaida, SaidaSobreEntradaParaAExecucao) {
+  DiretorioTemporario dir;
+  struct Caso {
+    std::string arqnome;
+    int modelo;
+    std::string marcadores;
+    std::string matriz;
+    bool para;
+  };
+  const std::vector<Caso> casos = {
+      {"dados.txt", 6, "genotipos.txt", "aa.txt", false},
+      {"dados.Res", 12, "", "", true},                  // root "dados" + ".Res"
+      {"dados.Res", 6, "g.txt", "", false},             // codes 1 to 10 add the tag
+      {"dados.txt", 6, "dados_V000001.Fam", "", true},  // family file over the genotype file
+      {"dados.txt", 7, "dados_V000001.Efe", "", true},
+      {"dados.txt", 2, "dados_V000001.Res", "", true},
+      {"dados.txt", 1, "dados_V000001.Res", "", false},  // code 1 reads no marker list
+      {"dados.txt", 9, "g.txt", "dados_V000001.Dev", true},
+      {"dados.txt", 8, "g.txt", "dados_V000001.Dev", false},  // code 8 reads no AA matrix file
+      {"g.txt_Cor.txt", 15, "g.txt", "", true},          // filtered genotype file over the data file
+      {"x_Disp.CSV", 13, "", "", false},
+      {"dados.txt", 6, "dados.txt.Err", "", true},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.arqnome + " " + std::to_string(c.modelo) + " " + c.marcadores + " " + c.matriz);
+    PARAMETROS::ARQNOME = c.arqnome;
+    PARAMETROS::MODELO = c.modelo;
+    PARAMETROS::VARIAVELANALISADA = 1;
+    PARAMETROS::ARQMARCADORNOME = c.marcadores;
+    PARAMETROS::ARQMATRIZAANOME = c.matriz;
+    PARAMETROS::NOMEAR_ARQUIVOS();
+    std::string texto;
+    const int status = status_da_parada([] { PARAMETROS::VERIFICAR_NOMES_SAIDA(); }, &texto);
+    EXPECT_EQ(status, c.para ? 1 : -1) << texto;
+  }
+
+  // Two spellings of one existing file are the same file: the genotype file written with a double
+  // slash is the family file of the run.
+  gravar_arquivo(dir.arquivo("dados_V000001.Fam"), "x\n");
+  PARAMETROS::ARQNOME = dir.arquivo("dados.txt");
+  PARAMETROS::MODELO = 6;
+  PARAMETROS::ARQMARCADORNOME = dir.arquivo("") + "/dados_V000001.Fam";
+  PARAMETROS::NOMEAR_ARQUIVOS();
+  ASSERT_NE(PARAMETROS::ARQMARCADORNOME, PARAMETROS::NOMESAIDA(PARAMETROS::ARQNOME, 1, ".Fam"));
+  EXPECT_EQ(status_da_parada([] { PARAMETROS::VERIFICAR_NOMES_SAIDA(); }), 1);
+}
