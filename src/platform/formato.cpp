@@ -14,32 +14,19 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "platform/formato_interno.h"
 #include "platform/parada.h"
 
 namespace plataforma {
+
+namespace interno {
 
 namespace {
 
 // ------------------------------------------------------------------------------------------
 // Format tree.
 
-struct Elemento {
-  enum class Tipo { A, I, F, E, X, BARRA, LITERAL, GRUPO };
-  Tipo tipo = Tipo::LITERAL;
-  int repeticao = 1;
-  int largura = -1;  // -1: no width given
-  int decimais = -1; // F/E digits, I minimum digits (-1: none)
-  std::string literal;
-  std::vector<Elemento> filhos;  // GRUPO
-};
-
-struct Formato {
-  std::vector<Elemento> elementos;
-  std::size_t reversao = 0;  // top-level index where reversion starts
-  bool tem_dado = false;     // holds at least one data descriptor
-};
-
-[[noreturn]] void formato_invalido(std::string_view formato, std::string_view motivo) {
+[[noreturn]] void formato_invalido_(std::string_view formato, std::string_view motivo) {
   std::string msg = "Formato inv\xE1lido \"";
   msg += formato;
   msg += "\": ";
@@ -53,11 +40,11 @@ class Analisador {
 
   Formato analisar() {
     pular_brancos();
-    if (!consumir('(')) formato_invalido(fonte_, "falta o par\xEAntese inicial");
+    if (!consumir('(')) formato_invalido_(fonte_, "falta o par\xEAntese inicial");
     Formato f;
     f.elementos = lista(true);
     pular_brancos();
-    if (pos_ != fonte_.size()) formato_invalido(fonte_, "texto ap\xF3s o par\xEAntese final");
+    if (pos_ != fonte_.size()) formato_invalido_(fonte_, "texto ap\xF3s o par\xEAntese final");
     for (std::size_t k = 0; k < f.elementos.size(); ++k) {
       if (f.elementos[k].tipo == Elemento::Tipo::GRUPO) f.reversao = k;
     }
@@ -108,7 +95,7 @@ class Analisador {
       pular_brancos();
       if (pos_ >= fonte_.size() || !std::isdigit(static_cast<unsigned char>(fonte_[pos_]))) break;
       v = v * 10 + (fonte_[pos_] - '0');
-      if (v > 100000000) formato_invalido(fonte_, "n\xFAmero grande demais");
+      if (v > 100000000) formato_invalido_(fonte_, "n\xFAmero grande demais");
       ++pos_;
     }
     return static_cast<int>(v);
@@ -119,7 +106,7 @@ class Analisador {
     std::vector<Elemento> elementos;
     while (true) {
       char c = espiar();
-      if (c == '\0') formato_invalido(fonte_, "falta o par\xEAntese final");
+      if (c == '\0') formato_invalido_(fonte_, "falta o par\xEAntese final");
       if (c == ')') {
         ++pos_;
         return elementos;
@@ -142,7 +129,7 @@ class Analisador {
       int contagem = numero();
       c = espiar();
       Elemento e;
-      if (contagem == 0) formato_invalido(fonte_, "contagem zero");
+      if (contagem == 0) formato_invalido_(fonte_, "contagem zero");
       e.repeticao = contagem < 0 ? 1 : contagem;
       ++pos_;
       switch (c) {
@@ -161,16 +148,16 @@ class Analisador {
         case 'A':
           e.tipo = Elemento::Tipo::A;
           e.largura = numero();
-          if (e.largura == 0) formato_invalido(fonte_, "largura zero em A");
+          if (e.largura == 0) formato_invalido_(fonte_, "largura zero em A");
           break;
         case 'i':
         case 'I':
           e.tipo = Elemento::Tipo::I;
           e.largura = numero();
           if (consumir('.')) {
-            if (e.largura < 0) formato_invalido(fonte_, "I sem largura com d\xEDgitos m\xEDnimos");
+            if (e.largura < 0) formato_invalido_(fonte_, "I sem largura com d\xEDgitos m\xEDnimos");
             e.decimais = numero();
-            if (e.decimais < 0) formato_invalido(fonte_, "falta m em Iw.m");
+            if (e.decimais < 0) formato_invalido_(fonte_, "falta m em Iw.m");
           }
           break;
         case 'f':
@@ -179,12 +166,12 @@ class Analisador {
         case 'E':
           e.tipo = (c == 'f' || c == 'F') ? Elemento::Tipo::F : Elemento::Tipo::E;
           e.largura = numero();
-          if (e.largura <= 0 || !consumir('.')) formato_invalido(fonte_, "F e E pedem largura e decimais (w.d)");
+          if (e.largura <= 0 || !consumir('.')) formato_invalido_(fonte_, "F e E pedem largura e decimais (w.d)");
           e.decimais = numero();
-          if (e.decimais < 0) formato_invalido(fonte_, "falta d em w.d");
+          if (e.decimais < 0) formato_invalido_(fonte_, "falta d em w.d");
           break;
         default:
-          formato_invalido(fonte_, std::string("descritor desconhecido '") + c + "'");
+          formato_invalido_(fonte_, std::string("descritor desconhecido '") + c + "'");
       }
       (void)externa;
       elementos.push_back(std::move(e));
@@ -197,7 +184,7 @@ class Analisador {
     Elemento e;
     e.tipo = Elemento::Tipo::LITERAL;
     while (true) {
-      if (pos_ >= fonte_.size()) formato_invalido(fonte_, "literal sem aspa final");
+      if (pos_ >= fonte_.size()) formato_invalido_(fonte_, "literal sem aspa final");
       char c = fonte_[pos_++];
       if (c == aspa) {
         if (pos_ < fonte_.size() && fonte_[pos_] == aspa) {
@@ -215,6 +202,8 @@ class Analisador {
   std::size_t pos_ = 0;
 };
 
+}  // namespace
+
 // The parsed format of a string, parsed on first use.
 const Formato& formato_de(std::string_view texto) {
   static std::mutex trava;
@@ -227,6 +216,14 @@ const Formato& formato_de(std::string_view texto) {
   cache.emplace(std::string(texto), std::move(f));
   return ref;
 }
+
+}  // namespace interno
+
+namespace {
+
+using interno::Elemento;
+using interno::Formato;
+using interno::formato_de;
 
 // ------------------------------------------------------------------------------------------
 // Field editing.
