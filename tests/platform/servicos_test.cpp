@@ -1,0 +1,219 @@
+// Arrays, stop service, console, clock, random numbers and text helpers.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <random>
+#include <sstream>
+#include <string>
+
+#include "platform/aleatorio.h"
+#include "platform/arquivos.h"
+#include "platform/arranjos.h"
+#include "platform/console.h"
+#include "platform/formato.h"
+#include "platform/parada.h"
+#include "platform/relogio.h"
+#include "platform/texto.h"
+
+using namespace plataforma;
+
+namespace {
+
+TEST(Arranjos, UmABaseZeradosPorColunas) {
+  Vetor<double> v;
+  EXPECT_FALSE(v.existe());
+  v.alocar(4);
+  EXPECT_TRUE(v.existe());
+  EXPECT_EQ(v.tamanho(), 4);
+  for (std::int64_t i = 1; i <= 4; ++i) EXPECT_EQ(v(i), 0.0);
+  v(4) = 2.5;
+  EXPECT_EQ(v.dados()[3], 2.5);
+  EXPECT_EQ(v.fatia(3, 4).size(), 2u);
+  EXPECT_EQ(v.fatia(3, 4)[1], 2.5);
+  EXPECT_TRUE(v.fatia(3, 2).empty());
+
+  Matriz<float> m(3, 2);
+  EXPECT_EQ(m.linhas(), 3);
+  EXPECT_EQ(m.colunas(), 2);
+  EXPECT_EQ(m.tamanho(), 6);
+  int k = 0;
+  for (std::int64_t j = 1; j <= 2; ++j)
+    for (std::int64_t i = 1; i <= 3; ++i) m(i, j) = static_cast<float>(++k);
+  // stored by columns
+  for (int p = 0; p < 6; ++p) EXPECT_EQ(m.dados()[p], static_cast<float>(p + 1));
+  EXPECT_EQ(m.coluna(2)[0], 4.0f);
+
+  // copies are deep; a new allocation zero-fills again
+  Matriz<float> c = m;
+  c(1, 1) = 99.0f;
+  EXPECT_EQ(m(1, 1), 1.0f);
+  m.alocar(2, 2);
+  EXPECT_EQ(m(2, 2), 0.0f);
+
+  // an extent below 1 gives an empty (but existing) array
+  Vetor<int> vazio;
+  vazio.alocar(0);
+  EXPECT_TRUE(vazio.existe());
+  EXPECT_EQ(vazio.tamanho(), 0);
+  Matriz<double> mv(-3, 5);
+  EXPECT_EQ(mv.tamanho(), 0);
+  EXPECT_EQ(mv.linhas(), 0);
+  mv.liberar();
+  EXPECT_FALSE(mv.existe());
+
+  Vetor<std::string> textos(2);
+  EXPECT_EQ(textos(2), "");
+}
+
+TEST(Arranjos, FaltaDeMemoriaParaComStatus1) {
+  std::ostringstream erro;
+  redirecionar_erro(&erro);
+  auto tentar = [&](auto&& alocar) {
+    try {
+      alocar();
+      ADD_FAILURE();
+    } catch (const Parada& p) {
+      EXPECT_EQ(p.status, 1);
+    }
+  };
+  tentar([] { Vetor<double> v(std::numeric_limits<std::int64_t>::max() / 2); });
+  tentar([] { Matriz<double> m(std::int64_t{1} << 40, std::int64_t{1} << 40); });  // product overflows
+  tentar([] { Vetor<double> v(std::int64_t{1} << 50); });                         // 8 PiB: bad_alloc
+  redirecionar_erro(nullptr);
+  EXPECT_NE(erro.str().find("Mem\xF3ria insuficiente"), std::string::npos) << erro.str();
+}
+
+#ifndef NDEBUG
+TEST(ArranjosDeathTest, IndiceForaDosLimites) {
+  Vetor<int> v(3);
+  EXPECT_DEATH(v(4) = 1, "");
+  EXPECT_DEATH(v(0) = 1, "");
+  Matriz<int> m(2, 2);
+  EXPECT_DEATH(m(1, 3) = 1, "");
+}
+#endif
+
+TEST(Parada, TextoNoErroEStatus) {
+  std::ostringstream erro;
+  redirecionar_erro(&erro);
+  try {
+    parar(7, "FATORA - DIMENSAO DA YN INSUFICIENTE");
+  } catch (const Parada& p) {
+    EXPECT_EQ(p.status, 7);
+  }
+  EXPECT_EQ(erro.str(), "FATORA - DIMENSAO DA YN INSUFICIENTE\n");
+  erro.str("");
+  try {
+    parar(1);
+  } catch (const Parada& p) {
+    EXPECT_EQ(p.status, 1);
+  }
+  EXPECT_EQ(erro.str(), "");
+  // a stop is not a std::exception: generic handlers elsewhere do not swallow it
+  bool engolida = false;
+  try {
+    try {
+      parar(3);
+    } catch (const std::exception&) {
+      engolida = true;
+    }
+  } catch (const Parada& p) {
+    EXPECT_EQ(p.status, 3);
+  }
+  EXPECT_FALSE(engolida);
+  redirecionar_erro(nullptr);
+}
+
+TEST(Parada, FalhaDeArquivoCopiadaNoArquivoDeErro) {
+  const auto dir = std::filesystem::temp_directory_path() / "vn_plataforma_parada";
+  std::filesystem::create_directories(dir);
+  const std::string nome_err = (dir / "dados.txt.Err").string();
+  Saida err;
+  err.criar(nome_err);
+  registrar_arquivo_erro(&err);
+  std::ostringstream erro;
+  redirecionar_erro(&erro);
+  try {
+    falha_arquivo("dados.txt", 12, 3, "valor inv\xE1lido");
+    ADD_FAILURE();
+  } catch (const Parada& p) {
+    EXPECT_EQ(p.status, 2);
+  }
+  registrar_arquivo_erro(nullptr);
+  redirecionar_erro(nullptr);
+  err.fechar();
+  const std::string linha = "Erro no arquivo \"dados.txt\", linha 12, campo 3: valor inv\xE1lido";
+  EXPECT_EQ(erro.str(), linha + "\n");
+  std::ifstream f(nome_err, std::ios::binary);
+  std::string tudo((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(tudo, linha + "\n");
+  std::filesystem::remove_all(dir);
+}
+
+TEST(Console, LinhasLivresEPerguntas) {
+  std::istringstream entrada("param.txt\r\ns\n");
+  std::ostringstream saida;
+  redirecionar_console(&entrada, &saida);
+  escrever_console("Forneca a identificacao do arquivo : ");
+  std::string resposta;
+  EXPECT_TRUE(ler_linha_console(resposta));
+  EXPECT_EQ(resposta, "param.txt");
+  escrever_console(5000, " itera\xE7\xF5" "es ! Continuar ? ");
+  EXPECT_TRUE(ler_linha_console(resposta));
+  EXPECT_EQ(resposta, "s");
+  EXPECT_FALSE(ler_linha_console(resposta));  // end of input
+  EXPECT_EQ(resposta, "");
+  escrever(Saida::console(), "( a, i4 )", "N = ", 12);
+  redirecionar_console(nullptr, nullptr);
+  EXPECT_EQ(saida.str(),
+            " Forneca a identificacao do arquivo : \n"
+            " 5000 itera\xE7\xF5" "es ! Continuar ? \n"
+            "N =   12\n");
+}
+
+TEST(Relogio, FixadoParaTestes) {
+  fixar_relogio(DataHora{2026, 3, 7, 9, 5, 0});
+  const DataHora d = agora();
+  EXPECT_EQ(formatar("( a, i2.2, '/', i2.2, '/', i4.4  )", "Data : ", d.dia, d.mes, d.ano), "Data : 07/03/2026");
+  EXPECT_EQ(formatar("( a, i2.2, ':', i2.2, ':', i2.2 )", "Hora : ", d.hora, d.minuto, d.segundo), "Hora : 09:05:00");
+  fixar_relogio(std::nullopt);
+  const DataHora real = agora();
+  EXPECT_GE(real.ano, 2024);
+  EXPECT_GE(real.mes, 1);
+  EXPECT_LE(real.mes, 12);
+}
+
+TEST(Aleatorio, SementeUnicaEFaixa) {
+  reiniciar_aleatorio();
+  std::mt19937 referencia(5555);
+  for (int k = 0; k < 1000; ++k) {
+    const double r = aleatorio();
+    EXPECT_EQ(r, referencia() / 4294967296.0);
+    EXPECT_GE(r, 0.0);
+    EXPECT_LT(r, 1.0);
+  }
+  reiniciar_aleatorio();
+  std::mt19937 de_novo(5555);
+  EXPECT_EQ(aleatorio(), de_novo() / 4294967296.0);
+  injetar_aleatorio([] { return 0.25; });
+  EXPECT_EQ(aleatorio(), 0.25);
+  injetar_aleatorio({});
+  reiniciar_aleatorio();
+}
+
+TEST(Texto, Auxiliares) {
+  EXPECT_EQ(maiusculas("r s d \xE7"), "R S D \xE7");  // only ASCII letters change
+  EXPECT_EQ(sem_brancos_finais("abc   "), "abc");
+  EXPECT_EQ(sem_brancos("  abc  "), "abc");
+  EXPECT_EQ(completar("abc", 5), "abc  ");
+  EXPECT_EQ(completar("abcdef", 3), "abc");
+  EXPECT_TRUE(iguais_sem_brancos("NA   ", "NA"));
+  EXPECT_EQ(cp1252("itera\xC3\xA7\xC3\xB5" "es"), "itera\xE7\xF5" "es");
+  EXPECT_EQ(cp1252("N\xC3\xBAmero \xE2\x82\xAC"), "N\xFAmero \x80");
+  EXPECT_EQ(cp1252("\xE4\xB8\xAD"), "?");
+}
+
+}  // namespace
