@@ -1,0 +1,49 @@
+// Module SOLUCAO, marker-regression part (codes 1 to 5): the mixed-model equations
+// y = X b + Z a + e with one block level and the markers as random (codes 1 to 4) or fixed (code 5)
+// effects, their assembly into the sparse system, the per-iteration refresh with the shrinkage, and
+// the EM-REML iteration of the additive proportion H2A. The structure routines of the same module
+// (ELEMENTOINCLUIR, MATRIZCOPIAR, ...) live in sparse/solucao_estrutura.h.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/arranjos.h"
+
+namespace SOLUCAO {
+
+// Records of the fit that MATRIZMONTAR assembled last: REGISTROAJUSTE(k) is 1 when record k enters
+// the sums (and the residual sum of squares of SISTEMASOLUCAO), 0 otherwise. Sized MAXINDIVIDUOS.
+extern plataforma::Vetor<std::int32_t> REGISTROAJUSTE;
+
+// When true, a single-marker fit (K >= 1) takes only the records that a validation group run has
+// predicted (NVALIDACOES(k) > 0): the association tests of code 3 after a cross-validated run.
+extern bool SOMENTEVALIDADOS;
+
+// Iterations made by the last call of PROBLEMASOLUCAO (every pass, across continuation prompts).
+extern std::int32_t ITERACOESAJUSTE;
+
+// Set when H2A became NaN in a REML fit of this run; the callers stop the run after their report.
+extern bool H2ANAOENUMERO;
+
+// Assembles the equations of one fit: group 0 takes every record, group g >= 1 leaves out the
+// records of validation group g; K < 1 builds the full model, K >= 1 marker K alone on all records.
+// Sets NEQUACOES, fills XX, XY, XZ, ZZ, ZY, Y and the assembled copy A. COEFZ enters nothing.
+void MATRIZMONTAR(std::int32_t grupo, double COEFZ, std::int32_t K);
+
+// Y := A, then LAMBDAADITIVO added to every marker diagonal (code 1).
+void MATRIZREMONTAR();
+
+// Y := A, then each marker's own LAMBDAMARCADOR added to its diagonal (codes 2 to 4); for K >= 1
+// only LAMBDAMARCADOR(K), on the single marker equation.
+void MATRIZREMONTAR122(std::int32_t K);
+
+// One fit of the marker model (assembly once, then the iteration); leaves B, A, VARADITIVA,
+// VARRESIDUAL, MEDIAGERAL, H2A, FAMDIAGC22 and the residuals INDIVIDUOVALOR / INDIVIDUODEV.
+void PROBLEMASOLUCAO(std::int32_t grupo, double COEFZ, double COEFFAMILIA, int MODELO, std::int32_t K);
+
+// One pass on the refreshed working copy: factorization, solution into B and A, the residual
+// variance, the diagonal of the inverse for the marker equations (FAMDIAGC22, TRACO) and the EM
+// update of the marker variance.
+void SISTEMASOLUCAO();
+
+}  // namespace SOLUCAO
