@@ -1,0 +1,92 @@
+// Residuals, REML log-likelihood and deviance of the genomic clone models, on the factor that the
+// solution pass of the iteration left in the working copy.
+#include <cmath>
+#include <cstdint>
+
+#include "clones/solucao_g_126.h"
+#include "sparse/fatoracao.h"
+#include "tables/armazenamento.h"
+#include "tables/individuos.h"
+
+namespace SOLUCAO_126 {
+
+namespace {
+// Single-precision 1.0E34: the deviance of a fit whose residual variance is not positive.
+constexpr double DEVIANCE_INVALIDA = 1.0e34f;
+}  // namespace
+
+// Leaves in INDIVIDUOVALOR the residual of every record with all present effects removed (additive,
+// block, dominance, plot, factor 4, third effect, in that order, each from the double-precision
+// observation), the deviation sum y'e, the determinant of the coefficient matrix with its logarithm,
+// the log-likelihood -L/2 and DEVIANCE = L, where
+// L = y'e / s2e + ln|C| + sum over random effects with positive variance of q ln s2 + (N - r) ln s2e.
+void DESVIOS_VEROSSIMILHANCA(const ESQUEMAEQUACOES& e, double COEFZ, double& DETERMINANTE,
+                             double& LOGDETERMINANTE, double& LOGL, double& SOMADESVIOS) {
+  using namespace INDIVIDUOS;
+  using namespace SOLUCOES;
+  using namespace COMPONENTESVARIANCIA;
+
+  SOMADESVIOS = 0.0;
+  const std::int32_t n = NINDIVIDUOS;
+  for (std::int32_t i = 1; i <= n; ++i) {
+    const std::int32_t f = INDIVIDUOFAMILIA(i);
+    const std::int32_t b = INDIVIDUOBLOCO(i);
+    INDIVIDUOVALOR(i) = INDIVIDUODIAMETRO(i);
+    if (f >= 1) INDIVIDUOVALOR(i) = INDIVIDUOVALOR(i) - A(f) * COEFZ;
+    if (b >= 1) INDIVIDUOVALOR(i) = INDIVIDUOVALOR(i) - B(b);
+    if (f >= 1 && e.DOMINANCIA) INDIVIDUOVALOR(i) = INDIVIDUOVALOR(i) - D(f) * COEFZ;
+    if (e.PARCELA) {
+      const std::int32_t p = INDIVIDUOPARCELA(i);
+      if (p >= 1) INDIVIDUOVALOR(i) = INDIVIDUOVALOR(i) - C(p);
+    }
+    if (e.FATOR4) {
+      const std::int32_t q = INDIVIDUOFATOR4(i);
+      if (q >= 1) INDIVIDUOVALOR(i) = INDIVIDUOVALOR(i) - Q(q);
+    }
+    if (f >= 1 && e.FATOR5) INDIVIDUOVALOR(i) = INDIVIDUOVALOR(i) - P(f) * COEFZ;
+    SOMADESVIOS = SOMADESVIOS + INDIVIDUOVALOR(i) * INDIVIDUODIAMETRO(i);
+  }
+
+  DETERMINANTE = 0.0;
+  LOGDETERMINANTE = 0.0;
+  FATORACAO::DETERMINANTE(DETERMINANTE, LOGDETERMINANTE);
+
+  std::int32_t r = e.NB;
+  double L = SOMADESVIOS / VARRESIDUAL;
+  L = L + LOGDETERMINANTE;
+  if (VARADITIVA > 0.0) {
+    L = L + static_cast<double>(e.NF) * std::log(VARADITIVA);
+    r += e.NF;
+  }
+  if (e.DOMINANCIA && VARDOMINANCIA > 0.0) {
+    L = L + static_cast<double>(e.NF) * std::log(VARDOMINANCIA);
+    r += e.NF;
+  }
+  if (e.PARCELA && VARPARCELA > 0.0) {
+    L = L + static_cast<double>(e.NP) * std::log(VARPARCELA);
+    r += e.NP;
+  }
+  if (e.FATOR4 && VARFATOR4 > 0.0) {
+    L = L + static_cast<double>(e.NQ) * std::log(VARFATOR4);
+    r += e.NQ;
+  }
+  if (e.FATOR5 && VARFATOR5 > 0.0) {
+    L = L + static_cast<double>(e.NF) * std::log(VARFATOR5);
+    r += e.NF;
+  }
+  if (VARRESIDUAL > 0.0) {
+    L = L + static_cast<double>(n - r) * std::log(VARRESIDUAL);
+  } else {
+    L = DEVIANCE_INVALIDA;
+  }
+  LOGL = -(L * 0.5);
+  DEVIANCE = -(LOGL * 2.0);
+}
+
+// Likelihood of the clone model on the layout fixed by the assembly.
+void CALCULADESVIOS_126(int /*MODELO*/, double COEFZ, double& DETERMINANTE, double& LOGDETERMINANTE,
+                        double& LOGL, double& SOMADESVIOS) {
+  DESVIOS_VEROSSIMILHANCA(ESQUEMA, COEFZ, DETERMINANTE, LOGDETERMINANTE, LOGL, SOMADESVIOS);
+}
+
+}  // namespace SOLUCAO_126

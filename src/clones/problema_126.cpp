@@ -1,0 +1,261 @@
+// Driver of the genomic clone model: inverse genomic matrices, the equations assembled once, the
+// EM-REML iteration with over-relaxation of the variance proportions, then the general mean, the
+// effect and deviance files and the per-clone within-clone variance and heritability-like ratio.
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "clones/solucao_g_126.h"
+#include "genomic/solucao_126.h"
+#include "platform/arranjos.h"
+#include "platform/console.h"
+#include "platform/formato.h"
+#include "platform/parada.h"
+#include "tables/armazenamento.h"
+#include "tables/blocos.h"
+#include "tables/constantes.h"
+#include "tables/familias.h"
+#include "tables/individuos.h"
+#include "tables/parametros.h"
+
+namespace SOLUCAO_126 {
+
+std::int32_t ITERACOESREALIZADAS = 0;
+
+namespace {
+
+constexpr int ITERACOESPORPERGUNTA = 5000;
+
+// Stops the run before the iteration, with the message on the error file and the error stream.
+[[noreturn]] void parar_modelo(const std::string& texto) {
+  plataforma::escrever(CONSTANTES::UNIDADEERR, "( a )", texto);
+  plataforma::parar(1, texto);
+}
+
+// The continuation prompt: true when the answer begins with "s" or "S". End of input counts as "n".
+bool continuar(std::int32_t total) {
+  plataforma::escrever_console(total, " itera\xE7\xF5" "es ! Continuar ? ");
+  std::string linha;
+  if (!plataforma::ler_linha_console(linha)) return false;
+  char resposta = ' ';
+  for (char c : linha) {
+    if (c != ' ' && c != '\t') {
+      resposta = c;
+      break;
+    }
+  }
+  return resposta == 's' || resposta == 'S';
+}
+
+}  // namespace
+
+// Runs one analysis of codes 6, 7 and 10 (or the additive-matrix step of code 15), leaving the
+// solutions, variance components, MEDIAGERAL, DEVIANCE, FAMDIAGC22, VARFAM, H2FAM_I and FREQUENCIA
+// in module storage and writing the ".Efe" and ".Dev" files.
+void PROBLEMASOLUCAO_126(double& COEFZ, double& COEFFAMILIA, const std::string& ARQNOME, int MODELO) {
+  using namespace PARAMETROS;
+  using namespace COMPONENTESVARIANCIA;
+  using namespace ESTADOREML;
+  using ESTATISTICASMARCADOR::CENTRALIZACAO;
+
+  AJUSTE_NAN = false;
+  ITERACOESREALIZADAS = 0;
+  const std::int32_t maxfamilias = CONSTANTES::MAXFAMILIAS;
+
+  // Set-up: per-clone work arrays, per-clone results and marker statistics.
+  plataforma::Vetor<std::int32_t> NINDIVIDUOSFAM(maxfamilias);
+  plataforma::Vetor<double> SOMAINDIVFAM(maxfamilias);
+  plataforma::Vetor<double> SOMAQUADRINDIVFAM(maxfamilias);
+  RESULTADOSFAMILIA::RESULTADOSFAMILIAALOCAR();
+  ESTATISTICASMARCADOR::FREQUENCIA.alocar(NMARCADORES);
+  ESTATISTICASMARCADOR::HETEROZIGOSE.alocar(NMARCADORES);
+  CENTRALIZACAO.alocar(maxfamilias, NMARCADORES);
+
+  DETERMINAR_MATRIZ_A1_RARIRADU(MODELO, ARQNOME);
+  if (MODELO == 15) {
+    CENTRALIZACAO.liberar();
+    return;
+  }
+
+  // Degrees of freedom of the residual and the divisor of the genetic variances.
+  if (FAMILIAS::NFAMILIAS < 1) {
+    parar_modelo("Modelo de clones: nenhum clone genotipado nos dados");
+  }
+  if (INDIVIDUOS::NINDIVIDUOS - BLOCOS::NBLOCOS < 1) {
+    parar_modelo(plataforma::formatar("( a, i8, a, i8, a )", "Modelo de clones: ", INDIVIDUOS::NINDIVIDUOS,
+                                      " registros para ", BLOCOS::NBLOCOS,
+                                      " blocos; sem graus de liberdade para o res\xED" "duo"));
+  }
+
+  if (DIFERE_DE_ZERO(H2G - H2A)) DETERMINAR_MATRIZ_D1_RARIRADU(ARQNOME);
+  if (MODELO == 8) MONTAR_INVERSA_MATRIZ_AA();
+
+  bool convergiu = false;
+  VARADITIVA = 0.0;
+  VARPARCELA = 0.0;
+  VARFATOR4 = 0.0;
+  VARDOMINANCIA = 0.0;
+  VARFATOR5 = 0.0;
+  VARRESIDUAL = 0.0;
+  std::int32_t iteracao = 0;
+  std::int32_t total = 0;
+
+  MATRIZMONTAR_126(MODELO, COEFZ);
+
+  double dA = 0.0, dG = 0.0, dP = 0.0, dQ = 0.0, dAA = 0.0;
+  double V = 0.0;
+  double medida = 0.0;
+  double determinante = 0.0, logdeterminante = 0.0, logl = 0.0, somadesvios = 0.0;
+  const bool reml = (OPCAOREML == 'R');
+  const double F = FATORRELAXACAO;
+  const double VF = VARFENOTIPICA;
+
+  // Fixed-mode components from the given proportions.
+  auto componentes_fixos = [&]() {
+    VARADITIVA = VF * H2A;
+    VARPARCELA = VF * C2PARCELA;
+    VARFATOR4 = VF * C2FATOR4;
+    VARDOMINANCIA = VF * (H2G - H2A);
+    VARFATOR5 = VF * C2FATOR5;
+    VARRESIDUAL = (1.0 - (H2G * (COEFZ * COEFZ) + C2PARCELA + C2FATOR4 + C2FATOR5 + C2EXTRA1 + C2EXTRA2)) * VF;
+  };
+
+  while (!convergiu) {
+    ++iteracao;
+    ++ITERACOESREALIZADAS;
+    if (reml) {
+      H2A = H2A - F * dA;
+      H2G = H2G - F * dG;
+      C2PARCELA = C2PARCELA - F * dP;
+      C2FATOR4 = C2FATOR4 - F * dQ;
+      C2FATOR5 = C2FATOR5 - F * dAA;
+    }
+
+    // Variance ratios from the residual share.
+    double S = 1.0 - H2G;
+    if (MODELO == 7 || MODELO == 10) S = 1.0 - H2G - C2PARCELA - C2FATOR4;
+    if (MODELO == 8) S = 1.0 - H2G - C2FATOR5;
+    LAMBDAADITIVO = (H2A == 0.0) ? INFINITO : S / H2A;
+    LAMBDADOMINANCIA = ((H2G - H2A) == 0.0) ? INFINITO : S / (H2G - H2A);
+    if (MODELO == 7 || MODELO == 10) {
+      LAMBDAPARCELA = (C2PARCELA == 0.0) ? INFINITO : S / C2PARCELA;
+      LAMBDAFATOR4 = (C2FATOR4 == 0.0) ? INFINITO : S / C2FATOR4;
+    }
+    if (MODELO == 8) LAMBDAFATOR5 = (C2FATOR5 == 0.0) ? INFINITO : S / C2FATOR5;
+
+    MATRIZREMONTAR_126(MODELO);
+    SISTEMASOLUCAO_126(MODELO);
+
+    // Residual variance as it enters the total (adjusted by the family coefficient).
+    double e = VARRESIDUAL;
+    if (COEFFAMILIA - 2.0 > 1.0) {
+      e = VARRESIDUAL - 0.75 * VARADITIVA;
+    } else if (COEFFAMILIA - 1.0 > 0.5) {
+      e = VARRESIDUAL - 0.5 * VARADITIVA;
+    }
+    if (!reml) componentes_fixos();
+    V = VARADITIVA + VARPARCELA + VARFATOR4 + e + VARDOMINANCIA + VARFATOR5;
+
+    // Changes of the proportions against their EM values, and the largest of them.
+    dA = H2A - VARADITIVA / V;
+    medida = std::fabs(dA);
+    dG = H2G - (VARADITIVA + VARDOMINANCIA) / V;
+    if (medida < std::fabs(dG)) medida = std::fabs(dG);
+    dP = C2PARCELA - VARPARCELA / V;
+    if (medida < std::fabs(dP)) medida = std::fabs(dP);
+    dQ = C2FATOR4 - VARFATOR4 / V;
+    if (medida < std::fabs(dQ)) medida = std::fabs(dQ);
+    dAA = C2FATOR5 - VARFATOR5 / V;
+    if (medida < std::fabs(dAA)) medida = std::fabs(dAA);
+
+    // A proportion whose EM value is NaN ends the iteration as a declined prompt would.
+    bool proporcao_nan = false;
+    if (reml) {
+      proporcao_nan = std::isnan(H2A - dA) || std::isnan(H2G - dG) || std::isnan(C2PARCELA - dP) ||
+                      std::isnan(C2FATOR4 - dQ) || std::isnan(C2FATOR5 - dAA);
+      if (proporcao_nan) {
+        const std::string texto = plataforma::formatar(
+            "( a, i8, a )", "Propor\xE7\xE3o de vari\xE2ncia NaN na itera\xE7\xE3o ", ITERACOESREALIZADAS,
+            "; itera\xE7\xE3o encerrada");
+        plataforma::escrever_console(texto);
+        plataforma::escrever(CONSTANTES::UNIDADEERR, "( a )", texto);
+        AJUSTE_NAN = true;
+      }
+    }
+
+    if (reml) {
+      const double anterior = DEVIANCE;
+      CALCULADESVIOS_126(MODELO, COEFZ, determinante, logdeterminante, logl, somadesvios);
+      if (OPCAOCRITERIO == 'D') medida = std::fabs(DEVIANCE - anterior);
+    }
+
+    bool recusou = false;
+    if (iteracao >= ITERACOESPORPERGUNTA && !proporcao_nan) {
+      total += iteracao;
+      if (continuar(total)) {
+        iteracao = 0;
+      } else {
+        recusou = true;
+      }
+    }
+
+    if (reml) plataforma::escrever_console(iteracao, medida);
+
+    const bool acima = !(medida <= TOLERANCIA);
+    if (acima && iteracao < ITERACOESPORPERGUNTA && reml && !recusou && !proporcao_nan) {
+      H2A = H2A - dA;
+      H2G = H2G - dG;
+      C2PARCELA = C2PARCELA - dP;
+      C2FATOR4 = C2FATOR4 - dQ;
+      C2FATOR5 = C2FATOR5 - dAA;
+    } else {
+      if (reml) {
+        H2A = H2A - dA;
+        H2G = H2G - dG;
+        C2PARCELA = C2PARCELA - dP;
+        C2FATOR4 = C2FATOR4 - dQ;
+        C2FATOR5 = C2FATOR5 - dAA;
+      } else {
+        componentes_fixos();
+      }
+      convergiu = true;
+    }
+  }
+
+  // General mean, files, per-clone statistics.
+  double soma = 0.0;
+  for (std::int32_t b = 1; b <= BLOCOS::NBLOCOS; ++b) soma = soma + SOLUCOES::B(b);
+  MEDIAGERAL = soma / static_cast<double>(BLOCOS::NBLOCOS);
+
+  GRAVAR_EFEITOS(ESQUEMA, PARAMETROS::NOMESAIDA(ARQNOME, VARIAVELANALISADA, ".Efe"));
+  GRAVAR_DESVIOS(ESQUEMA, COEFZ, PARAMETROS::NOMESAIDA(ARQNOME, VARIAVELANALISADA, ".Dev"));
+
+  {
+    using namespace INDIVIDUOS;
+    using namespace RESULTADOSFAMILIA;
+    for (std::int32_t i = 1; i <= NINDIVIDUOS; ++i) {
+      const std::int32_t f = INDIVIDUOFAMILIA(i);
+      if (f < 1) continue;
+      const double x = INDIVIDUOVALOR(i);
+      SOMAINDIVFAM(f) += x;
+      SOMAQUADRINDIVFAM(f) += x * x;
+      NINDIVIDUOSFAM(f) += 1;
+    }
+    for (std::int32_t f = 1; f <= FAMILIAS::NFAMILIAS; ++f) {
+      const std::int32_t n = NINDIVIDUOSFAM(f);
+      const double S = SOMAINDIVFAM(f);
+      const double Qd = SOMAQUADRINDIVFAM(f);
+      if (n > 1) {
+        VARFAM(f) = (Qd - S * S / static_cast<double>(n)) / static_cast<double>(n - 1);
+        H2FAM_I(f) = VARADITIVA / (VARADITIVA / COEFFAMILIA + VARPARCELA + VARFATOR4 + VARFAM(f));
+      } else {
+        VARFAM(f) = V;
+        H2FAM_I(f) = VARADITIVA / V;
+      }
+    }
+  }
+  CENTRALIZACAO.liberar();
+  if (RESULTADOSFAMILIA::FAMAUX1.existe()) RESULTADOSFAMILIA::FAMAUX1.liberar();
+}
+
+}  // namespace SOLUCAO_126
