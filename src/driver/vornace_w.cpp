@@ -1,0 +1,223 @@
+// The main program: banner, parameter file, error and result files, result header, readers,
+// dispatch on the model code, closing.
+#include "driver/vornace_w.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "input/entradadados.h"
+#include "platform/console.h"
+#include "platform/formato.h"
+#include "platform/parada.h"
+#include "platform/texto.h"
+#include "tables/armazenamento.h"
+#include "tables/constantes.h"
+#include "tables/execucao.h"
+#include "tables/individuos.h"
+#include "tables/parametros.h"
+
+namespace VORNACE_W {
+
+std::vector<std::string> ARGUMENTOS;
+
+namespace {
+
+constexpr std::size_t TAMANHONOME = 255;
+
+// The maker's credit lines: a group of three and a group of four.
+constexpr const char* CREDITOS1[3] = {
+    "VORNACE: sele\xE7\xE3o gen\xF4mica e modelos mistos para o melhoramento",
+    "de plantas e \xE1rvores (REML, BLUP, RR-BLUP, G-BLUP, GWAS)",
+    "Uso livre em pesquisa e ensino",
+};
+constexpr const char* CREDITOS2[4] = {
+    "Desenvolvimento e manuten\xE7\xE3o : Equipe VORNACE",
+    "Contato : (endere\xE7o de contato a definir)",
+    "Formatos dos arquivos e exemplos : README e pasta examples",
+    "Relatos de erros e sugest\xF5" "es s\xE3o bem-vindos",
+};
+
+}  // namespace
+
+void ESCREVER_ABERTURA() {
+  plataforma::escrever_console(TITULO);
+  plataforma::escrever_console("Inicio : 2007    Versao Atual : Abril 2014");
+  plataforma::escrever_console("Sistema de Selecao Rariradu Ampla (GWS)");
+  plataforma::escrever_console("Modelos Lineares Mistos via REML/BLUP/GWS");
+  plataforma::escrever_console("");
+  for (const char* linha : CREDITOS1) plataforma::escrever_console(linha);
+  plataforma::escrever_console("");
+  for (const char* linha : CREDITOS2) plataforma::escrever_console(linha);
+  plataforma::escrever_console(" ");
+}
+
+std::string OBTER_NOME_PARAMETROS() {
+  std::string nome;
+  if (ARGUMENTOS.size() > 1) {
+    nome = ARGUMENTOS[1];
+  } else {
+    plataforma::escrever_console("Forneca a identificacao do arquivo : ");
+    if (!plataforma::ler_linha_console(nome)) {
+      plataforma::falha_arquivo("(entrada padr\xE3o)", 0, 0, "fim da entrada antes do nome do arquivo de par\xE2metros");
+    }
+  }
+  if (nome.size() > TAMANHONOME) nome.resize(TAMANHONOME);
+  return std::string(plataforma::sem_brancos_finais(nome));
+}
+
+void ESCREVER_CABECALHO(plataforma::Saida& UNIDADERES) {
+  using plataforma::escrever;
+  escrever(UNIDADERES, "( 2 a )", TITULO);
+  escrever(UNIDADERES, "( a )", "Inicio : 2007 Versao Atual : Abril 2014");
+  escrever(UNIDADERES, "( a )", "Sistema de Selecao Rariradu Ampla (GWS)");
+  escrever(UNIDADERES, "( a )", "Modelos Lineares Mistos via REML/BLUP/GWS");
+  escrever(UNIDADERES, "( a )", "");
+  for (const char* linha : CREDITOS1) escrever(UNIDADERES, "( a )", linha);
+  escrever(UNIDADERES, "( a )", "");
+  for (const char* linha : CREDITOS2) escrever(UNIDADERES, "( a )", linha);
+  escrever(UNIDADERES, "( a )", "");
+  escrever(UNIDADERES, "( a, a )", "Arquivo              : ", plataforma::completar(PARAMETROS::ARQNOME, TAMANHONOME));
+  escrever(UNIDADERES, "( a, i3 )", "Modelo               : ", PARAMETROS::MODELO);
+  escrever(UNIDADERES, "( a, i3 )", "Numero de Variaveis  : ", PARAMETROS::NVARIAVEIS);
+  escrever(UNIDADERES, "( a, i3 )", "Variavel Analisada   : ", PARAMETROS::VARIAVELANALISADA);
+}
+
+void ESCREVER_CABECALHO_LEITURA(plataforma::Saida& UNIDADERES) {
+  plataforma::escrever(UNIDADERES, "( a, i6 )", "N. Linhas Lidas      : ", INDIVIDUOS::NINDIVIDUOS);
+  plataforma::escrever(UNIDADERES, "( a, a )", "Zeros significativos : ", PARAMETROS::OPCAOZEROS == 'S' ? "Sim" : "Nao");
+}
+
+void ESCREVER_DEVIANCE(plataforma::Saida& UNIDADERES) {
+  using plataforma::escrever;
+  escrever(UNIDADERES, "( a, f9.2 )", "Deviance             : ", COMPONENTESVARIANCIA::DEVIANCE);
+  escrever(UNIDADERES, "( a )", "Valores Qui-Quadrado   ");
+  escrever(UNIDADERES, "( a, a )", " 1 grau de liberdade ", " 0.5 grau de liberdade");
+  escrever(UNIDADERES, "( a )", " 1% = 6.63            2.5% = 3.84");
+  escrever(UNIDADERES, "( a )", " 5% = 3.84              5% = 2.71");
+  escrever(UNIDADERES, "( a )", "10% = 2.71      ");
+}
+
+namespace {
+// One line to the error file and the error stream, then the stop with status 1.
+[[noreturn]] void parar_com_mensagem(const std::string& texto) {
+  plataforma::escrever(CONSTANTES::UNIDADEERR, "( a )", texto);
+  CONSTANTES::UNIDADEERR.descarregar();
+  EXECUCAO::UNIDADERES->descarregar();
+  plataforma::parar(1, texto);
+}
+}  // namespace
+
+void MODELO_INDISPONIVEL(int MODELO) {
+  parar_com_mensagem(plataforma::formatar("( a, i2.2, a )", "Modelo ", MODELO, " ainda n\xE3o dispon\xEDvel nesta vers\xE3o"));
+}
+
+void MODELO_INVALIDO(int MODELO) {
+  parar_com_mensagem("Modelo " + std::to_string(MODELO) +
+                     " inv\xE1lido (registro 2 do arquivo de par\xE2metros): os c\xF3" "digos de modelo v\xE3o de 1 a 15");
+}
+
+}  // namespace VORNACE_W
+
+// A run, step by step: preset, banner, parameter file, error and result files, header, readers,
+// clock, analysis of the model code, closing. Every call of an analysis marked PENDENTE stands for
+// the routine named beside it, which this build does not hold yet.
+void MAIN__() {
+  using namespace VORNACE_W;
+  using EXECUCAO::COEFFAMILIA;
+  using EXECUCAO::COEFZ;
+
+  PARAMETROS::TOLERANCIA = PARAMETROS::TOLERANCIA_PADRAO;
+  ESCREVER_ABERTURA();
+
+  // The parameter file names the data file, after which every output is named.
+  const std::string nomeparametros = OBTER_NOME_PARAMETROS();
+  PARAMETROS::ARQNOME = nomeparametros;
+  PARAMETROS::LER_PARAMETROS(nomeparametros);
+  PARAMETROS::NOMEAR_ARQUIVOS();
+  PARAMETROS::VERIFICAR_NOMES_SAIDA();
+
+  CONSTANTES::UNIDADEERR.criar(EXECUCAO::ARQERRNOME);
+  plataforma::registrar_arquivo_erro(&CONSTANTES::UNIDADEERR);
+  EXECUCAO::UNIDADERES->criar(EXECUCAO::ARQRESNOME);
+  plataforma::Saida& UNIDADERES = *EXECUCAO::UNIDADERES;
+  ESCREVER_CABECALHO(UNIDADERES);
+
+  const int MODELO = PARAMETROS::MODELO;
+  const bool marcadores = MODELO >= 1 && MODELO <= 5;
+  const bool clones = (MODELO >= 6 && MODELO <= 10) || MODELO == 15;
+
+  // Readers of the model code.
+  if (marcadores) {
+    COEFFAMILIA = 1.0;
+    COEFZ = 1.0;
+    ENTRADADADOS::DADOSRARIRADU(MODELO, PARAMETROS::ARQNOME);
+    if (MODELO >= 2 && MODELO <= 4) ENTRADADADOS::DADOSMARCADOR(PARAMETROS::ARQMARCADORNOME);
+  } else if (clones) {
+    COEFFAMILIA = 1.0;
+    COEFZ = 1.0;
+    ENTRADADADOS::DADOSRARIRADU_6(MODELO, PARAMETROS::ARQNOME, PARAMETROS::ARQMARCADORNOME);
+  }
+  ESCREVER_CABECALHO_LEITURA(UNIDADERES);
+  EXECUCAO::LER_RELOGIO();
+
+  // Dispatch on the model code.
+  if (clones) {
+    ESTADOREML::USAMATRIZES = true;
+    ESTADOREML::USAMATRIZA1 = true;
+    switch (MODELO) {
+      case 8:
+        MODELO_INDISPONIVEL(MODELO);  // PENDENTE: SOLUCAO_128::PROBLEMASOLUCAO_128(COEFZ, COEFFAMILIA, PARAMETROS::ARQNOME, MODELO, UNIDADERES);
+        break;
+      case 9:
+        ENTRADADADOS::DADOS_MATRIZAA(PARAMETROS::ARQMATRIZAANOME);
+        MODELO_INDISPONIVEL(MODELO);  // PENDENTE: SOLUCAO_129::PROBLEMASOLUCAO_129(COEFZ, COEFFAMILIA, PARAMETROS::ARQNOME, MODELO, UNIDADERES);
+        break;
+      default:  // 6, 7, 10, 15
+        MODELO_INDISPONIVEL(MODELO);  // PENDENTE: SOLUCAO_126::PROBLEMASOLUCAO_126(COEFZ, COEFFAMILIA, PARAMETROS::ARQNOME, MODELO);
+        break;
+    }
+    if (MODELO != 15) ESCREVER_DEVIANCE(UNIDADERES);
+    EXECUCAO::ESCREVER_DATA_HORA(UNIDADERES);
+    MODELO_INDISPONIVEL(MODELO);  // PENDENTE: GRAVAR_FAM(COEFZ, COEFFAMILIA, PARAMETROS::ARQNOME);
+    switch (MODELO) {
+      case 6:
+        MODELO_INDISPONIVEL(MODELO);  // PENDENTE: SOLUCAO126::RESOLVER126(UNIDADERES);
+        break;
+      case 7:
+        MODELO_INDISPONIVEL(MODELO);  // PENDENTE: SOLUCAO127::RESOLVER127(UNIDADERES);
+        break;
+      case 8:
+        MODELO_INDISPONIVEL(MODELO);  // PENDENTE: SOLUCAO128::RESOLVER128(UNIDADERES);
+        break;
+      case 9:
+        MODELO_INDISPONIVEL(MODELO);  // PENDENTE: SOLUCAO129::RESOLVER129(UNIDADERES);
+        break;
+      case 10:
+        MODELO_INDISPONIVEL(MODELO);  // PENDENTE: SOLUCAO130::RESOLVER130(UNIDADERES);
+        break;
+      default:  // 15
+        MODELO_INDISPONIVEL(MODELO);  // PENDENTE: SOLUCAO15::RESOLVER15(UNIDADERES, PARAMETROS::ARQMARCADORNOME);
+        break;
+    }
+  } else if (MODELO == 11) {
+    // Only the method letters change case; any other character goes on as it is.
+    const char metodo = PARAMETROS::OPCAOZEROS;
+    EXECUCAO::OPCAOSELECAO = (metodo == 'a' || metodo == 'm' || metodo == 'r') ? plataforma::maiuscula(metodo) : metodo;
+    MODELO_INDISPONIVEL(MODELO);  // PENDENTE: SOLUCAO101::RESOLVER101(UNIDADERES, PARAMETROS::ARQNOME);
+  } else if (MODELO == 12) {
+    MODELO_INDISPONIVEL(MODELO);  // PENDENTE: SOLUCAO102::RESOLVER102(UNIDADERES, PARAMETROS::ARQNOME);
+  } else if (MODELO == 13) {
+    MODELO_INDISPONIVEL(MODELO);  // PENDENTE: SOLUCAO103::RESOLVER103(UNIDADERES, PARAMETROS::ARQNOME);
+  } else if (MODELO == 14) {
+    MODELO_INDISPONIVEL(MODELO);  // PENDENTE: SOLUCAO104::RESOLVER104(UNIDADERES, PARAMETROS::ARQNOME);
+  } else if (marcadores) {
+    MODELO_INDISPONIVEL(MODELO);  // PENDENTE: CAMINHO_MARCADORES();
+  } else {
+    MODELO_INVALIDO(MODELO);
+  }
+
+  UNIDADERES.fechar();
+  CONSTANTES::UNIDADEERR.fechar();
+  plataforma::registrar_arquivo_erro(nullptr);
+}

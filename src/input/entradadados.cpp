@@ -1,0 +1,539 @@
+// Readers of the data files (module ENTRADADADOS).
+#include "input/entradadados.h"
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/aleatorio.h"
+#include "platform/arquivos.h"
+#include "platform/formato.h"
+#include "platform/leitura.h"
+#include "platform/parada.h"
+#include "platform/texto.h"
+#include "tables/armazenamento.h"
+#include "tables/arvores.h"
+#include "tables/blocos.h"
+#include "tables/constantes.h"
+#include "tables/dados.h"
+#include "tables/familias.h"
+#include "tables/fatores4.h"
+#include "tables/individuos.h"
+#include "tables/marcadores.h"
+#include "tables/parametros.h"
+#include "tables/parcelas.h"
+
+namespace ENTRADADADOS {
+
+namespace {
+
+using plataforma::AlvoLeitura;
+using plataforma::Entrada;
+using TipoAlvo = AlvoLeitura::Tipo;
+
+// A blank code, and the preset of INDIVIDUOFAMILIA above the records of codes 1 to 5 (the integer
+// whose four bytes are blanks).
+const std::string CODIGOBRANCO(CONSTANTES::TAMANHOCODIGO, ' ');
+constexpr std::int32_t FAMILIABRANCA = 538976288;
+
+// The zero filter of codes 1 to 5 compares with the single-precision 1.0E-6.
+constexpr double LIMITEZERO = 1.0e-6f;
+
+// Groups fixed by a test in place of the draw (empty: draw).
+std::vector<std::int32_t> gruposfixados;
+
+AlvoLeitura alvo_codigo(std::string& texto) { return {TipoAlvo::TEXTO_FIXO, &texto, CONSTANTES::TAMANHOCODIGO}; }
+AlvoLeitura alvo_inteiro(std::int32_t& valor) { return {TipoAlvo::INT32, &valor, 0}; }
+AlvoLeitura alvo_real(double& valor) { return {TipoAlvo::DOUBLE, &valor, 0}; }
+AlvoLeitura alvo_simples(float& valor) { return {TipoAlvo::FLOAT, &valor, 0}; }
+
+std::string descrever_tipo(const AlvoLeitura& alvo) {
+  switch (alvo.tipo) {
+    case TipoAlvo::INT16:
+    case TipoAlvo::INT32:
+    case TipoAlvo::INT64:
+      return "um n\xFAmero inteiro";
+    case TipoAlvo::FLOAT:
+    case TipoAlvo::DOUBLE:
+      return "um n\xFAmero";
+    default:
+      return "um texto";
+  }
+}
+
+// Ends the run for data that read but cannot be used: the message goes to the error file and to
+// the error stream, exit status 1.
+[[noreturn]] void parar_entrada(const std::string& texto) {
+  plataforma::escrever(CONSTANTES::UNIDADEERR, "( a )", texto);
+  CONSTANTES::UNIDADEERR.descarregar();
+  plataforma::parar(1, texto);
+}
+
+// Opens a data file and skips its header line; a missing file, or one without its header line,
+// ends the run in the file layer.
+void abrir_com_cabecalho(Entrada& arquivo, const std::string& nome) {
+  arquivo.abrir(std::string(plataforma::sem_brancos_finais(nome)));
+  std::string cabecalho;
+  if (!arquivo.ler_linha(cabecalho)) {
+    plataforma::falha_arquivo(arquivo.nome(), 1, 0, "arquivo vazio: falta a linha de cabe\xE7" "alho");
+  }
+}
+
+// Stops the run in the file layer when a record read with status OK or a conversion error did not
+// give every target a new value: a field that is not of its type, a null value, a '/' before the
+// last field.
+void verificar_registro(const Entrada& arquivo, const plataforma::ResultadoLeitura& r, const std::vector<AlvoLeitura>& alvos) {
+  const int total = static_cast<int>(alvos.size());
+  if (r.estado == plataforma::EstadoLeitura::ERRO_CONVERSAO) {
+    const std::string tipo =
+        (r.campo >= 1 && r.campo <= total) ? descrever_tipo(alvos[static_cast<std::size_t>(r.campo - 1)]) : "do tipo do campo";
+    plataforma::falha_arquivo(arquivo.nome(), r.linha, r.campo, "o valor \"" + r.valor + "\" n\xE3o \xE9 " + tipo);
+  }
+  if (r.nulos > 0) {
+    plataforma::falha_arquivo(arquivo.nome(), r.linha, r.primeiro_nulo, "valor nulo (campo vazio entre separadores)");
+  }
+  if (r.barra && r.lidos < total) {
+    plataforma::falha_arquivo(arquivo.nome(), r.linha, r.lidos + 1,
+                              "registro encerrado por '/' antes do campo " + std::to_string(r.lidos + 1) + " de " +
+                                  std::to_string(total));
+  }
+}
+
+// Reads one record into the targets. Returns false at the end of the file before the record
+// begins. A record that does not read completely stops the run in the file layer, so no record is
+// ever used with fields left over from the record before. `linha` receives the record's last line.
+bool ler_registro_completo(Entrada& arquivo, const std::vector<AlvoLeitura>& alvos, std::int64_t& linha) {
+  using plataforma::EstadoLeitura;
+  const plataforma::ResultadoLeitura r = plataforma::ler_registro_lista(arquivo, alvos);
+  linha = r.linha;
+  if (r.estado == EstadoLeitura::FIM_ANTES_DO_REGISTRO) return false;
+  if (r.estado == EstadoLeitura::FIM_DENTRO_DO_REGISTRO) {
+    const int campo = r.lidos + r.nulos + 1;
+    plataforma::falha_arquivo(arquivo.nome(), r.linha, campo,
+                              "registro incompleto: o arquivo termina antes do campo " + std::to_string(campo) + " de " +
+                                  std::to_string(alvos.size()));
+  }
+  verificar_registro(arquivo, r, alvos);
+  return true;
+}
+
+// A genotype token of the data or genotype file read as one single-precision number; a token that
+// is not a number ends the run in the file layer. "0", "1" and "2" need no conversion.
+float converter_genotipo(const std::string& token, const Entrada& arquivo, std::int64_t linha, int campo) {
+  const std::string_view t = plataforma::sem_brancos_finais(token);
+  if (t == "0") return 0.0f;
+  if (t == "1") return 1.0f;
+  if (t == "2") return 2.0f;
+  float valor = 0.0f;
+  const plataforma::ResultadoLeitura r = plataforma::ler_lista_texto(t, valor);
+  if (!r.ok() || r.nulos > 0 || r.lidos != 1) {
+    plataforma::falha_arquivo(arquivo.nome(), linha, campo, "o gen\xF3tipo \"" + std::string(t) + "\" n\xE3o \xE9 um n\xFAmero");
+  }
+  return valor;
+}
+
+// Records of codes 1 to 5 with an analysed value below 1.0E-6 count as missing unless zeros are
+// significant ("S"); a value that is not a finite number is always missing.
+bool registro_passa(double valor) {
+  if (!std::isfinite(valor)) return false;
+  return PARAMETROS::OPCAOZEROS == 'S' || !(valor < LIMITEZERO);
+}
+
+// The code of family j in codes 1 to 5: the number j in the "( i )" layout, then 3 blanks.
+std::string codigo_familia_marcador(std::int32_t j) { return plataforma::formatar("( i )", j) + "   "; }
+
+}  // namespace
+
+void FIXARGRUPOS(std::vector<std::int32_t> grupos) { gruposfixados = std::move(grupos); }
+
+void VERIFICARPARAMETROS(int MODELO) {
+  using PARAMETROS::NVARIAVEIS;
+  using PARAMETROS::VARIAVELANALISADA;
+  if (NVARIAVEIS < 1 || NVARIAVEIS > MAXVARIAVEIS) {
+    parar_entrada("N\xFAmero de vari\xE1veis (registro 8 do arquivo de par\xE2metros) igual a " + std::to_string(NVARIAVEIS) +
+                  ": deve estar entre 1 e " + std::to_string(MAXVARIAVEIS));
+  }
+  if (VARIAVELANALISADA < 1 || VARIAVELANALISADA > NVARIAVEIS) {
+    parar_entrada("Vari\xE1vel analisada (registro 9 do arquivo de par\xE2metros) igual a " +
+                  std::to_string(VARIAVELANALISADA) + ": deve estar entre 1 e " + std::to_string(NVARIAVEIS) +
+                  " (o n\xFAmero de vari\xE1veis)");
+  }
+  if (PARAMETROS::NMARCADORES < 1) {
+    parar_entrada("N\xFAmero de marcadores (registro 5 do arquivo de par\xE2metros) igual a " +
+                  std::to_string(PARAMETROS::NMARCADORES) + ": deve ser pelo menos 1");
+  }
+  if (MODELO >= 1 && MODELO <= 5 && PARAMETROS::NINDIVIDUOSGRUPO < 0) {
+    parar_entrada("Indiv\xED" "duos por grupo de valida\xE7\xE3o (registro 6 do arquivo de par\xE2metros) igual a " +
+                  std::to_string(PARAMETROS::NINDIVIDUOSGRUPO) + ": n\xE3o pode ser negativo");
+  }
+}
+
+void DADOSRARIRADU(int MODELO, const std::string& ARQNOME) {
+  using namespace INDIVIDUOS;
+  using GENOTIPOS::MARCADOR;
+  using PARAMETROS::NMARCADORES;
+
+  VERIFICARPARAMETROS(MODELO);
+  const int nvariaveis = PARAMETROS::NVARIAVEIS;
+  const int analisada = PARAMETROS::VARIAVELANALISADA;
+
+  // Buffers of one record: codes, the unused integer, the trait values, the genotype tokens.
+  static std::array<double, MAXVARIAVEIS> DIAMETRO{};
+  std::string codigo, segundo, bloco;
+  std::int32_t inteiro = 0;
+  std::vector<std::string> SMARCADOR(static_cast<std::size_t>(NMARCADORES));
+  std::vector<AlvoLeitura> alvos;
+  alvos.push_back(alvo_codigo(codigo));
+  alvos.push_back(alvo_codigo(segundo));
+  alvos.push_back(alvo_codigo(bloco));
+  alvos.push_back(alvo_inteiro(inteiro));
+  for (int v = 0; v < nvariaveis; ++v) alvos.push_back(alvo_real(DIAMETRO[static_cast<std::size_t>(v)]));
+  for (auto& token : SMARCADOR) alvos.push_back(alvo_codigo(token));
+  const int primeirogenotipo = 4 + nvariaveis + 1;  // field number of the first genotype token
+
+  // Counting pass: the records that the filter keeps.
+  NINDIVIDUOS = 0;
+  std::int64_t linha = 0;
+  std::int64_t contados = 0;
+  {
+    Entrada arquivo;
+    abrir_com_cabecalho(arquivo, ARQNOME);
+    while (ler_registro_completo(arquivo, alvos, linha)) {
+      if (registro_passa(DIAMETRO[static_cast<std::size_t>(analisada - 1)])) ++contados;
+    }
+  }
+  if (contados == 0) {
+    parar_entrada("Nenhum registro com valor da vari\xE1vel analisada no arquivo de dados \"" +
+                  std::string(plataforma::sem_brancos_finais(ARQNOME)) + "\"");
+  }
+
+  // Sizing: one family per marker, one block.
+  CONSTANTES::MAXMARCADORES = NMARCADORES;
+  FAMILIAS::NFAMILIAS = NMARCADORES;
+  BLOCOS::NBLOCOS = 1;
+  NINDIVIDUOS = static_cast<std::int32_t>(contados);
+  DADOS::ALOCAR(MODELO);
+
+  // Empty tables for the fill pass.
+  BLOCOS::NBLOCOS = 0;
+  BLOCOS::BLOCOCODIGO.preencher(CODIGOBRANCO);
+  FAMILIAS::NFAMILIAS = 0;
+  FAMILIAS::FAMILIACODIGO.preencher(CODIGOBRANCO);
+  NINDIVIDUOS = 0;
+  for (std::int32_t i = 1; i <= MAXINDIVIDUOS; ++i) {
+    INDIVIDUOCODIGO(i) = CODIGOBRANCO;
+    INDIVIDUOBLOCO(i) = 0;
+    INDIVIDUOFAMILIA(i) = FAMILIABRANCA;
+    INDIVIDUODIAMETRO(i) = 0.0;
+    INDIVIDUOVALOR(i) = 0.0;
+  }
+  FAMILIAS::NFAMILIAS = NMARCADORES;
+  for (std::int32_t j = 1; j <= FAMILIAS::NFAMILIAS; ++j) FAMILIAS::FAMILIACODIGO(j) = codigo_familia_marcador(j);
+  ARVORES::MAIORARVORE = 1.0;
+
+  // Fill pass.
+  {
+    Entrada arquivo;
+    abrir_com_cabecalho(arquivo, ARQNOME);
+    while (ler_registro_completo(arquivo, alvos, linha)) {
+      const double valor = DIAMETRO[static_cast<std::size_t>(analisada - 1)];
+      if (!registro_passa(valor)) continue;
+      NINDIVIDUOS += 1;
+      if (NINDIVIDUOS > MAXINDIVIDUOS) INDIVIDUOCAPACIDADE();
+      const std::int32_t n = NINDIVIDUOS;
+      INDIVIDUOCODIGO(n) = codigo;
+      INDIVIDUODIAMETRO(n) = valor;
+      std::int32_t b = BLOCOS::BLOCOID(bloco);
+      if (b == -1) {
+        BLOCOS::BLOCOADICIONAR(bloco);
+        b = BLOCOS::BLOCOID(bloco);
+      }
+      INDIVIDUOBLOCO(n) = b;
+      INDIVIDUOFAMILIA(n) = -1;
+      INDIVIDUOGRUPO(n) = -1;
+      for (std::int32_t j = 1; j <= NMARCADORES; ++j) {
+        MARCADOR(n, j) = converter_genotipo(SMARCADOR[static_cast<std::size_t>(j - 1)], arquivo, linha, primeirogenotipo + j - 1);
+      }
+    }
+  }
+
+  // Validation groups.
+  const std::int32_t tamanho = PARAMETROS::NINDIVIDUOSGRUPO;
+  ACUMULADORESVALIDACAO::NGRUPOS = tamanho != 0 ? NINDIVIDUOS / tamanho : 0;
+  SORTEARGRUPOS();
+}
+
+void SORTEARGRUPOS() {
+  using INDIVIDUOS::INDIVIDUOGRUPO;
+  using INDIVIDUOS::NINDIVIDUOS;
+  plataforma::reiniciar_aleatorio(plataforma::SEMENTE_ALEATORIA);
+  if (!gruposfixados.empty()) {
+    for (std::int32_t n = 1; n <= NINDIVIDUOS; ++n) {
+      INDIVIDUOGRUPO(n) = static_cast<std::size_t>(n) <= gruposfixados.size() ? gruposfixados[static_cast<std::size_t>(n - 1)] : -1;
+    }
+    return;
+  }
+  const std::int32_t tamanho = PARAMETROS::NINDIVIDUOSGRUPO;
+  for (std::int32_t g = 1; g <= ACUMULADORESVALIDACAO::NGRUPOS; ++g) {
+    std::int32_t recebidos = 0;
+    while (recebidos < tamanho) {
+      const double r = plataforma::aleatorio();
+      std::int32_t k = 1 + static_cast<std::int32_t>(r * static_cast<double>(NINDIVIDUOS));
+      if (k > NINDIVIDUOS) k = NINDIVIDUOS;
+      if (k < 1) k = 1;
+      if (INDIVIDUOGRUPO(k) >= 0) continue;  // already in a group: draw again
+      INDIVIDUOGRUPO(k) = g;
+      ++recebidos;
+    }
+  }
+}
+
+void DADOSMARCADOR(const std::string& ARQMARCADORNOME) {
+  using MARCADORES::NMARCADORES;
+  std::string codigo;
+  float lambda = 0.0f;
+  const std::vector<AlvoLeitura> alvos{alvo_codigo(codigo), alvo_simples(lambda)};
+
+  Entrada arquivo;
+  abrir_com_cabecalho(arquivo, ARQMARCADORNOME);
+  NMARCADORES = 0;
+  std::int64_t linha = 0;
+  while (ler_registro_completo(arquivo, alvos, linha)) {
+    std::int32_t k = MARCADORES::MARCADORID(codigo);
+    if (k == -1) {
+      MARCADORES::MARCADORADICIONAR(codigo);
+      k = MARCADORES::MARCADORID(codigo);
+    }
+    MARCADORES::LAMBDAMARCADOR(k) = lambda;
+  }
+
+  // Every genotype column needs its shrinkage value.
+  if (NMARCADORES < CONSTANTES::MAXMARCADORES) {
+    parar_entrada("A lista de marcadores \"" + std::string(plataforma::sem_brancos_finais(ARQMARCADORNOME)) + "\" tem " +
+                  std::to_string(NMARCADORES) + " c\xF3" "digos distintos, menos que as " +
+                  std::to_string(CONSTANTES::MAXMARCADORES) + " colunas de marcadores do arquivo de dados \"" +
+                  std::string(plataforma::sem_brancos_finais(PARAMETROS::ARQNOME)) + "\"");
+  }
+}
+
+void DADOSRARIRADU_6(int MODELO, const std::string& ARQNOME, const std::string& ARQMARCADORNOME) {
+  using namespace INDIVIDUOS;
+  using PARAMETROS::NMARCADORES;
+
+  VERIFICARPARAMETROS(MODELO);
+  const int nvariaveis = PARAMETROS::NVARIAVEIS;
+  const int analisada = PARAMETROS::VARIAVELANALISADA;
+  const std::string nomedados(plataforma::sem_brancos_finais(ARQNOME));
+  const std::string nomegenotipos(plataforma::sem_brancos_finais(ARQMARCADORNOME));
+
+  // Buffers of one plant record.
+  static std::array<double, MAXVARIAVEIS> DIAMETRO{};
+  std::string planta, clone, bloco, parcela, fator4;
+  std::int32_t arvore = 0;
+  std::vector<AlvoLeitura> alvos{alvo_codigo(planta), alvo_codigo(clone), alvo_codigo(bloco), alvo_codigo(parcela),
+                                 alvo_codigo(fator4), alvo_inteiro(arvore)};
+  for (int v = 0; v < nvariaveis; ++v) alvos.push_back(alvo_real(DIAMETRO[static_cast<std::size_t>(v)]));
+  const int campovalor = 6 + analisada;
+  std::int64_t linha = 0;
+
+  // First pass: the plants (and the analysed value must be a number).
+  NINDIVIDUOS = 0;
+  std::int64_t plantas = 0;
+  {
+    Entrada arquivo;
+    abrir_com_cabecalho(arquivo, nomedados);
+    while (ler_registro_completo(arquivo, alvos, linha)) {
+      if (!std::isfinite(DIAMETRO[static_cast<std::size_t>(analisada - 1)])) {
+        plataforma::falha_arquivo(arquivo.nome(), linha, campovalor, "o valor da vari\xE1vel analisada n\xE3o \xE9 um n\xFAmero finito");
+      }
+      ++plantas;
+    }
+  }
+  if (plantas == 0) parar_entrada("Nenhum registro no arquivo de dados \"" + nomedados + "\"");
+
+  // Second pass: distinct blocks, plots and factor-4 levels, counted in provisional tables.
+  CONSTANTES::MAXBLOCOS = static_cast<std::int32_t>(plantas);
+  CONSTANTES::MAXPARCELAS = static_cast<std::int32_t>(plantas);
+  CONSTANTES::MAXFATORES4 = static_cast<std::int32_t>(plantas);
+  BLOCOS::BLOCOALOCAR();
+  PARCELAS::PARCELAALOCAR();
+  FATORES4::FATOR4ALOCAR();
+  NINDIVIDUOS = 0;
+  BLOCOS::NBLOCOS = 0;
+  PARCELAS::NPARCELAS = 0;
+  FATORES4::NFATORES4 = 0;
+  {
+    Entrada arquivo;
+    abrir_com_cabecalho(arquivo, nomedados);
+    while (ler_registro_completo(arquivo, alvos, linha)) {
+      NINDIVIDUOS += 1;
+      if (BLOCOS::BLOCOID(bloco) == -1) BLOCOS::BLOCOADICIONAR(bloco);
+      if (PARCELAS::PARCELAID(parcela) == -1) PARCELAS::PARCELAADICIONAR(parcela, 0, 0);
+      if (FATORES4::FATOR4ID(fator4) == -1) FATORES4::FATOR4ADICIONAR(fator4, 0, 0, 0);
+    }
+  }
+  BLOCOS::BLOCOLIBERAR();
+  PARCELAS::PARCELALIBERAR();
+  FATORES4::FATOR4LIBERAR();
+
+  // Counting pass over the genotype file: records only, tokens as text ("NA" counts).
+  FAMILIAS::NFAMILIAS = 0;
+  {
+    std::string codigo;
+    std::vector<std::string> SMARCADOR(static_cast<std::size_t>(NMARCADORES));
+    std::vector<AlvoLeitura> alvosgenotipo{alvo_codigo(codigo)};
+    for (auto& token : SMARCADOR) alvosgenotipo.push_back(alvo_codigo(token));
+    Entrada arquivo;
+    abrir_com_cabecalho(arquivo, nomegenotipos);
+    while (plataforma::ler_registro_lista(arquivo, alvosgenotipo).estado != plataforma::EstadoLeitura::FIM_ANTES_DO_REGISTRO) {
+      FAMILIAS::NFAMILIAS += 1;
+    }
+  }
+
+  // Sizing, then the genotypes: the family table holds the clones of the genotype file.
+  CONSTANTES::MAXMARCADORES = NMARCADORES;
+  DADOS::ALOCAR(MODELO);
+  FAMILIAS::NFAMILIAS = 0;
+  FAMILIAS::FAMILIACODIGO.preencher(CODIGOBRANCO);
+  DADOSMARCADOR_6(nomegenotipos);
+
+  // Empty tables for the fill pass.
+  NINDIVIDUOS = 0;
+  BLOCOS::NBLOCOS = 0;
+  PARCELAS::NPARCELAS = 0;
+  FATORES4::NFATORES4 = 0;
+  BLOCOS::BLOCOCODIGO.preencher(CODIGOBRANCO);
+  PARCELAS::PARCELACODIGO.preencher(CODIGOBRANCO);
+  PARCELAS::PARCELAINDIVIDUOS.preencher(0);
+  FATORES4::FATOR4CODIGO.preencher(CODIGOBRANCO);
+  FATORES4::FATOR4INDIVIDUOS.preencher(0);
+  FATORES4::FATOR4FAMILIA.preencher(0);
+  FATORES4::FATOR4PAI.preencher(0);
+  FATORES4::FATOR4PARCELA.preencher(0);
+  for (std::int32_t i = 1; i <= MAXINDIVIDUOS; ++i) {
+    INDIVIDUOCODIGO(i) = CODIGOBRANCO;
+    INDIVIDUOBLOCO(i) = 0;
+    INDIVIDUOFAMILIA(i) = 0;
+    INDIVIDUODIAMETRO(i) = 0.0;
+    INDIVIDUOVALOR(i) = 0.0;
+  }
+
+  // Fill pass: every plant with its tree, block, clone, plot and factor-4 level.
+  ARVORES::MAIORARVORE = 0.0;
+  ARVORES::NARVORES = 0;
+  {
+    Entrada arquivo;
+    abrir_com_cabecalho(arquivo, nomedados);
+    while (ler_registro_completo(arquivo, alvos, linha)) {
+      if (static_cast<double>(arvore) > ARVORES::MAIORARVORE) ARVORES::MAIORARVORE = static_cast<double>(arvore);
+      if (ARVORES::ARVOREID(arvore) == -1) ARVORES::ARVOREADICIONAR(arvore);
+
+      NINDIVIDUOS += 1;
+      if (NINDIVIDUOS > MAXINDIVIDUOS) INDIVIDUOCAPACIDADE();
+      const std::int32_t n = NINDIVIDUOS;
+      INDIVIDUOCODIGO(n) = planta;
+      INDIVIDUOARVORE(n) = arvore;
+      INDIVIDUODIAMETRO(n) = DIAMETRO[static_cast<std::size_t>(analisada - 1)];
+
+      std::int32_t b = BLOCOS::BLOCOID(bloco);
+      if (b == -1) {
+        BLOCOS::BLOCOADICIONAR(bloco);
+        b = BLOCOS::BLOCOID(bloco);
+      }
+      const std::int32_t f = FAMILIAS::FAMILIAID(clone);
+      if (f == -1) {
+        parar_entrada("O clone \"" + std::string(plataforma::sem_brancos_finais(clone)) + "\" do arquivo de dados \"" +
+                      nomedados + "\" (linha " + std::to_string(linha) + ") n\xE3o consta do arquivo de gen\xF3tipos \"" +
+                      nomegenotipos + "\"");
+      }
+      std::int32_t p = PARCELAS::PARCELAID(parcela);
+      if (p == -1) {
+        PARCELAS::PARCELAADICIONAR(parcela, 0, f);
+        p = PARCELAS::PARCELAID(parcela);
+      }
+      std::int32_t q = FATORES4::FATOR4ID(fator4);
+      if (q == -1) {
+        FATORES4::FATOR4ADICIONAR(fator4, 0, f, p);
+        q = FATORES4::FATOR4ID(fator4);
+      }
+      INDIVIDUOBLOCO(n) = b;
+      INDIVIDUOFAMILIA(n) = f;
+      INDIVIDUOPARCELA(n) = p;
+      INDIVIDUOFATOR4(n) = q;
+    }
+  }
+}
+
+void DADOSMARCADOR_6(const std::string& ARQMARCADORNOME) {
+  using GENOTIPOS::MARCADOR;
+  using PARAMETROS::NMARCADORES;
+
+  // Every genotype missing until read.
+  for (std::int32_t j = 1; j <= NMARCADORES; ++j) {
+    for (std::int32_t i = 1; i <= CONSTANTES::MAXFAMILIAS; ++i) MARCADOR(i, j) = -1.0f;
+    MARCADORES::MARCADOR_NA(j) = 0.0f;
+  }
+
+  std::string codigo;
+  std::vector<std::string> SMARCADOR(static_cast<std::size_t>(NMARCADORES));
+  std::vector<AlvoLeitura> alvos{alvo_codigo(codigo)};
+  for (auto& token : SMARCADOR) alvos.push_back(alvo_codigo(token));
+
+  Entrada arquivo;
+  abrir_com_cabecalho(arquivo, ARQMARCADORNOME);
+  FAMILIAS::NFAMILIAS = 0;
+  std::int64_t linha = 0;
+  while (ler_registro_completo(arquivo, alvos, linha)) {
+    std::int32_t i = FAMILIAS::FAMILIAID(codigo);
+    if (i == -1) {
+      FAMILIAS::FAMILIAADICIONAR(codigo);
+      i = FAMILIAS::FAMILIAID(codigo);
+    }
+    for (std::int32_t j = 1; j <= NMARCADORES; ++j) {
+      const std::string& token = SMARCADOR[static_cast<std::size_t>(j - 1)];
+      if (plataforma::iguais_sem_brancos(token, "NA")) {
+        MARCADORES::MARCADOR_NA(j) += 1.0f;
+        continue;
+      }
+      const float valor = converter_genotipo(token, arquivo, linha, 1 + j);
+      // A genotype counts copies of one allele: 0, 1 or 2; a negative value means missing.
+      if (!std::isfinite(valor) || std::trunc(valor) >= 3.0f) {
+        parar_entrada("Gen\xF3tipo \"" + std::string(plataforma::sem_brancos_finais(token)) + "\" do clone \"" +
+                      std::string(plataforma::sem_brancos_finais(codigo)) + "\" na coluna de marcador " + std::to_string(j) +
+                      " do arquivo de gen\xF3tipos \"" + arquivo.nome() + "\" (linha " + std::to_string(linha) +
+                      "): os gen\xF3tipos v\xE3o de 0 a 2 (negativo ou NA = ausente)");
+      }
+      MARCADOR(i, j) = valor;
+    }
+  }
+}
+
+void DADOS_MATRIZAA(const std::string& ARQMATRIZAANOME) {
+  using FAMILIAS::NFAMILIAS;
+  using INVERSASRARIRADUS::AA1;
+  using plataforma::EstadoLeitura;
+
+  std::vector<double> linhamatriz(static_cast<std::size_t>(NFAMILIAS > 0 ? NFAMILIAS : 0));
+  std::vector<AlvoLeitura> alvos;
+  for (auto& valor : linhamatriz) alvos.push_back(alvo_real(valor));
+
+  Entrada arquivo;
+  abrir_com_cabecalho(arquivo, ARQMATRIZAANOME);
+  for (std::int32_t i = 1; i <= NFAMILIAS; ++i) {
+    const plataforma::ResultadoLeitura r = plataforma::ler_registro_lista(arquivo, alvos);
+    // Every clone needs its whole row: a file that ends early names the first row it lacks.
+    if (r.estado == EstadoLeitura::FIM_ANTES_DO_REGISTRO || r.estado == EstadoLeitura::FIM_DENTRO_DO_REGISTRO) {
+      plataforma::falha_arquivo(arquivo.nome(), 0, 0,
+                                "a matriz tem menos linhas completas que os " + std::to_string(NFAMILIAS) +
+                                    " clones do arquivo de gen\xF3tipos: falta a linha " + std::to_string(i) + " (clone \"" +
+                                    std::string(plataforma::sem_brancos_finais(FAMILIAS::FAMILIACODIGO(i))) + "\")");
+    }
+    verificar_registro(arquivo, r, alvos);
+    for (std::int32_t j = 1; j <= NFAMILIAS; ++j) AA1(i, j) = linhamatriz[static_cast<std::size_t>(j - 1)];
+  }
+}
+
+}  // namespace ENTRADADADOS
