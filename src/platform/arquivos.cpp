@@ -1,7 +1,9 @@
 // Sequential text files and the console as an output target.
 #include "platform/arquivos.h"
 
+#include <filesystem>
 #include <iostream>
+#include <system_error>
 
 #include "platform/console.h"
 #include "platform/parada.h"
@@ -60,6 +62,8 @@ void Saida::descarregar() {
 
 void Entrada::abrir(const std::string& nome) {
   fechar();
+  std::error_code ec;
+  if (std::filesystem::is_directory(nome, ec)) falha_arquivo(nome, 0, 0, "o nome indica uma pasta, n\xE3o um arquivo");
   auto arquivo = std::make_unique<std::ifstream>(nome, std::ios::in | std::ios::binary);
   if (!arquivo->is_open()) falha_arquivo(nome, 0, 0, "arquivo inexistente ou sem permiss\xE3o de leitura");
   fluxo_ = std::move(arquivo);
@@ -97,6 +101,8 @@ bool Entrada::ler_linha(std::string& linha) {
 }
 
 bool arquivo_existe(const std::string& nome) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(nome, ec)) return false;
   std::ifstream f(nome, std::ios::in | std::ios::binary);
   return f.is_open();
 }

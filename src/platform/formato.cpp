@@ -206,10 +206,14 @@ class Analisador {
 
 // The parsed format of a string, parsed on first use.
 const Formato& formato_de(std::string_view texto) {
+  struct Hash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
   static std::mutex trava;
-  static std::unordered_map<std::string, std::unique_ptr<Formato>> cache;
+  static std::unordered_map<std::string, std::unique_ptr<Formato>, Hash, std::equal_to<>> cache;
   std::lock_guard<std::mutex> guarda(trava);
-  auto it = cache.find(std::string(texto));
+  auto it = cache.find(texto);
   if (it != cache.end()) return *it->second;
   auto f = std::make_unique<Formato>(Analisador(texto).analisar());
   const Formato& ref = *f;

@@ -4,6 +4,20 @@
 // Items are integers (int16, int32, int64), reals (float widened exactly, double), texts and
 // sequences of these (std::vector, std::span, Vetor, ...), which expand into one item per element.
 // One call writes one output statement: as many lines as the format and the items make.
+//
+// Rules worth knowing when calling it:
+// - "a" writes the whole text, trailing blanks included; "aw" writes the first w characters of a
+//   longer text and right-justifies a shorter one. A fixed-length code (15 characters) must be
+//   passed blank-padded (texto.h: completar) for "a7" to give its first 7 characters.
+// - "i" without a width uses 12 columns for a 4-byte integer and 7 for a 2-byte one, so pass the
+//   integer in the type the layout expects (std::int16_t / std::int32_t).
+// - A number too wide for its field is written as asterisks; a float is written from its exact
+//   value widened to double; NaN and infinities print as NaN, Infinity, Inf.
+// - An integer item under F or E is written as its real value; any other mismatch between an
+//   item and its descriptor (text under I/F/E, number under A, real under I) gives asterisks.
+// - The statement ends at the first data descriptor for which no item is left; literals, "/" and
+//   blanks before it are written, blanks only when something follows them on the line.
+// - A malformed format string stops the run (status 1) with a message naming it.
 #pragma once
 
 #include <concepts>

@@ -372,8 +372,16 @@ TEST(Arquivos, CRLFNoDiscoECriacao) {
   } catch (const Parada& p) {
     EXPECT_EQ(p.status, 2);
   }
-  redirecionar_erro(nullptr);
   EXPECT_NE(erro.str().find("nao_existe.txt"), std::string::npos);
+  // a folder is not a readable file
+  EXPECT_FALSE(arquivo_existe(dir.string()));
+  try {
+    Entrada pasta(dir.string());
+    ADD_FAILURE();
+  } catch (const Parada& p) {
+    EXPECT_EQ(p.status, 2);
+  }
+  redirecionar_erro(nullptr);
   std::filesystem::remove_all(dir);
 }
 
