@@ -1,0 +1,36 @@
+// Pivot warnings and stops of the factorization.
+#include <string>
+
+#include "platform/formato.h"
+#include "platform/parada.h"
+#include "sparse/fatoracao_interna.h"
+#include "tables/constantes.h"
+
+namespace FATORACAO::interno {
+
+void aviso_simulacao(std::int32_t passo, double diagonal) {
+  plataforma::escrever(CONSTANTES::UNIDADEERR,
+                       "( '-**** NA SIMULACAO DA FATORACAO A DIAGONAL DA ', 'MATRIZ REFERENTE Ao No ', i5, "
+                       "' EH IGUAL OU QUASE IGUAL A ZERO : ', e15.7, /, / )",
+                       passo, diagonal);
+}
+
+void aviso_pivo_grande(std::int32_t passo, double pivo) {
+  plataforma::escrever(CONSTANTES::UNIDADEERR,
+                       "( '-**** NA FATORACAO A DIAGONAL DA ', 'MATRIZ REFERENTE ao No ', i5, "
+                       "' RESULTOU MAIOR QUE ', e15.7, ' : ', e15.7, /, / )",
+                       passo, LIMITE_PIVO_GRANDE, pivo);
+}
+
+void aviso_pivo_nulo(std::int32_t passo, double pivo) {
+  plataforma::escrever(CONSTANTES::UNIDADEERR,
+                       "( '-**** NA FATORACAO A DIAGONAL DA ', 'MATRIZ REFERENTE ao No ', i5, "
+                       "' EH IGUAL OU QUASE IGUAL A ZERO ', e15.7, /, / )",
+                       passo, pivo);
+}
+
+void parar_dimensao() { plataforma::parar(1, "FATORA - DIMENSAO DA YN INSUFICIENTE"); }
+
+void parar_verificacao(int numero) { plataforma::parar(numero, std::to_string(numero)); }
+
+}  // namespace FATORACAO::interno

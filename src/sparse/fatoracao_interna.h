@@ -1,0 +1,86 @@
+// Internal services of the sparse engine shared by its source files: the thresholds, the pivot
+// warnings, the stops, the bookkeeping that lets the copy and the reset touch only the elements in
+// use, the compact copy of the factor that RESOLV reuses, and the plain linked-list transcriptions
+// of the factorization and the solve, kept to compare the fast paths against.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "sparse/matrizesparsa.h"
+
+namespace FATORACAO::interno {
+
+// Single-precision literals compared in double precision.
+inline constexpr double LIMITE_PIVO_NULO = 1.0e-15f;          // near-zero pivot: W1, W3, substitute
+inline constexpr double LIMITE_PIVO_GRANDE = 1.0e15f;         // large pivot: W2, and the substitute 1/d
+inline constexpr double LIMITE_PIVO_NULO_SIMULA = 1.0e-12f;   // near-zero diagonal of SIMULA
+inline constexpr double DIAGONAL_INICIAL = 1.0e-5f;           // diagonal of an emptied equation
+inline constexpr double DETERMINANTE_SUBSTITUTO = 1.0e30f;    // determinant when the product underflows
+inline constexpr double LIMITE_PIVO_INVERSA = 1.0e-20f;       // singular pivot of INVERSA
+
+// Magnitude used by the pivot tests: the square root of the rounded square.
+inline double magnitude(double x) { return std::sqrt(x * x); }
+
+// When true, FATORA, SIMULA and RESOLV run the plain linked-list transcriptions below.
+extern bool TRANSCRICAO_SIMPLES;
+
+void FATORA_SIMPLES();
+void SIMULA_SIMPLES();
+void RESOLV_SIMPLES();
+void FATORA_RAPIDA();
+void SIMULA_RAPIDA();
+void RESOLV_RAPIDA();
+// Pieces of the plain path that the fast path falls back on.
+void verificar_entrada();
+void numerica_simples();
+
+// Pivot warnings written to the error file (each one line and two empty lines).
+void aviso_simulacao(std::int32_t passo, double diagonal);  // W1
+void aviso_pivo_grande(std::int32_t passo, double pivo);     // W2
+void aviso_pivo_nulo(std::int32_t passo, double pivo);       // W3
+
+// Stops: the exhausted free chain ("FATORA - DIMENSAO DA YN INSUFICIENTE", status 1) and the
+// numbered consistency checks (the number as text and status).
+[[noreturn]] void parar_dimensao();
+[[noreturn]] void parar_verificacao(int numero);
+
+// Element bookkeeping. Elements of A above `sujo_a` are in the reset state; elements of Y above
+// `diferenca_y` equal those of A; `historico_a` is the highest element A is known to have used.
+extern std::int64_t sujo_a;
+extern std::int64_t diferenca_y;
+extern std::int64_t historico_a;
+// Records that element k of Y (or of A) was written.
+inline void marcar_y(std::int64_t k) {
+  if (k > diferenca_y) diferenca_y = k;
+}
+inline void marcar_a(std::int64_t k) {
+  if (k > sujo_a) sujo_a = k;
+  if (k > historico_a) historico_a = k;
+  if (k > diferenca_y) diferenca_y = k;
+}
+
+// Compact copy of the factor in elimination order, built by FATORA and read by every RESOLV until
+// Y changes. Positions 1..k0-1 are sparse rows (sorted positions and values, with the element of
+// Y each value belongs to); positions k0..n form a dense m x m block stored by columns, column j
+// holding the negated multipliers of position k0 + j below its diagonal.
+struct FatorCompacto {
+  bool valido = false;
+  std::int32_t n = 0;
+  std::int32_t k0 = 1;
+  std::int64_t m = 0;
+  std::vector<std::int32_t> seq;   // equation at each position
+  std::vector<double> dinv;        // reciprocal pivot at each position
+  std::vector<std::int64_t> ini;   // start of each sparse row in pos/val (ini[k0] = end)
+  std::vector<std::int32_t> pos;
+  std::vector<double> val;
+  std::vector<std::int32_t> elem;
+  std::vector<double> denso;
+};
+extern FatorCompacto FATOR;
+
+// The compact copy of the factor stops being valid.
+void invalidar_fator();
+
+}  // namespace FATORACAO::interno
