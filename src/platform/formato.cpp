@@ -333,9 +333,12 @@ class Escritor {
   std::vector<std::string> executar() {
     std::size_t inicio = 0;
     while (true) {
+      const std::size_t antes = proximo_;
       if (!percorrer(formato_.elementos, inicio)) break;
-      // The closing parenthesis: go on only while items remain and the format can take them.
+      // The closing parenthesis: go on only while items remain and the part of the format that
+      // is repeated takes some of them.
       if (proximo_ >= itens_.size() || !formato_.tem_dado) break;
+      if (inicio != 0 && proximo_ == antes) break;
       nova_linha();
       inicio = formato_.reversao;
     }
@@ -395,6 +398,12 @@ class Escritor {
       case Elemento::Tipo::I: {
         const int largura = e.largura < 0 ? item.largura_padrao : e.largura;
         if (item.tipo != T::INTEIRO) return asteriscos(largura);
+        if (largura == 0) {
+          // "i0": the digits in as few columns as they need
+          const std::string s = editar_i(item.inteiro, 40, e.decimais);
+          const std::size_t p = s.find_first_not_of(' ');
+          return p == std::string::npos ? std::string() : s.substr(p);
+        }
         return editar_i(item.inteiro, largura, e.decimais);
       }
       case Elemento::Tipo::F:

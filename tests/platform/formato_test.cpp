@@ -238,6 +238,12 @@ TEST(Formato, Instrucoes) {
       {"um branco e a7", formatar_linhas("(  1x, a7, 1x, f10.4 )", "B1     ", -1.5), {" B1" + brancos(9) + "-1.5000"}},
       {"11x", formatar_linhas("( 11x, i2, 2 ( 1x, f14.4 ) )", 4, 1.0, 2.0),
        {brancos(11) + " 4         1.0000         2.0000"}},
+      // an integer under F is its real value; other mismatches give asterisks
+      {"inteiro em f", formatar_linhas("( f6.2 )", 3), {"  3.00"}},
+      {"desencontros", formatar_linhas("( i4, f6.2, a3 )", 1.5, "x", 2), {std::string(13, '*')}},
+      {"i0", formatar_linhas("( i0, 1x, i0 )", 42, -7), {"42 -7"}},
+      // a repeated part that takes no item ends the statement instead of looping
+      {"reversao sem dados", formatar_linhas("( i2, ( ' z' ) )", 1, 2), {" 1 z", " z"}},
   };
   for (const auto& c : casos) EXPECT_EQ(c.obtidas, c.esperadas) << c.nome;
   // formatar joins the lines with LF, with no final line end
