@@ -206,21 +206,10 @@ void MATRIZMONTAR(std::int32_t grupo, double COEFZ, std::int32_t K) {
     }
   }
 
-  // Empty A over its whole capacity (diagonal 0, free chain 1, 2, ..., MAXELEMENTOS).
-  {
-    using namespace FATORACAO;
-    ALIVRE = 1;
-    APCOL.preencher(0);
-    ANOEL.preencher(0);
-    ASEQP.preencher(0);
-    ADIAGONAL.preencher(0.0);
-    for (std::int32_t e = 1; e <= MAXELEMENTOS; ++e) {
-      AFILA(e) = 0;
-      APROX(e) = e + 1;
-      AFORA(e) = 0.0;
-    }
-    if (MAXELEMENTOS >= 1) APROX(MAXELEMENTOS) = 0;
-  }
+  // Empty A over its whole capacity: free chain 1, 2, ..., MAXELEMENTOS, no row holds an element,
+  // and every diagonal 0 (not the 1.0E-5 of the general reset).
+  FATORACAO::INICIALIZAR_MATRIZESPARSA();
+  FATORACAO::ADIAGONAL.preencher(0.0);
 
   // Rows in the order blocks, then markers; each row receives its columns in increasing order.
   std::vector<std::int32_t> cauda(static_cast<std::size_t>(CONSTANTES::MAXEQUACOES) + 1, 0);
