@@ -95,6 +95,13 @@ ListaItens montar_lista(const Itens&... itens) {
 }
 }  // namespace detalhe
 
+// Appends one item, or the elements of a sequence, to a list built step by step (for lines whose
+// items depend on the case); write the list with escrever_lista.
+template <class T>
+void acrescentar_item(ListaItens& lista, const T& valor) {
+  detalhe::acrescentar_item(lista, valor);
+}
+
 // The lines of one output statement.
 template <class... Itens>
 std::vector<std::string> formatar_linhas(std::string_view formato, const Itens&... itens) {

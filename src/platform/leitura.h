@@ -71,6 +71,12 @@ std::vector<AlvoLeitura> montar_alvos(Alvos&&... alvos) {
 }
 }  // namespace detalhe
 
+// Appends one target, or the elements of a range, to a list of targets built step by step.
+template <class T>
+void acrescentar_alvo(std::vector<AlvoLeitura>& alvos, T&& alvo) {
+  detalhe::acrescentar_alvo(alvos, std::forward<T>(alvo));
+}
+
 // ---------------------------------------------------------------------------------------------
 // Fixed-format fields.
 

@@ -299,3 +299,15 @@ TEST(Formato, LinhaLivre) {
 }
 
 }  // namespace
+
+namespace {
+// A list built item by item writes the same line as the direct call.
+TEST(Formato, ListaMontadaAosPoucos) {
+  plataforma::ListaItens itens;
+  plataforma::acrescentar_item(itens, 7);
+  plataforma::acrescentar_item(itens, "CLONE");
+  plataforma::acrescentar_item(itens, std::vector<double>{1.0, 2.5});
+  EXPECT_EQ(plataforma::formatar_lista("( i7, 1x, a7, 1x, 6 f10.4 )", itens),
+            plataforma::formatar_linhas("( i7, 1x, a7, 1x, 6 f10.4 )", 7, "CLONE", 1.0, 2.5));
+}
+}  // namespace
