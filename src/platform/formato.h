@@ -81,7 +81,7 @@ void acrescentar_item(ListaItens& lista, const T& valor) {
     item.texto = std::string(std::string_view(valor));
     lista.push_back(std::move(item));
   } else if constexpr (std::ranges::range<const U>) {
-    for (const auto& elemento : valor) acrescentar_item(lista, elemento);
+    for (const auto& elemento : valor) detalhe::acrescentar_item(lista, elemento);
   } else {
     static_assert(std::ranges::range<const U>, "item type not supported by the formatter");
   }
@@ -90,7 +90,7 @@ void acrescentar_item(ListaItens& lista, const T& valor) {
 template <class... Itens>
 ListaItens montar_lista(const Itens&... itens) {
   ListaItens lista;
-  (acrescentar_item(lista, itens), ...);
+  (detalhe::acrescentar_item(lista, itens), ...);
   return lista;
 }
 }  // namespace detalhe

@@ -58,7 +58,7 @@ void acrescentar_alvo(std::vector<AlvoLeitura>& alvos, T&& alvo) {
   } else if constexpr (std::same_as<U, double>) {
     alvos.push_back({Tipo::DOUBLE, &alvo, 0});
   } else if constexpr (std::ranges::range<U>) {
-    for (auto& elemento : alvo) acrescentar_alvo(alvos, elemento);
+    for (auto& elemento : alvo) detalhe::acrescentar_alvo(alvos, elemento);
   } else {
     static_assert(std::ranges::range<U>, "read target type not supported");
   }
@@ -66,7 +66,7 @@ void acrescentar_alvo(std::vector<AlvoLeitura>& alvos, T&& alvo) {
 template <class... Alvos>
 std::vector<AlvoLeitura> montar_alvos(Alvos&&... alvos) {
   std::vector<AlvoLeitura> lista;
-  (acrescentar_alvo(lista, std::forward<Alvos>(alvos)), ...);
+  (detalhe::acrescentar_alvo(lista, std::forward<Alvos>(alvos)), ...);
   return lista;
 }
 }  // namespace detalhe
