@@ -1,6 +1,7 @@
 // Sizing of the tables and shared work arrays, once per run.
 #include "tables/dados.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <limits>
@@ -139,7 +140,13 @@ void ALOCAR(int MODELO) {
   MAXFATORES4 = FATORES4::NFATORES4;
   MAXFATORES5 = (MODELO == 8 || MODELO == 9) ? MAXFAMILIAS : FATORES5::NFATORES5;
   MAXEQUACOES = capacidade(maxequacoes, "MAXEQUACOES");
-  MAXELEMENTOS = capacidade(maxelementos, "MAXELEMENTOS");
+  // The multi-trait analyses create no sparse system: there the element capacity is only recorded,
+  // held at the largest 32-bit count when the square passes it.
+  if (dispensa_sistema(MODELO)) {
+    MAXELEMENTOS = static_cast<std::int32_t>(std::min<std::int64_t>(maxelementos, std::numeric_limits<std::int32_t>::max()));
+  } else {
+    MAXELEMENTOS = capacidade(maxelementos, "MAXELEMENTOS");
+  }
 
   // A request that the machine cannot meet ends the run here, before anything is created.
   const double necessarios = bytes_necessarios(MODELO, !dispensa_sistema(MODELO));

@@ -1,0 +1,183 @@
+// Sizing of the tables and work arrays: capacities by model code, extents, stops.
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "auxiliar.h"
+#include "tables/armazenamento.h"
+#include "tables/blocos.h"
+#include "tables/constantes.h"
+#include "tables/dados.h"
+#include "tables/familias.h"
+#include "tables/fatores4.h"
+#include "tables/fatores5.h"
+#include "tables/individuos.h"
+#include "tables/marcadores.h"
+#include "tables/parametros.h"
+#include "tables/parcelas.h"
+
+using namespace teste_tabelas;
+
+namespace {
+
+constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+
+// Counts left by a counting pass: 4 families, 10 records, 2 blocks, 3 plots, 5 factor-4 levels,
+// 6 markers.
+void contar(std::int32_t nfatores5 = 0) {
+  DADOS::LIBERAR();
+  FAMILIAS::NFAMILIAS = 4;
+  INDIVIDUOS::NINDIVIDUOS = 10;
+  BLOCOS::NBLOCOS = 2;
+  PARCELAS::NPARCELAS = 3;
+  FATORES4::NFATORES4 = 5;
+  FATORES5::NFATORES5 = nfatores5;
+  PARAMETROS::NMARCADORES = 6;
+  CONSTANTES::MAXMARCADORES = 6;
+}
+
+}  // namespace
+
+TEST(Dimensionamento, CapacidadeDeElementos) {
+  struct Caso {
+    std::int64_t equacoes;
+    std::int64_t elementos;
+  };
+  const std::vector<Caso> casos = {
+      {0, 0},
+      {1, 1},
+      {4999, 24990001},
+      {5000, 25000000},
+      {5001, 12505000},  // 25,010,001 is 25,010,000 in single precision
+      {6000, 18000000},
+      {7001, 24507000},  // 49,014,001 is 49,014,000 in single precision
+      {100000, 5000000000LL},  // beyond a 32-bit square: formed in 64 bits
+  };
+  for (const auto& c : casos) EXPECT_EQ(DADOS::CAPACIDADEELEMENTOS(c.equacoes), c.elementos) << c.equacoes;
+}
+
+TEST(Dimensionamento, CapacidadesPorModelo) {
+  struct Caso {
+    int modelo;
+    double h2a, h2g, c2parcela, c2fator4, c2fator5;
+    std::int32_t nfatores5;
+    std::int32_t extras;      // levels added to both sums, by hand
+    std::int32_t maxfatores5;
+    bool zzz;
+    bool inversas;
+  };
+  // 4 families, 3 plots, 5 factor-4 levels: base equations 4 + 2 = 6, base records 10 + 6 = 16.
+  const std::vector<Caso> casos = {
+      {1, 0.3, 0.5, 0.1, 0.1, 0.1, 0, 0, 0, false, false},
+      {5, 0.3, 0.5, 0.1, 0.1, 0.1, 0, 0, 0, false, false},
+      {6, 0.3, 0.3, 0.0, 0.0, 0.0, 0, 0, 0, false, true},
+      {6, 0.3, 0.5, 0.1, 0.1, 0.1, 0, 4, 0, false, true},    // dominance only
+      {15, 0.3, 0.5, 0.0, 0.0, 0.0, 0, 4, 0, false, true},   // as code 6
+      {6, 0.3, NaN, 0.0, 0.0, 0.0, 0, 4, 0, false, true},    // NaN counts as not zero
+      {7, 0.3, 0.3, 0.0, 0.2, 0.0, 0, 5, 0, false, true},    // factor-4 only
+      {7, 0.3, 0.3, -0.1, 0.0, 0.0, 0, 3, 0, false, true},   // negative counts as not zero
+      {10, 0.3, 0.5, 0.1, 0.2, 0.0, 0, 12, 0, false, true},  // 4 + 3 + 5
+      {8, 0.3, 0.3, 0.1, 0.1, 0.1, 0, 4, 4, true, true},     // third effect
+      {8, 0.3, 0.5, 0.0, 0.0, 0.1, 0, 8, 4, true, true},
+      {9, 0.3, 0.3, 0.0, 0.0, 0.0, 0, 0, 4, false, true},    // no third effect, P still per family
+      {9, 0.3, 0.3, 0.0, 0.0, NaN, 0, 4, 4, true, true},
+      {104, 0.3, 0.5, 0.1, 0.1, 0.1, 7, 0, 7, false, false},
+      {101, 0.3, 0.5, 0.1, 0.1, 0.1, 0, 0, 0, false, false},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE("modelo " + std::to_string(c.modelo) + " extras " + std::to_string(c.extras));
+    contar(c.nfatores5);
+    PARAMETROS::H2A = c.h2a;
+    PARAMETROS::H2G = c.h2g;
+    PARAMETROS::C2PARCELA = c.c2parcela;
+    PARAMETROS::C2FATOR4 = c.c2fator4;
+    PARAMETROS::C2FATOR5 = c.c2fator5;
+    DADOS::ALOCAR(c.modelo);
+
+    using namespace CONSTANTES;
+    EXPECT_EQ(MAXEQUACOES, 6 + c.extras);
+    EXPECT_EQ(MAXINDIVIDUOS, 16 + c.extras);
+    EXPECT_EQ(MAXELEMENTOS, (6 + c.extras) * (6 + c.extras));
+    EXPECT_EQ(MAXFAMILIAS, 4);
+    EXPECT_EQ(MAXBLOCOS, 2);
+    EXPECT_EQ(MAXPARCELAS, 3);
+    EXPECT_EQ(MAXFATORES4, 5);
+    EXPECT_EQ(MAXFATORES5, c.maxfatores5);
+    EXPECT_EQ(MAXMARCADORES, 6);
+
+    // Record, family and block tables emptied; the other counts kept.
+    EXPECT_EQ(INDIVIDUOS::NINDIVIDUOS, 0);
+    EXPECT_EQ(FAMILIAS::NFAMILIAS, 0);
+    EXPECT_EQ(BLOCOS::NBLOCOS, 0);
+    EXPECT_EQ(PARCELAS::NPARCELAS, 3);
+    EXPECT_EQ(FATORES4::NFATORES4, 5);
+    EXPECT_EQ(FATORES5::NFATORES5, c.nfatores5);
+    EXPECT_EQ(MARCADORES::NMARCADORES, 6);
+
+    // Extents of the tables and shared arrays.
+    EXPECT_EQ(INDIVIDUOS::INDIVIDUOCODIGO.tamanho(), MAXINDIVIDUOS);
+    EXPECT_EQ(INDIVIDUOS::INDIVIDUODEV.tamanho(), MAXINDIVIDUOS);
+    EXPECT_EQ(FAMILIAS::FAMILIAPROXIMO.tamanho(), 4);
+    EXPECT_EQ(PARCELAS::PARCELAINDIVIDUOS.tamanho(), 3);
+    EXPECT_EQ(FATORES4::FATOR4INDIVIDUOS.tamanho(), 5);
+    EXPECT_EQ(MARCADORES::LAMBDAMARCADOR.tamanho(), 6);
+    EXPECT_EQ(GENOTIPOS::MARCADOR.linhas(), MAXINDIVIDUOS);
+    EXPECT_EQ(GENOTIPOS::MARCADOR.colunas(), 6);
+    EXPECT_EQ(ACUMULADORESVALIDACAO::SOMAMARCADORES.tamanho(), MAXINDIVIDUOS);
+    EXPECT_EQ(ACUMULADORESVALIDACAO::NVALIDACOES.tamanho(), MAXINDIVIDUOS);
+    EXPECT_EQ(PRODUTOSCRUZADOS::ZZ.linhas(), 4);
+    EXPECT_EQ(PRODUTOSCRUZADOS::WZ.linhas(), 3);
+    EXPECT_EQ(PRODUTOSCRUZADOS::WZ.colunas(), 4);
+    EXPECT_EQ(PRODUTOSCRUZADOS::ZQ.colunas(), 5);
+    EXPECT_EQ(PRODUTOSCRUZADOS::Y.tamanho(), MAXINDIVIDUOS);
+    EXPECT_EQ(SOLUCOES::P.tamanho(), c.maxfatores5);
+    EXPECT_EQ(SOLUCOES::C.tamanho(), 3);
+    EXPECT_EQ(SOLUCOES::Q.tamanho(), 5);
+    EXPECT_EQ(PRODUTOSCRUZADOS::ZZZ.existe(), c.zzz);
+    if (c.zzz) {
+      EXPECT_EQ(PRODUTOSCRUZADOS::ZZZ.tamanho(), 4);
+    }
+    EXPECT_EQ(INVERSASRARIRADUS::A1.existe(), c.inversas);
+    EXPECT_EQ(INVERSASRARIRADUS::D1.existe(), c.inversas);
+    EXPECT_EQ(INVERSASRARIRADUS::AA1.existe(), c.inversas);
+    if (c.inversas) {
+      EXPECT_EQ(INVERSASRARIRADUS::A1.colunas(), 4);
+    }
+    // Created zero-filled.
+    for (double v : SOLUCOES::A) EXPECT_EQ(v, 0.0);
+    for (float v : PRODUTOSCRUZADOS::ZZ.coluna(1)) EXPECT_EQ(v, 0.0f);
+  }
+}
+
+TEST(Dimensionamento, SegundaCriacaoParaAExecucao) {
+  contar();
+  PARAMETROS::H2A = PARAMETROS::H2G = 0.3;
+  DADOS::ALOCAR(6);
+  // A provisional table left behind (or a second sizing) finds its arrays existing.
+  FAMILIAS::NFAMILIAS = 4;
+  std::string texto;
+  EXPECT_EQ(status_da_parada([] { DADOS::ALOCAR(6); }, &texto), 1);
+  EXPECT_NE(texto.find("INDIVIDUOCODIGO"), std::string::npos) << texto;
+}
+
+TEST(Dimensionamento, TamanhoImpossivelParaComMensagem) {
+  // Equations whose element capacity passes 32 bits.
+  contar();
+  FAMILIAS::NFAMILIAS = 100000;
+  PARAMETROS::H2A = PARAMETROS::H2G = 0.3;
+  std::string texto;
+  EXPECT_EQ(status_da_parada([] { DADOS::ALOCAR(1); }, &texto), 1);
+  EXPECT_NE(texto.find("MAXELEMENTOS"), std::string::npos) << texto;
+  EXPECT_FALSE(INDIVIDUOS::INDIVIDUOCODIGO.existe());  // nothing was created
+
+  // Storage the machine cannot give (ZZ alone would take 360 GB).
+  contar();
+  FAMILIAS::NFAMILIAS = 300000;
+  EXPECT_EQ(status_da_parada([] { DADOS::ALOCAR(101); }, &texto), 1);
+  EXPECT_NE(texto.find("Mem\xF3ria insuficiente"), std::string::npos) << texto;
+  DADOS::LIBERAR();
+}
