@@ -85,7 +85,9 @@ double bytes_necessarios(int modelo, bool sistema) {
   total += 4 * (blo * fam + blo * par + blo * fa4 + par * fam + par * fa4 + fam * fa4);
   if (!dispensa_inversas(modelo)) total += 3 * 8 * fam * fam;             // AA1, A1, D1
   total += 8 * (2 * blo + 4 * fam + 2 * par + 2 * fa4 + fa5) + 4 * fam;   // right-hand sides, solutions
-  if (sistema) total += 56.0 * MAXEQUACOES + 40.0 * MAXELEMENTOS;         // sparse system, both copies
+  // Sparse system, both copies: per equation a head, a count, an order entry and a diagonal, and the
+  // solution vector; per element a column, a link and a value.
+  if (sistema) total += 48.0 * MAXEQUACOES + 32.0 * MAXELEMENTOS;
   return total;
 }
 

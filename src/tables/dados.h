@@ -11,7 +11,12 @@ namespace DADOS {
 // cross-products, solutions, dense inverses and jackknife accumulators, the sparse system
 // (FATORACAO::FATORACAOALOCAR) and the marker table, then empties the record, family and block
 // tables. MODELO is the model code 1 to 15, or 101 to 104 from the multi-trait analyses. A size that
-// cannot be held ends the run with a message (exit status 1).
+// cannot be held ends the run with a message (exit status 1), before anything is created.
+// Codes 1 to 5 and 101 to 104 get no dense inverses (A1, D1, AA1 stay empty), 101 to 104 no sparse
+// system; ZZZ is created (as its diagonal) only in codes 8 and 9 with C2FATOR5 not zero.
+// Every array it creates must not exist: a caller that used provisional tables (setting a capacity,
+// calling the table's ...ALOCAR, then ...ID and ...ADICIONAR) releases them with ...LIBERAR first;
+// otherwise the run stops (exit status 1).
 void ALOCAR(int MODELO);
 
 // Releases everything ALOCAR created in this component (not the sparse system), so that ALOCAR
