@@ -7,6 +7,7 @@
 
 #include "platform/arquivos.h"
 #include "platform/formato.h"
+#include "platform/leitura.h"
 
 namespace plataforma {
 
@@ -25,5 +26,14 @@ void escrever_console(const Itens&... itens) {
 // Flushes the console output, then reads one line of input without its line end;
 // false at end of input.
 bool ler_linha_console(std::string& linha);
+
+// Free-format (list-directed) read from the console into the targets: blank lines are passed
+// over until the values come; the status tells end of input (FIM_ANTES_DO_REGISTRO when nothing
+// was typed before it) and conversion errors. A char target takes the first character of the word.
+template <class... Alvos>
+ResultadoLeitura ler_console(Alvos&&... alvos) {
+  return ler_lista_de_linhas([](std::string& l) { return ler_linha_console(l); },
+                             detalhe::montar_alvos(std::forward<Alvos>(alvos)...));
+}
 
 }  // namespace plataforma

@@ -582,6 +582,19 @@ ResultadoLeitura ler_texto_lista(std::string_view texto, const std::vector<AlvoL
   return leitor.ler(alvos);
 }
 
+ResultadoLeitura ler_lista_de_linhas(const std::function<bool(std::string&)>& proxima,
+                                     const std::vector<AlvoLeitura>& alvos) {
+  std::int64_t numero = 0;
+  LeitorLista leitor(
+      [&](std::string& l) {
+        if (!proxima(l)) return false;
+        ++numero;
+        return true;
+      },
+      [&] { return numero; });
+  return leitor.ler(alvos);
+}
+
 void exigir_leitura(const ResultadoLeitura& resultado, const Entrada& entrada) {
   exigir_leitura(resultado, entrada.nome(), resultado.linha);
 }

@@ -10,6 +10,7 @@
 
 #include <concepts>
 #include <cstdint>
+#include <functional>
 #include <ranges>
 #include <span>
 #include <string>
@@ -146,6 +147,10 @@ template <class... Alvos>
 ResultadoLeitura ler_lista_texto(std::string_view texto, Alvos&&... alvos) {
   return ler_texto_lista(texto, detalhe::montar_alvos(std::forward<Alvos>(alvos)...));
 }
+
+// The same rules over any source of lines (`proxima` gives the next line, false at the end).
+ResultadoLeitura ler_lista_de_linhas(const std::function<bool(std::string&)>& proxima,
+                                     const std::vector<AlvoLeitura>& alvos);
 
 // A failed read (anything but OK) stops the run in the file layer with a message naming the file,
 // the line and the field; exit status 2.

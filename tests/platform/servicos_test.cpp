@@ -14,6 +14,7 @@
 #include "platform/arranjos.h"
 #include "platform/console.h"
 #include "platform/formato.h"
+#include "platform/leitura.h"
 #include "platform/parada.h"
 #include "platform/relogio.h"
 #include "platform/texto.h"
@@ -172,6 +173,28 @@ TEST(Console, LinhasLivresEPerguntas) {
             " Forneca a identificacao do arquivo : \n"
             " 5000 itera\xE7\xF5" "es ! Continuar ? \n"
             "N =   12\n");
+}
+
+// Free-format answers: blank lines are passed over, a char takes the first letter of the word,
+// a number converts, and the end of input is told apart.
+TEST(Console, LeituraLivre) {
+  std::istringstream entrada("\n   sim\n\n 2.5 \n");
+  std::ostringstream saida;
+  redirecionar_console(&entrada, &saida);
+  char resposta = '?';
+  EXPECT_TRUE(ler_console(resposta).ok());
+  EXPECT_EQ(resposta, 's');
+  double peso = 0.0;
+  EXPECT_TRUE(ler_console(peso).ok());
+  EXPECT_EQ(peso, 2.5);
+  EXPECT_EQ(ler_console(resposta).estado, EstadoLeitura::FIM_ANTES_DO_REGISTRO);
+  EXPECT_EQ(resposta, 's');
+  // a fixed-format answer: the direction word in columns 1 to 5, the weight in 6 to 11
+  std::string direcao;
+  EXPECT_EQ(ler_formatado("menor15", "( a, f6.3 )", texto_fixo(direcao, 5), peso), 0);
+  EXPECT_EQ(direcao, "menor");
+  EXPECT_EQ(peso, 0.015);
+  redirecionar_console(nullptr, nullptr);
 }
 
 TEST(Relogio, FixadoParaTestes) {
