@@ -71,20 +71,21 @@ void PROBLEMASOLUCAO_126(double& COEFZ, double& COEFFAMILIA, const std::string& 
   ESTATISTICASMARCADOR::HETEROZIGOSE.alocar(NMARCADORES);
   CENTRALIZACAO.alocar(maxfamilias, NMARCADORES);
 
+  // Before any matrix is built: the residual needs a degree of freedom and the genetic variances
+  // a clone to divide by.
+  if (MODELO != 15 && FAMILIAS::NFAMILIAS < 1) {
+    parar_modelo("Modelo de clones: nenhum clone genotipado nos dados");
+  }
+  if (MODELO != 15 && INDIVIDUOS::NINDIVIDUOS - BLOCOS::NBLOCOS < 1) {
+    parar_modelo(plataforma::formatar("( a, i0, a, i0, a )", "Modelo de clones: ", INDIVIDUOS::NINDIVIDUOS,
+                                      " registros para ", BLOCOS::NBLOCOS,
+                                      " blocos; sem graus de liberdade para o res\xED" "duo"));
+  }
+
   DETERMINAR_MATRIZ_A1_RARIRADU(MODELO, ARQNOME);
   if (MODELO == 15) {
     CENTRALIZACAO.liberar();
     return;
-  }
-
-  // Degrees of freedom of the residual and the divisor of the genetic variances.
-  if (FAMILIAS::NFAMILIAS < 1) {
-    parar_modelo("Modelo de clones: nenhum clone genotipado nos dados");
-  }
-  if (INDIVIDUOS::NINDIVIDUOS - BLOCOS::NBLOCOS < 1) {
-    parar_modelo(plataforma::formatar("( a, i8, a, i8, a )", "Modelo de clones: ", INDIVIDUOS::NINDIVIDUOS,
-                                      " registros para ", BLOCOS::NBLOCOS,
-                                      " blocos; sem graus de liberdade para o res\xED" "duo"));
   }
 
   if (DIFERE_DE_ZERO(H2G - H2A)) DETERMINAR_MATRIZ_D1_RARIRADU(ARQNOME);
@@ -175,7 +176,7 @@ void PROBLEMASOLUCAO_126(double& COEFZ, double& COEFFAMILIA, const std::string& 
                       std::isnan(C2FATOR4 - dQ) || std::isnan(C2FATOR5 - dAA);
       if (proporcao_nan) {
         const std::string texto = plataforma::formatar(
-            "( a, i8, a )", "Propor\xE7\xE3o de vari\xE2ncia NaN na itera\xE7\xE3o ", ITERACOESREALIZADAS,
+            "( a, i0, a )", "Propor\xE7\xE3o de vari\xE2ncia NaN na itera\xE7\xE3o ", ITERACOESREALIZADAS,
             "; itera\xE7\xE3o encerrada");
         plataforma::escrever_console(texto);
         plataforma::escrever(CONSTANTES::UNIDADEERR, "( a )", texto);

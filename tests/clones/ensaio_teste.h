@@ -1,0 +1,67 @@
+// Test fixtures of the clone model: a small field trial put straight into the tables, and a dense
+// reference of the mixed-model equations built from the design matrices (independent of the
+// sparse assembly under test).
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/arranjos.h"
+
+namespace teste_clones {
+
+struct Registro {
+  std::string codigo;
+  int clone = 1, bloco = 1, parcela = 1, fator4 = 1, arvore = 0;
+  double y = 0.0;
+};
+
+struct Ensaio {
+  int modelo = 6;
+  std::vector<std::string> clones, blocos, parcelas, fatores4;
+  std::vector<Registro> registros;
+  std::vector<std::vector<float>> genotipos;  // per clone, one value per marker
+  double h2a = 0.3, h2g = 0.3, c2parcela = 0.0, c2fator4 = 0.0;
+  char reml = 'R';
+  char criterio = 'P';
+  double tolerancia = 1.0e-5;
+  double varfenotipica = 1.0;
+  double relaxacao = 0.0;
+  std::string arqnome;  // data-file name (outputs are named after it)
+};
+
+// Puts the trial into the tables through the sizing routine and the table routines.
+void preparar(const Ensaio& e);
+
+// Dense symmetric matrices as row-major vectors.
+using Densa = std::vector<double>;
+
+// Inverse (Gauss-Jordan with partial pivoting) and natural log-determinant of an n x n matrix.
+Densa inversa(const Densa& m, int n, double* logdet = nullptr);
+
+// Mixed-model equations of the trial built from the design: blocks, c Z additive, c Z dominance,
+// plots, factor-4 levels (each present block in that order), with the ratios times K on the
+// genetic blocks. Observations are rounded to single precision as the model holds them.
+struct Referencia {
+  int n = 0;
+  bool dom = false, parc = false, fat4 = false;
+  int oa = 0, od = 0, op = 0, oq = 0;
+  Densa C, rhs, Cinv, sol;
+  double logdet = 0.0;
+};
+Referencia referencia_densa(const Ensaio& e, double c, const Densa& A1, const Densa& D1, double la, double ld,
+                            double lp, double lq);
+
+// A symmetric positive-definite matrix of order n from a deterministic seed.
+Densa spd(int n, unsigned semente);
+
+// Temporary folder (no dots in its path) for the output files of a test.
+std::string pasta_temporaria();
+
+// Lines of a text file.
+std::vector<std::string> linhas(const std::string& nome);
+
+}  // namespace teste_clones
