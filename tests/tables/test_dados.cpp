@@ -9,6 +9,7 @@
 
 #include "auxiliar.h"
 #include "tables/armazenamento.h"
+#include "tables/arvores.h"
 #include "tables/blocos.h"
 #include "tables/constantes.h"
 #include "tables/dados.h"
@@ -36,6 +37,7 @@ void contar(std::int32_t nfatores5 = 0) {
   PARCELAS::NPARCELAS = 3;
   FATORES4::NFATORES4 = 5;
   FATORES5::NFATORES5 = nfatores5;
+  ARVORES::NARVORES = 9;
   PARAMETROS::NMARCADORES = 6;
   CONSTANTES::MAXMARCADORES = 6;
 }
@@ -117,6 +119,7 @@ TEST(Dimensionamento, CapacidadesPorModelo) {
     EXPECT_EQ(FATORES4::NFATORES4, 5);
     EXPECT_EQ(FATORES5::NFATORES5, c.nfatores5);
     EXPECT_EQ(MARCADORES::NMARCADORES, 6);
+    EXPECT_EQ(ARVORES::NARVORES, 9);
 
     // Extents of the tables and shared arrays.
     EXPECT_EQ(INDIVIDUOS::INDIVIDUOCODIGO.tamanho(), MAXINDIVIDUOS);
@@ -150,6 +153,44 @@ TEST(Dimensionamento, CapacidadesPorModelo) {
     // Created zero-filled.
     for (double v : SOLUCOES::A) EXPECT_EQ(v, 0.0);
     for (float v : PRODUTOSCRUZADOS::ZZ.coluna(1)) EXPECT_EQ(v, 0.0f);
+  }
+}
+
+// The codes without extra levels, whatever the proportions.
+TEST(Dimensionamento, CodigosSemNiveisExtras) {
+  for (int modelo : {1, 2, 3, 4, 5, 11, 12, 13, 14, 101, 102, 103, 104}) {
+    SCOPED_TRACE("modelo " + std::to_string(modelo));
+    contar();
+    PARAMETROS::H2A = 0.3;
+    PARAMETROS::H2G = NaN;
+    PARAMETROS::C2PARCELA = PARAMETROS::C2FATOR4 = PARAMETROS::C2FATOR5 = -1.0;
+    DADOS::ALOCAR(modelo);
+    EXPECT_EQ(CONSTANTES::MAXEQUACOES, 6);
+    EXPECT_EQ(CONSTANTES::MAXINDIVIDUOS, 16);
+    EXPECT_EQ(CONSTANTES::MAXFATORES5, 0);
+    EXPECT_FALSE(PRODUTOSCRUZADOS::ZZZ.existe());
+    EXPECT_FALSE(INVERSASRARIRADUS::A1.existe());
+  }
+}
+
+// The element capacity through the whole sizing, on blocks (cheap to create) with the
+// multi-trait number, which creates no sparse system.
+TEST(Dimensionamento, ElementosPeloDimensionamento) {
+  struct Caso {
+    std::int32_t blocos;
+    std::int32_t equacoes;
+    std::int32_t elementos;
+  };
+  const std::vector<Caso> casos = {
+      {4999, 5000, 25000000}, {5000, 5001, 12505000}, {5999, 6000, 18000000}, {7000, 7001, 24507000}};
+  for (const auto& c : casos) {
+    contar();
+    FAMILIAS::NFAMILIAS = 1;
+    BLOCOS::NBLOCOS = c.blocos;
+    DADOS::ALOCAR(104);
+    EXPECT_EQ(CONSTANTES::MAXEQUACOES, c.equacoes);
+    EXPECT_EQ(CONSTANTES::MAXELEMENTOS, c.elementos);
+    EXPECT_EQ(CONSTANTES::MAXINDIVIDUOS, 10 + c.equacoes);
   }
 }
 
