@@ -42,7 +42,7 @@ class Analisador {
     pular_brancos();
     if (!consumir('(')) formato_invalido_(fonte_, "falta o par\xEAntese inicial");
     Formato f;
-    f.elementos = lista(true);
+    f.elementos = lista();
     pular_brancos();
     if (pos_ != fonte_.size()) formato_invalido_(fonte_, "texto ap\xF3s o par\xEAntese final");
     for (std::size_t k = 0; k < f.elementos.size(); ++k) {
@@ -102,7 +102,7 @@ class Analisador {
   }
 
   // Elements up to the matching ')'.
-  std::vector<Elemento> lista(bool externa) {
+  std::vector<Elemento> lista() {
     std::vector<Elemento> elementos;
     while (true) {
       char c = espiar();
@@ -135,7 +135,7 @@ class Analisador {
       switch (c) {
         case '(':
           e.tipo = Elemento::Tipo::GRUPO;
-          e.filhos = lista(false);
+          e.filhos = lista();
           break;
         case '/':
           e.tipo = Elemento::Tipo::BARRA;
@@ -173,7 +173,6 @@ class Analisador {
         default:
           formato_invalido_(fonte_, std::string("descritor desconhecido '") + c + "'");
       }
-      (void)externa;
       elementos.push_back(std::move(e));
     }
   }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <limits>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -281,14 +282,19 @@ TEST(Formato, FormatosDosRelatoriosAnalisam) {
 }
 
 TEST(Formato, FormatoInvalidoParaORun) {
+  std::ostringstream erro;
+  plataforma::redirecionar_erro(&erro);
   for (const std::string f : {"( a, q5 )", "a, i4", "( f10 )", "( 'x )", "( i4 ", "( a ) x"}) {
+    erro.str("");
     try {
       (void)formatar(f, 1);
       ADD_FAILURE() << f;
     } catch (const plataforma::Parada& p) {
       EXPECT_EQ(p.status, 1) << f;
     }
+    EXPECT_NE(erro.str().find("\"" + f + "\""), std::string::npos) << erro.str();
   }
+  plataforma::redirecionar_erro(nullptr);
 }
 
 TEST(Formato, LinhaLivre) {
