@@ -13,6 +13,7 @@
 #include "platform/arquivos.h"
 #include "tables/armazenamento.h"
 #include "tables/constantes.h"
+#include "tables/dados.h"
 #include "tables/familias.h"
 #include "tables/individuos.h"
 #include "tables/parametros.h"
@@ -31,8 +32,7 @@ struct TAMANHOS {
 // Sizes every table and vector the reports read, zero-filled, and resets the scalars.
 inline void preparar(const TAMANHOS& t) {
   using namespace CONSTANTES;
-  INDIVIDUOS::INDIVIDUOLIBERAR();
-  FAMILIAS::FAMILIALIBERAR();
+  DADOS::LIBERAR();
   MAXINDIVIDUOS = t.NI + t.NF + t.NB;
   MAXFAMILIAS = t.NF;
   MAXMARCADORES = t.NM;

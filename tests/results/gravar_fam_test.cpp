@@ -6,8 +6,15 @@
 #include <cmath>
 #include <limits>
 #include <numeric>
+#include <sstream>
 
+#include "clones/solucao_g_126.h"
+#include "platform/console.h"
 #include "results/ambiente.h"
+#include "tables/blocos.h"
+#include "tables/dados.h"
+#include "tables/fatores4.h"
+#include "tables/parcelas.h"
 #include "results/gravar_fam.h"
 
 namespace {
@@ -131,6 +138,114 @@ TEST(GravarFam, ModeloBalanceadoContraFormasFechadas) {
   EXPECT_EQ(FAMILIAS::FAMILIAPROXIMO(2), 4);
   EXPECT_EQ(FAMILIAS::FAMILIAPROXIMO(4), 5);
   EXPECT_EQ(FAMILIAS::FAMILIAPROXIMO(3), 0);
+}
+
+// The same model fitted by the clone solver of code 6 without REML estimation, with genotypes whose
+// additive coding W = genotype - 1 is the identity (clone f homozygous 2 at marker f, heterozygous
+// elsewhere), so that G = W W' / (mean diagonal) = I: the family file against the closed forms.
+TEST(GravarFam, ModeloBalanceadoAjustadoPeloSolver) {
+  const int F = 5, n = 3;
+  const std::vector<std::vector<double>> y = {
+      {10.0, 11.0, 12.0}, {13.0, 14.0, 12.5}, {8.0, 9.5, 9.0}, {12.5, 14.0, 13.0}, {11.5, 10.0, 12.0}};
+  DADOS::LIBERAR();
+  RESULTADOSFAMILIA::FAMDIAGC22.liberar();
+  RESULTADOSFAMILIA::VARFAM.liberar();
+  RESULTADOSFAMILIA::H2FAM_I.liberar();
+  RESULTADOSFAMILIA::FAMAUX1.liberar();
+  RESULTADOSFAMILIA::FAMAUX2.liberar();
+  using namespace PARAMETROS;
+  MODELO = 6;
+  OPCAOREML = 'F';
+  OPCAOCRITERIO = ' ';
+  H2A = H2G = 0.4;
+  C2PARCELA = C2FATOR4 = C2FATOR5 = C2EXTRA1 = C2EXTRA2 = 0.0;
+  VARFENOTIPICA = 10.0;
+  FATORRELAXACAO = 1.0;
+  TOLERANCIA = 1.0e-5;
+  VARIAVELANALISADA = 3;
+  NMARCADORES = F;
+  CONSTANTES::MAXMARCADORES = F;
+  FAMILIAS::NFAMILIAS = F;
+  INDIVIDUOS::NINDIVIDUOS = F * n;
+  BLOCOS::NBLOCOS = 1;
+  PARCELAS::NPARCELAS = 1;
+  FATORES4::NFATORES4 = 1;
+  DADOS::ALOCAR(6);
+  PARCELAS::NPARCELAS = 0;
+  FATORES4::NFATORES4 = 0;
+  BLOCOS::BLOCOADICIONAR("B1");
+  PARCELAS::PARCELAADICIONAR("P1", 1, 1);
+  FATORES4::FATOR4ADICIONAR("Q1", 1, 1, 1);
+  for (int f = 1; f <= F; ++f) {
+    FAMILIAS::FAMILIAADICIONAR("C" + std::to_string(f));
+    for (int m = 1; m <= F; ++m) GENOTIPOS::MARCADOR(f, m) = (m == f) ? 2.0f : 1.0f;
+  }
+  int i = 0;
+  for (int f = 1; f <= F; ++f) {
+    for (int r = 0; r < n; ++r) {
+      ++i;
+      INDIVIDUOS::NINDIVIDUOS = i;
+      INDIVIDUOS::INDIVIDUOCODIGO(i) = CONSTANTES::CODIGO15("R" + std::to_string(i));
+      INDIVIDUOS::INDIVIDUODIAMETRO(i) = y[f - 1][r];
+      INDIVIDUOS::INDIVIDUOBLOCO(i) = 1;
+      INDIVIDUOS::INDIVIDUOFAMILIA(i) = f;
+      INDIVIDUOS::INDIVIDUOPARCELA(i) = 1;
+      INDIVIDUOS::INDIVIDUOFATOR4(i) = 1;
+      INDIVIDUOS::INDIVIDUOARVORE(i) = r + 1;
+    }
+  }
+  ESTADOREML::USAMATRIZES = true;
+  ESTADOREML::USAMATRIZA1 = true;
+
+  const auto pasta = teste::pasta_temporaria("fam_solver");
+  const std::string arquivo = (pasta / "dados.txt").string();
+  ARQNOME = arquivo;
+  double coefz = 1.0, coeffamilia = 1.0;
+  std::ostringstream console;
+  plataforma::redirecionar_console(nullptr, &console);
+  SOLUCAO_126::PROBLEMASOLUCAO_126(coefz, coeffamilia, arquivo, 6);
+  plataforma::redirecionar_console(nullptr, nullptr);
+  GRAVAR_FAM(coefz, coeffamilia, arquivo);
+  const auto linhas = teste::ler_linhas(pasta / "dados_V000003.Fam");
+
+  const double Va = 4.0, Ve = 6.0, lambda = Ve / Va;
+  std::vector<double> media(F);
+  double total = 0.0;
+  for (int f = 0; f < F; ++f) {
+    media[f] = (y[f][0] + y[f][1] + y[f][2]) / n;
+    total += y[f][0] + y[f][1] + y[f][2];
+  }
+  const double mu = total / (F * n);
+  const double pev = Ve * (1.0 / (n + lambda) + n / (F * (n + lambda) * lambda));
+  const double r2 = (n / (n + lambda)) * (1.0 - 1.0 / F);
+  for (int f = 1; f <= F; ++f) {
+    EXPECT_NEAR(SOLUCOES::A(f), n * (media[f - 1] - mu) / (n + lambda), 1e-9);
+    EXPECT_NEAR(RESULTADOSFAMILIA::FAMDIAGC22(f) * Ve, pev, 1e-9);
+  }
+  std::vector<std::string> esperado;
+  for (int f = 1; f <= F; ++f) esperado.push_back(codigo15(f) + " " + f104(mu + n * (media[f - 1] - mu) / (n + lambda)));
+  esperado.push_back(" ");
+  esperado.push_back(" ");
+  esperado.push_back(CABECALHO);
+  const double se = std::sqrt(pev);
+  const std::vector<int> ordem = {2, 4, 5, 1, 3};
+  for (int k = 1; k <= F; ++k) {
+    const int f = ordem[k - 1];
+    const double vg = mu + n * (media[f - 1] - mu) / (n + lambda);
+    esperado.push_back(linha_ranking(k, f, vg, std::sqrt(r2), vg - C196 * se, vg + C196 * se, media[f - 1]));
+  }
+  ASSERT_EQ(linhas.size(), esperado.size());
+  for (std::size_t l = 0; l < linhas.size(); ++l) {
+    if (l == 8 || l == 9) {
+      // Ranks 1 and 2 hold clones 2 and 4 in either order: the same values, the codes checked apart.
+      EXPECT_EQ(linhas[l].substr(0, 8), esperado[l].substr(0, 8));
+      EXPECT_EQ(linhas[l].substr(23), esperado[l].substr(23));
+    } else {
+      EXPECT_EQ(linhas[l], esperado[l]) << "linha " << l + 1;
+    }
+  }
+  const std::string par = linhas[8].substr(8, 15) + linhas[9].substr(8, 15);
+  EXPECT_TRUE(par == codigo15(2) + codigo15(4) || par == codigo15(4) + codigo15(2)) << par;
 }
 
 // Edge values: a clone without prediction error, one whose error exceeds the additive variance,
