@@ -27,15 +27,15 @@ constexpr std::size_t TAMANHONOME = 255;
 
 // The maker's credit lines: a group of three and a group of four.
 constexpr const char* CREDITOS1[3] = {
-    "VORNACE: sele\xE7\xE3o gen\xF4mica e modelos mistos para o melhoramento",
-    "de plantas e \xE1rvores (REML, BLUP, RR-BLUP, G-BLUP, GWAS)",
+    "VORNACE: selecao genomica e modelos mistos para o melhoramento",
+    "de plantas e arvores (REML, BLUP, RR-BLUP, G-BLUP, GWAS)",
     "Uso livre em pesquisa e ensino",
 };
 constexpr const char* CREDITOS2[4] = {
-    "Desenvolvimento e manuten\xE7\xE3o : Equipe VORNACE",
-    "Contato : (endere\xE7o de contato a definir)",
+    "Desenvolvimento e manutencao : Equipe VORNACE",
+    "Contato : (endereco de contato a definir)",
     "Formatos dos arquivos e exemplos : README e pasta examples",
-    "Relatos de erros e sugest\xF5" "es s\xE3o bem-vindos",
+    "Relatos de erros e sugestoes sao bem-vindos",
 };
 
 }  // namespace
@@ -61,6 +61,7 @@ std::string OBTER_NOME_PARAMETROS() {
     if (!plataforma::ler_linha_console(nome)) {
       plataforma::falha_arquivo("(entrada padr\xE3o)", 0, 0, "fim da entrada antes do nome do arquivo de par\xE2metros");
     }
+    if (!nome.empty() && nome.back() == '\r') nome.pop_back();
   }
   if (nome.size() > TAMANHONOME) nome.resize(TAMANHONOME);
   return std::string(plataforma::sem_brancos_finais(nome));
