@@ -60,6 +60,7 @@ VARIANCIAS variancias(const DESCRICAORELATORIO& descricao) {
   return v;
 }
 
+// Value of one line of the variance block.
 double grandeza(GRANDEZA g, const VARIANCIAS& v) {
   switch (g) {
     case GRANDEZA::VA: return v.VA;
@@ -188,6 +189,7 @@ ENDOGAMIAS calcular_endogamias(const Vetor<double>& HETEROZIGOSE, std::int32_t K
   return e;
 }
 
+// Summary value printed at the end of a row of its own layout.
 double resumo(RESUMO r, const ENDOGAMIAS& e) {
   switch (r) {
     case RESUMO::FMEDIO: return e.FMEDIO;
@@ -202,6 +204,8 @@ double resumo(RESUMO r, const ENDOGAMIAS& e) {
 
 }  // namespace
 
+// Pearson correlation from the sums, the sums of squares and the sum of products over entries
+// 1..n, each variance and the covariance divided by n - 1; nothing is guarded.
 double CORRELAC(std::int32_t& n, const Vetor<double>& x, const Vetor<double>& y) {
   const double N = static_cast<double>(n);
   double Sx = 0.0, Sy = 0.0, Sxx = 0.0, Syy = 0.0;
@@ -219,6 +223,9 @@ double CORRELAC(std::int32_t& n, const Vetor<double>& x, const Vetor<double>& y)
   return Cxy / std::sqrt(Vx * Vy);
 }
 
+// Variance block, capacity check, ranking of the clones as pseudo-records by g = A + D, the ten
+// correlations, the selection heading and header, the code-6 statistics when described, and one
+// row per clone in rank order; closes the result file. Leaves the ranking list in the record table.
 void RELATORIO_CLONES(plataforma::Saida& UNIDADERES, const DESCRICAORELATORIO& descricao) {
   using namespace INDIVIDUOS;
   using SOLUCOES::A;
@@ -349,6 +356,7 @@ const DESCRICAORELATORIO RELATORIO6 = {
      {7, "(i7,1x,a7,1x, 6(f10.4,1x),5(f10.4,4x),2a)", {RESUMO::F, RESUMO::FST}, nullptr}},
 };
 
+// Report of code 6 on the result file; closes it.
 void RESOLVER126(plataforma::Saida& UNIDADERES) { RELATORIO_CLONES(UNIDADERES, RELATORIO6); }
 
 }  // namespace SOLUCAO126

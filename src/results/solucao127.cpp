@@ -34,6 +34,7 @@ const SOLUCAO126::DESCRICAORELATORIO RELATORIO7 = {
 
 }  // namespace
 
+// Report of code 7 on the result file; closes it.
 void RESOLVER127(plataforma::Saida& UNIDADERES) { SOLUCAO126::RELATORIO_CLONES(UNIDADERES, RELATORIO7); }
 
 }  // namespace SOLUCAO127

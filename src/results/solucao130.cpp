@@ -35,6 +35,7 @@ const SOLUCAO126::DESCRICAORELATORIO RELATORIO10 = {
 
 }  // namespace
 
+// Report of code 10 on the result file; closes it.
 void RESOLVER130(plataforma::Saida& UNIDADERES) { SOLUCAO126::RELATORIO_CLONES(UNIDADERES, RELATORIO10); }
 
 }  // namespace SOLUCAO130
