@@ -1,0 +1,174 @@
+// Solves, determinant and the dense inverse.
+#include <cmath>
+#include <limits>
+
+#include "sparse/auxiliar.h"
+
+namespace {
+
+using namespace teste_esparso;
+
+TEST(Resolv, ExemploDoisPorDoisEmAmbosOsCaminhos) {
+  for (bool simples : {false, true}) {
+    ArquivoErro erro;
+    Densa M(2);
+    M(1, 1) = 4;
+    M(1, 2) = M(2, 1) = 2;
+    M(2, 2) = 3;
+    montar(M);
+    FATORACAO::interno::TRANSCRICAO_SIMPLES = simples;
+    FATORA();
+    YSOLUCAO(1) = 1.0;
+    YSOLUCAO(2) = 0.0;
+    RESOLV();
+    EXPECT_DOUBLE_EQ(YSOLUCAO(1), 0.375);
+    EXPECT_DOUBLE_EQ(YSOLUCAO(2), -0.25);
+    double det = 0, logdet = 0;
+    DETERMINANTE(det, logdet);
+    EXPECT_DOUBLE_EQ(det, 8.0);
+    EXPECT_DOUBLE_EQ(logdet, 2.0794415416798357);
+    DETERM(det, logdet);
+    EXPECT_DOUBLE_EQ(det, 8.0);
+    // A right-hand side of zeros stays zeros.
+    YSOLUCAO(1) = YSOLUCAO(2) = 0.0;
+    RESOLV();
+    EXPECT_EQ(YSOLUCAO(1), 0.0);
+    EXPECT_EQ(YSOLUCAO(2), 0.0);
+    FATORACAO::interno::TRANSCRICAO_SIMPLES = false;
+  }
+}
+
+TEST(Resolv, SistemaDiagonalEOrdemZero) {
+  ArquivoErro erro;
+  Densa M(3);
+  M(1, 1) = 2;
+  M(2, 2) = 4;
+  M(3, 3) = 8;
+  montar(M);
+  FATORA();
+  YSOLUCAO(1) = YSOLUCAO(2) = YSOLUCAO(3) = 1.0;
+  RESOLV();
+  EXPECT_EQ(YSOLUCAO(1), 0.5);
+  EXPECT_EQ(YSOLUCAO(2), 0.25);
+  EXPECT_EQ(YSOLUCAO(3), 0.125);
+  // The alternative substitution on a diagonal factor multiplies by the stored reciprocal's inverse.
+  YSOLUCAO(1) = YSOLUCAO(2) = YSOLUCAO(3) = 1.0;
+  RESOLVDIRETA();
+  EXPECT_EQ(YSOLUCAO(1), 2.0);
+  EXPECT_EQ(YSOLUCAO(3), 8.0);
+  NEQUACOES = 0;
+  YSOLUCAO(1) = 7.0;
+  RESOLV();
+  EXPECT_EQ(YSOLUCAO(1), 7.0);
+  double det = 5, logdet = 5;
+  DETERMINANTE(det, logdet);
+  EXPECT_EQ(det, 1.0);
+  EXPECT_EQ(logdet, 0.0);
+}
+
+// Reciprocal pivots that are not positive are left out; underflow and overflow of the product.
+TEST(Resolv, DeterminanteComPivosForaDaRegra) {
+  alocar(3);
+  NEQUACOES = 3;
+  struct Caso {
+    std::vector<double> reciprocos;
+    double det, logdet;
+  };
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const std::vector<Caso> casos = {
+      {{0.5, -1.0, nan}, 2.0, std::log(2.0)},
+      {{0.0, 0.25, 0.5}, 8.0, std::log(8.0)},
+      {{1e-200, 1e-200, 1e-200}, 1.0000000150474662e+30, 3 * 200 * std::log(10.0)},
+      {{1e200, 1e200, 1.0}, 0.0, -400 * std::log(10.0)},
+  };
+  for (const auto& c : casos) {
+    for (int i = 1; i <= 3; ++i) YDIAGONAL(i) = c.reciprocos[i - 1];
+    double det = 0, logdet = 0;
+    DETERMINANTE(det, logdet);
+    EXPECT_EQ(det, c.det);
+    EXPECT_LE(erro_relativo(logdet, c.logdet), 1e-14);
+  }
+}
+
+// Unit vectors give the inverse column by column, symmetric, equal to the dense reference; a
+// second factorization replaces the compact copy that the solves reuse.
+TEST(Resolv, VetoresUnitariosDaoAInversa) {
+  ArquivoErro erro;
+  for (unsigned semente : {1u, 2u}) {
+    const int n = 45;
+    const Densa M = aleatoria_spd(n, semente == 1 ? 1.0 : 0.1, semente, semente == 1);
+    montar(M);
+    FATORA();
+    Densa L(n);
+    ASSERT_TRUE(cholesky(M, L));
+    Densa inv(n);
+    for (int c = 1; c <= n; ++c) {
+      for (int i = 1; i <= n; ++i) YSOLUCAO(i) = i == c ? 1.0 : 0.0;
+      RESOLV();
+      for (int i = 1; i <= n; ++i) inv(i, c) = YSOLUCAO(i);
+    }
+    for (int c = 1; c <= n; ++c) {
+      std::vector<double> e(n, 0.0);
+      e[c - 1] = 1.0;
+      const auto ref = resolver_cholesky(L, e);
+      for (int i = 1; i <= n; ++i) {
+        EXPECT_NEAR(inv(i, c), ref[i - 1], 1e-13 * (1.0 + std::fabs(ref[i - 1])));
+        EXPECT_NEAR(inv(i, c), inv(c, i), 1e-14);
+      }
+    }
+  }
+}
+
+TEST(Inversa, CasosPequenos) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Caso {
+    const char* nome;
+    int n;
+    std::vector<double> entrada, saida;
+    int ier;
+  };
+  const double a = 4, b = 1.5, c = 2, det = a * c - b * b;
+  const std::vector<Caso> casos = {
+      {"um", 1, {4.0}, {0.25}, -1},
+      {"dois", 2, {a, b, b, c}, {c / det, -b / det, -b / det, a / det}, -1},
+      {"segundo_pivo_negativo", 2, {1, 2, 2, 1}, {-1, -2, -2, -3}, 12},
+      {"zero_na_primeira", 2, {0, 1, 1, 3}, {0, 1, 1, 3}, 12},
+      {"limite_em_dupla_passa", 1, {1e-20}, {1e20}, -1},
+      {"abaixo_do_limite_simples", 1, {9.9e-21}, {9.9e-21}, 12},
+      {"ordem_zero", 0, {3.0}, {3.0}, -1},
+  };
+  for (const auto& k : casos) {
+    std::vector<double> m = k.entrada;
+    std::int32_t ier = -1;
+    FATORACAO::INVERSA(k.n, m.data(), ier);
+    EXPECT_EQ(ier, k.ier) << k.nome;
+    for (std::size_t i = 0; i < m.size(); ++i) EXPECT_LE(erro_relativo(m[i], k.saida[i]), 1e-15) << k.nome << " " << i;
+  }
+  // A pivot that is not a number passes the test and spreads.
+  std::vector<double> m = {nan, 1, 1, 2};
+  std::int32_t ier = 0;
+  FATORACAO::INVERSA(2, m.data(), ier);
+  EXPECT_EQ(ier, 0);
+  EXPECT_TRUE(std::isnan(m[3]));
+}
+
+TEST(Inversa, MatrizAleatoriaContraCholesky) {
+  const int n = 30;
+  const Densa M = aleatoria_spd(n, 1.0, 31, true);
+  Densa L(n);
+  ASSERT_TRUE(cholesky(M, L));
+  plataforma::Matriz<double> mat(n, n);
+  for (int j = 1; j <= n; ++j)
+    for (int i = 1; i <= n; ++i) mat(i, j) = M(i, j);
+  std::int32_t ier = 0;
+  FATORACAO::INVERSA(n, mat, ier);
+  EXPECT_EQ(ier, 0);
+  for (int c = 1; c <= n; ++c) {
+    std::vector<double> e(n, 0.0);
+    e[c - 1] = 1.0;
+    const auto ref = resolver_cholesky(L, e);
+    for (int i = 1; i <= n; ++i) EXPECT_NEAR(mat(i, c), ref[i - 1], 1e-12 * (1.0 + std::fabs(ref[i - 1])));
+  }
+}
+
+}  // namespace
