@@ -1,0 +1,458 @@
+// The clone-model driver end to end on small trials: assembled equations, files compared line by
+// line, the REML optimum against a dense likelihood, the one-way ANOVA, prompt, NaN and guards.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <limits>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "clones/solucao_g_126.h"
+#include "ensaio_teste.h"
+#include "platform/console.h"
+#include "platform/parada.h"
+#include "sparse/matrizesparsa.h"
+#include "tables/armazenamento.h"
+#include "tables/familias.h"
+#include "tables/individuos.h"
+#include "tables/parametros.h"
+
+using namespace teste_clones;
+
+namespace {
+
+// Console redirected for the length of a test.
+struct ConsoleDesviado {
+  std::istringstream entrada;
+  std::ostringstream saida;
+  explicit ConsoleDesviado(const std::string& respostas) : entrada(respostas) {
+    plataforma::redirecionar_console(&entrada, &saida);
+  }
+  ~ConsoleDesviado() { plataforma::redirecionar_console(nullptr, nullptr); }
+};
+
+// Row of the assembled copy as column -> value.
+std::map<int, double> linha_a(int i) {
+  std::map<int, double> r;
+  int anterior = 0;
+  for (int k = FATORACAO::APCOL(i); k >= 1; k = FATORACAO::APROX(k)) {
+    EXPECT_GT(FATORACAO::AFILA(k), anterior) << "row " << i << " not sorted or repeated column";
+    anterior = FATORACAO::AFILA(k);
+    r[FATORACAO::AFILA(k)] = FATORACAO::AFORA(k);
+  }
+  EXPECT_EQ(static_cast<int>(r.size()), static_cast<int>(FATORACAO::ANOEL(i)));
+  return r;
+}
+
+// Two clones with G the identity (additive codings (1,0) and (0,1)), two blocks, four records.
+Ensaio ensaio_pequeno(const std::string& pasta) {
+  Ensaio e;
+  e.modelo = 6;
+  e.clones = {"C1", "C2"};
+  e.blocos = {"B1", "B2"};
+  e.genotipos = {{2.0f, 1.0f}, {1.0f, 2.0f}};
+  e.registros = {{"P1", 1, 1, 1, 1, 3, 10.0},
+                 {"P2", 2, 1, 1, 1, 0, 12.0},
+                 {"P3", 1, 2, 1, 1, 1, 14.0},
+                 {"P4", 2, 2, 1, 1, -1, 20.0}};
+  e.h2a = 0.5;
+  e.h2g = 0.5;
+  e.varfenotipica = 2.0;
+  e.arqnome = pasta + "/ensaio.txt";
+  return e;
+}
+
+std::string codigo15(const std::string& c) { return c + std::string(15 - c.size(), ' '); }
+
+// Unbalanced trial of 6 clones in 3 blocks (clone 6 has a single record), genotypes at 8 markers.
+Ensaio ensaio_reml(const std::string& pasta) {
+  Ensaio e;
+  e.modelo = 6;
+  e.clones = {"A", "B", "C", "D", "E", "F"};
+  e.blocos = {"B1", "B2", "B3"};
+  e.genotipos = {{0, 1, 2, 1, 0, 2, 1, 1}, {2, 1, 0, 1, 1, 2, 0, 1}, {1, 1, 1, 0, 2, 2, 1, 0},
+                 {0, 2, 2, 1, 1, 0, 1, 2}, {2, 0, 1, 2, 1, 1, 2, 0}, {1, 2, 0, 0, 2, 1, 1, 1}};
+  const double efeito[] = {1.5, -0.75, 0.5, -1.25, 0.25, 0.0};
+  const double bloco[] = {0.0, 0.5, -0.5};
+  const int clones[] = {1, 2, 3, 4, 5, 1, 2, 3, 4, 5, 1, 2, 3, 4, 6, 2};
+  const double ruido[] = {0.25, -0.5, 0.375, 0.125, -0.25, -0.375, 0.5, -0.125, 0.0, 0.25, -0.125, 0.375, -0.25, 0.125, -0.5, 0.0625};
+  for (int i = 0; i < 16; ++i) {
+    Registro r;
+    r.codigo = "R" + std::to_string(i + 1);
+    r.clone = clones[i];
+    r.bloco = 1 + i % 3;
+    r.y = 10.0 + efeito[r.clone - 1] + bloco[r.bloco - 1] + ruido[i];
+    e.registros.push_back(r);
+  }
+  e.h2a = 0.4;
+  e.h2g = 0.4;
+  e.tolerancia = 1.0e-13;
+  e.arqnome = pasta + "/reml.txt";
+  return e;
+}
+
+// G of the additive coding (genotype - 1, missing 0) scaled by the mean of its diagonal.
+Densa matriz_g(const Ensaio& e) {
+  const int n = static_cast<int>(e.genotipos.size()), m = static_cast<int>(e.genotipos[0].size());
+  Densa g(static_cast<std::size_t>(n) * n, 0.0);
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j)
+      for (int k = 0; k < m; ++k) g[i * n + j] += (e.genotipos[i][k] - 1.0) * (e.genotipos[j][k] - 1.0);
+  double s = 0.0;
+  for (int i = 0; i < n; ++i) s += g[i * n + i];
+  s /= n;
+  for (auto& x : g) x /= s;
+  return g;
+}
+
+// Dense REML -2 log L without the constant: ln|V| + ln|X'V^-1 X| + y'P y, V = s2a Z G Z' + s2e I.
+double menos2logl(const Ensaio& e, const Densa& G, double s2a, double s2e) {
+  const int N = static_cast<int>(e.registros.size()), NB = static_cast<int>(e.blocos.size());
+  const int NF = static_cast<int>(e.clones.size());
+  Densa V(static_cast<std::size_t>(N) * N, 0.0);
+  for (int i = 0; i < N; ++i)
+    for (int j = 0; j < N; ++j) {
+      V[i * N + j] = s2a * G[(e.registros[i].clone - 1) * NF + e.registros[j].clone - 1];
+      if (i == j) V[i * N + j] += s2e;
+    }
+  double ldv = 0.0;
+  const Densa Vi = inversa(V, N, &ldv);
+  Densa XtVi(static_cast<std::size_t>(NB) * N, 0.0);  // X'V^-1
+  for (int b = 0; b < NB; ++b)
+    for (int j = 0; j < N; ++j)
+      for (int i = 0; i < N; ++i)
+        if (e.registros[i].bloco - 1 == b) XtVi[b * N + j] += Vi[i * N + j];
+  Densa XtViX(static_cast<std::size_t>(NB) * NB, 0.0);
+  for (int b = 0; b < NB; ++b)
+    for (int c = 0; c < NB; ++c)
+      for (int j = 0; j < N; ++j)
+        if (e.registros[j].bloco - 1 == c) XtViX[b * NB + c] += XtVi[b * N + j];
+  double ldx = 0.0;
+  const Densa XtViXi = inversa(XtViX, NB, &ldx);
+  std::vector<double> Viy(N, 0.0), Xtviy(NB, 0.0);
+  for (int i = 0; i < N; ++i)
+    for (int j = 0; j < N; ++j) Viy[i] += Vi[i * N + j] * e.registros[j].y;
+  for (int b = 0; b < NB; ++b)
+    for (int j = 0; j < N; ++j) Xtviy[b] += XtVi[b * N + j] * e.registros[j].y;
+  double ypy = 0.0;
+  for (int i = 0; i < N; ++i) ypy += e.registros[i].y * Viy[i];
+  for (int b = 0; b < NB; ++b)
+    for (int c = 0; c < NB; ++c) ypy -= Xtviy[b] * XtViXi[b * NB + c] * Xtviy[c];
+  return ldv + ldx + ypy;
+}
+
+}  // namespace
+
+// The assembled copy: counts per block on the block elements, ZZ(f,f) on the diagonals and on the
+// links between the additive and dominance equations of a clone, nothing for a clone without
+// records, symmetric and sorted rows, observations rounded once to single precision.
+TEST(Montagem, EquacoesNaCopiaMontada) {
+  Ensaio e;
+  e.modelo = 6;
+  e.clones = {"C1", "C2", "C3"};
+  e.blocos = {"B1", "B2", "B3"};
+  e.h2a = 0.3;
+  e.h2g = 0.5;
+  e.registros = {{"R1", 1, 1, 1, 1, 0, 0.1}, {"R2", 1, 1, 1, 1, 0, 2.0}, {"R3", 1, 2, 1, 1, 0, 3.0},
+                 {"R4", 2, 3, 1, 1, 0, 4.0}, {"R5", 2, 1, 1, 1, 0, 5.0}};
+  preparar(e);
+  SOLUCAO_126::MATRIZMONTAR_126(6, 1.0);
+  const int NB = 3, NF = 3;
+  ASSERT_EQ(FATORACAO::NEQUACOES, NB + 2 * NF);
+  // Clone 1: three records, two in block 1 and one in block 2, none in block 3.
+  EXPECT_EQ(FATORACAO::ADIAGONAL(NB + 1), 3.0);
+  EXPECT_EQ(FATORACAO::ADIAGONAL(NB + NF + 1), 3.0);
+  auto aditivo = linha_a(NB + 1);
+  EXPECT_EQ((std::map<int, double>{{1, 2.0}, {2, 1.0}, {NB + NF + 1, 3.0}}), aditivo);
+  auto dominancia = linha_a(NB + NF + 1);
+  EXPECT_EQ((std::map<int, double>{{1, 2.0}, {2, 1.0}, {NB + 1, 3.0}}), dominancia);
+  // Clone 3 has no records: zero diagonals and empty rows.
+  EXPECT_EQ(FATORACAO::ADIAGONAL(NB + 3), 0.0);
+  EXPECT_EQ(FATORACAO::ADIAGONAL(NB + NF + 3), 0.0);
+  EXPECT_EQ(FATORACAO::APCOL(NB + 3), 0);
+  EXPECT_EQ(FATORACAO::APCOL(NB + NF + 3), 0);
+  // Block rows: records per block on the diagonal, clone counts in both genetic columns.
+  EXPECT_EQ(FATORACAO::ADIAGONAL(1), 3.0);
+  EXPECT_EQ((std::map<int, double>{{NB + 1, 2.0}, {NB + 2, 1.0}, {NB + NF + 1, 2.0}, {NB + NF + 2, 1.0}}), linha_a(1));
+  // Every element has its mirror.
+  for (int i = 1; i <= FATORACAO::NEQUACOES; ++i) {
+    EXPECT_EQ(FATORACAO::ASEQP(i), i);
+    for (auto [j, v] : linha_a(i)) EXPECT_EQ(linha_a(j).at(i), v);
+  }
+  // 0.1 enters as the single-precision value.
+  EXPECT_EQ(PRODUTOSCRUZADOS::XY(1), static_cast<double>(0.1f) + 2.0 + 5.0);
+  EXPECT_EQ(PRODUTOSCRUZADOS::ZY(1), static_cast<double>(0.1f) + 2.0 + 3.0);
+}
+
+// Fixed proportions on the two-clone trial, hand-computed: a = (-4/3, 4/3), b = (11, 17),
+// |C| = 12, y'e = 28/3, L = 28/3 + ln 12.
+TEST(Arquivos, EfeitosEDesviosLinhaALinha) {
+  const std::string pasta = pasta_temporaria();
+  Ensaio e = ensaio_pequeno(pasta);
+  e.reml = 'N';
+  preparar(e);
+  ConsoleDesviado console("");
+  double coefz = 1.0, coeffamilia = 1.0;
+  SOLUCAO_126::PROBLEMASOLUCAO_126(coefz, coeffamilia, e.arqnome, 6);
+  EXPECT_EQ(console.saida.str(), "");
+  EXPECT_FALSE(SOLUCAO_126::AJUSTE_NAN);
+
+  const std::vector<std::string> efe = {
+      "Efeito  1", "Codigo      Efeito", " ",
+      codigo15("C1") + "    -1.3333", codigo15("C2") + "     1.3333", " ",
+      "Efeito  2", "Codigo      Efeito", " ",
+      codigo15("B1") + "    11.0000", codigo15("B2") + "    17.0000", " "};
+  EXPECT_EQ(linhas(pasta + "/ensaio_V000001.Efe"), efe);
+  const std::vector<std::string> dev = {
+      "Determinante;   0.120000E+02",
+      "Log Determinante;       2.484907",
+      "Log L;   -5.9091",
+      "Desvios;    9.3333",
+      "Deviance;   11.8182",
+      "SQ Fixo;   36.0000",
+      "QM Fixo;   36.0000",
+      "Residuos ",
+      "P1;C1;B1;      3;    0.3333",
+      "P2;C2;B1;   -0.3333",
+      "P3;C1;B2;      1;   -1.6667",
+      "P4;C2;B2;    1.6667"};
+  EXPECT_EQ(linhas(pasta + "/ensaio_V000001.Dev"), dev);
+
+  // Fixed mode: components from the given proportions, proportions unchanged.
+  EXPECT_EQ(COMPONENTESVARIANCIA::VARADITIVA, 1.0);
+  EXPECT_EQ(COMPONENTESVARIANCIA::VARRESIDUAL, 1.0);
+  EXPECT_EQ(PARAMETROS::H2A, 0.5);
+  EXPECT_EQ(SOLUCAO_126::ITERACOESREALIZADAS, 1);
+  EXPECT_DOUBLE_EQ(COMPONENTESVARIANCIA::MEDIAGERAL, 14.0);
+  EXPECT_NEAR(COMPONENTESVARIANCIA::DEVIANCE, 28.0 / 3.0 + std::log(12.0), 1e-12);
+  // Within-clone variance of the residuals y - a - b: 2 for both clones.
+  for (int f = 1; f <= 2; ++f) {
+    EXPECT_NEAR(RESULTADOSFAMILIA::VARFAM(f), 2.0, 1e-12);
+    EXPECT_NEAR(RESULTADOSFAMILIA::H2FAM_I(f), 1.0 / 3.0, 1e-12);
+  }
+  EXPECT_NEAR(INDIVIDUOS::INDIVIDUODEV(3), -5.0 / 3.0, 1e-12);
+  std::filesystem::remove_all(pasta);
+}
+
+// Blocks numbered by the blocks written: with dominance the block effects are block 3; code 7
+// without plots puts its factor-4 levels in block 4. A single block gives QM Fixo 0/0.
+TEST(Arquivos, NumeracaoDosBlocosEQMFixoComUmBloco) {
+  const std::string pasta = pasta_temporaria();
+  Ensaio e = ensaio_pequeno(pasta);
+  e.modelo = 7;
+  e.reml = 'N';
+  e.h2g = 0.6;
+  e.c2fator4 = 0.1;
+  e.fatores4 = {"F1", "F2"};
+  e.parcelas = {"Q1"};
+  e.registros[1].fator4 = 2;
+  e.registros[3].fator4 = 2;
+  preparar(e);
+  ConsoleDesviado console("");
+  double coefz = 1.0, coeffamilia = 1.0;
+  SOLUCAO_126::PROBLEMASOLUCAO_126(coefz, coeffamilia, e.arqnome, 7);
+  const auto efe = linhas(pasta + "/ensaio_V000001.Efe");
+  ASSERT_EQ(efe.size(), 24u);
+  EXPECT_EQ(efe[0], "Efeito  1");
+  EXPECT_EQ(efe[6], "Efeito  2");
+  EXPECT_EQ(efe[12], "Efeito  3");
+  EXPECT_EQ(efe[15].substr(0, 15), codigo15("B1"));
+  EXPECT_EQ(efe[18], "Efeito  4");
+  EXPECT_EQ(efe[21].substr(0, 15), codigo15("F1"));
+
+  Ensaio u = ensaio_pequeno(pasta);
+  u.blocos = {"B1"};
+  for (auto& r : u.registros) r.bloco = 1;
+  u.reml = 'N';
+  preparar(u);
+  SOLUCAO_126::PROBLEMASOLUCAO_126(coefz, coeffamilia, u.arqnome, 6);
+  const auto dev = linhas(pasta + "/ensaio_V000001.Dev");
+  EXPECT_EQ(dev[5], "SQ Fixo;    0.0000");
+  EXPECT_EQ(dev[6].substr(0, 8), "QM Fixo;");
+  EXPECT_NE(dev[6].find("NaN"), std::string::npos) << dev[6];
+  std::filesystem::remove_all(pasta);
+}
+
+// At convergence the estimates maximise the dense REML likelihood, and the deviance printed is
+// that likelihood's -2 log L less ln|G| (the part the deviance leaves out).
+TEST(Reml, OtimoDaVerossimilhancaDensa) {
+  struct Caso {
+    double relaxacao;
+    char criterio;
+  };
+  for (const Caso caso : {Caso{0.0, 'P'}, Caso{0.5, 'P'}}) {
+    SCOPED_TRACE(caso.relaxacao);
+    const std::string pasta = pasta_temporaria();
+    Ensaio e = ensaio_reml(pasta);
+    e.relaxacao = caso.relaxacao;
+    e.criterio = caso.criterio;
+    preparar(e);
+    ConsoleDesviado console("");
+    double coefz = 1.0, coeffamilia = 1.0;
+    SOLUCAO_126::PROBLEMASOLUCAO_126(coefz, coeffamilia, e.arqnome, 6);
+    ASSERT_LT(SOLUCAO_126::ITERACOESREALIZADAS, 5000);
+    const double s2a = COMPONENTESVARIANCIA::VARADITIVA, s2e = COMPONENTESVARIANCIA::VARRESIDUAL;
+    ASSERT_GT(s2a, 0.0);
+    const Densa G = matriz_g(e);
+    const double otimo = menos2logl(e, G, s2a, s2e);
+    for (double fa : {0.99, 1.01, 1.0})
+      for (double fe : {0.99, 1.01, 1.0}) {
+        if (fa == 1.0 && fe == 1.0) continue;
+        EXPECT_GT(menos2logl(e, G, s2a * fa, s2e * fe), otimo) << fa << " " << fe;
+      }
+    double ldg = 0.0;
+    inversa(G, 6, &ldg);
+    EXPECT_NEAR(COMPONENTESVARIANCIA::DEVIANCE + ldg, otimo, 1e-7);
+    // Proportions left at their EM values, the shares of the components.
+    EXPECT_NEAR(PARAMETROS::H2A, s2a / (s2a + s2e), 1e-10);
+    EXPECT_EQ(PARAMETROS::H2G, PARAMETROS::H2A);
+    // The clone with a single record takes the total variance.
+    EXPECT_DOUBLE_EQ(RESULTADOSFAMILIA::VARFAM(6), s2a + s2e);
+    EXPECT_DOUBLE_EQ(RESULTADOSFAMILIA::H2FAM_I(6), s2a / (s2a + s2e));
+    std::filesystem::remove_all(pasta);
+  }
+}
+
+// G the identity, one block, balanced: REML gives the one-way ANOVA estimates.
+TEST(Reml, AnovaComGIdentidade) {
+  const int k = 5, n = 4;
+  Ensaio e;
+  e.modelo = 6;
+  e.blocos = {"B1"};
+  const double medias[] = {10.0, 12.5, 9.0, 11.0, 13.5};
+  const double ruido[] = {0.5, -0.25, 0.75, -1.0};
+  for (int f = 0; f < k; ++f) {
+    e.clones.push_back("K" + std::to_string(f + 1));
+    std::vector<float> g(k, 1.0f);
+    g[f] = 2.0f;
+    e.genotipos.push_back(g);
+    for (int r = 0; r < n; ++r)
+      e.registros.push_back({"K" + std::to_string(f) + "_" + std::to_string(r), f + 1, 1, 1, 1, 0,
+                             medias[f] + ruido[(r + f) % n] * (1 + f % 2)});
+  }
+  double geral = 0.0;
+  for (const auto& r : e.registros) geral += r.y;
+  geral /= k * n;
+  double ssb = 0.0, ssw = 0.0;
+  for (int f = 0; f < k; ++f) {
+    double m = 0.0;
+    for (int r = 0; r < n; ++r) m += e.registros[f * n + r].y;
+    m /= n;
+    ssb += n * (m - geral) * (m - geral);
+    for (int r = 0; r < n; ++r) ssw += (e.registros[f * n + r].y - m) * (e.registros[f * n + r].y - m);
+  }
+  const double msw = ssw / (k * n - k), msb = ssb / (k - 1);
+  const std::string pasta = pasta_temporaria();
+  e.arqnome = pasta + "/anova.txt";
+  e.tolerancia = 1.0e-14;
+  e.relaxacao = 0.5;
+  preparar(e);
+  ConsoleDesviado console("");
+  double coefz = 1.0, coeffamilia = 1.0;
+  SOLUCAO_126::PROBLEMASOLUCAO_126(coefz, coeffamilia, e.arqnome, 6);
+  EXPECT_NEAR(COMPONENTESVARIANCIA::VARRESIDUAL, msw, 1e-9);
+  EXPECT_NEAR(COMPONENTESVARIANCIA::VARADITIVA, (msb - msw) / n, 1e-9);
+  std::filesystem::remove_all(pasta);
+}
+
+// Prompt every 5000 iterations: "s" continues with the counter reset (the iteration line shows 0),
+// anything else or the end of input ends the iteration with the proportions updated.
+TEST(Reml, PerguntaACada5000Iteracoes) {
+  struct Caso {
+    const char* respostas;
+    int iteracoes;
+  };
+  for (const Caso caso : {Caso{"s\nn\n", 10000}, Caso{"", 5000}, Caso{"N\n", 5000}}) {
+    SCOPED_TRACE(caso.respostas);
+    const std::string pasta = pasta_temporaria();
+    Ensaio e = ensaio_pequeno(pasta);
+    e.tolerancia = -1.0;
+    preparar(e);
+    ConsoleDesviado console(caso.respostas);
+    double coefz = 1.0, coeffamilia = 1.0;
+    SOLUCAO_126::PROBLEMASOLUCAO_126(coefz, coeffamilia, e.arqnome, 6);
+    EXPECT_EQ(SOLUCAO_126::ITERACOESREALIZADAS, caso.iteracoes);
+    const std::string texto = console.saida.str();
+    EXPECT_NE(texto.find("\n 5000 itera\xE7\xF5" "es ! Continuar ? \n"), std::string::npos);
+    if (caso.iteracoes == 10000) {
+      EXPECT_NE(texto.find("\n 5000 itera\xE7\xF5" "es ! Continuar ? \n 0 "), std::string::npos);
+      EXPECT_NE(texto.find("\n 10000 itera\xE7\xF5" "es ! Continuar ? \n 5000 "), std::string::npos);
+    } else {
+      EXPECT_NE(texto.find("\n 5000 itera\xE7\xF5" "es ! Continuar ? \n 5000 "), std::string::npos);
+    }
+    EXPECT_TRUE(std::filesystem::exists(pasta + "/ensaio_V000001.Dev"));
+    std::filesystem::remove_all(pasta);
+  }
+}
+
+// A proportion that becomes NaN ends the iteration at once, with one line naming the iteration;
+// the files are still written and the run is flagged for a failing exit.
+TEST(Reml, ProporcaoNaNEncerraAIteracao) {
+  const std::string pasta = pasta_temporaria();
+  Ensaio e = ensaio_pequeno(pasta);
+  e.c2fator4 = std::numeric_limits<double>::quiet_NaN();
+  preparar(e);
+  ConsoleDesviado console("");
+  double coefz = 1.0, coeffamilia = 1.0;
+  SOLUCAO_126::PROBLEMASOLUCAO_126(coefz, coeffamilia, e.arqnome, 6);
+  EXPECT_TRUE(SOLUCAO_126::AJUSTE_NAN);
+  EXPECT_EQ(SOLUCAO_126::ITERACOESREALIZADAS, 1);
+  const std::string texto = console.saida.str();
+  EXPECT_EQ(texto.find(" Propor\xE7\xE3o de vari\xE2ncia NaN na itera\xE7\xE3o 1; itera\xE7\xE3o encerrada\n"), 0u)
+      << texto;
+  EXPECT_TRUE(std::filesystem::exists(pasta + "/ensaio_V000001.Efe"));
+  EXPECT_TRUE(std::filesystem::exists(pasta + "/ensaio_V000001.Dev"));
+  EXPECT_TRUE(std::isnan(PARAMETROS::C2FATOR4));
+  std::filesystem::remove_all(pasta);
+}
+
+// No residual degree of freedom, or no clone: a message and exit status 1 before any matrix.
+TEST(Reml, SemGrausDeLiberdadeOuSemClones) {
+  const std::string pasta = pasta_temporaria();
+  Ensaio um = ensaio_pequeno(pasta);
+  um.blocos = {"B1", "B2", "B3", "B4"};
+  for (int i = 0; i < 4; ++i) um.registros[i].bloco = i + 1;
+  Ensaio nenhum = ensaio_pequeno(pasta);
+  nenhum.clones.clear();
+  nenhum.genotipos.clear();
+  for (auto& r : nenhum.registros) r.clone = 0;
+  for (const Ensaio* e : {&um, &nenhum}) {
+    preparar(*e);
+    std::ostringstream erro;
+    plataforma::redirecionar_erro(&erro);
+    double coefz = 1.0, coeffamilia = 1.0;
+    int status = 0;
+    try {
+      SOLUCAO_126::PROBLEMASOLUCAO_126(coefz, coeffamilia, e->arqnome, 6);
+    } catch (const plataforma::Parada& p) {
+      status = p.status;
+    }
+    plataforma::redirecionar_erro(nullptr);
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(erro.str().find("Modelo de clones"), std::string::npos) << erro.str();
+    EXPECT_FALSE(std::filesystem::exists(pasta + "/ensaio_V000001.Efe"));
+  }
+  std::filesystem::remove_all(pasta);
+}
+
+// Code 15 stops after the additive matrix: frequencies and A1 filled, no files, DEVIANCE untouched.
+TEST(Reml, Codigo15SoMatrizAditiva) {
+  const std::string pasta = pasta_temporaria();
+  Ensaio e = ensaio_pequeno(pasta);
+  e.modelo = 15;
+  preparar(e);
+  COMPONENTESVARIANCIA::DEVIANCE = 123.0;
+  double coefz = 1.0, coeffamilia = 1.0;
+  SOLUCAO_126::PROBLEMASOLUCAO_126(coefz, coeffamilia, e.arqnome, 15);
+  EXPECT_EQ(COMPONENTESVARIANCIA::DEVIANCE, 123.0);
+  EXPECT_EQ(ESTATISTICASMARCADOR::FREQUENCIA(1), 0.75);
+  EXPECT_EQ(ESTATISTICASMARCADOR::FREQUENCIA(2), 0.75);
+  EXPECT_NEAR(INVERSASRARIRADUS::A1(1, 1), 1.0, 1e-12);
+  EXPECT_NEAR(INVERSASRARIRADUS::A1(1, 2), 0.0, 1e-12);
+  EXPECT_FALSE(ESTATISTICASMARCADOR::CENTRALIZACAO.existe());
+  EXPECT_FALSE(std::filesystem::exists(pasta + "/ensaio_V000001.Efe"));
+  std::filesystem::remove_all(pasta);
+}
