@@ -109,6 +109,12 @@ namespace {
 }
 }  // namespace
 
+char METODOSELECAO(char OPCAOZEROS) {
+  // Only the method letters change case; any other character goes on as it is.
+  if (OPCAOZEROS == 'a' || OPCAOZEROS == 'm' || OPCAOZEROS == 'r') return plataforma::maiuscula(OPCAOZEROS);
+  return OPCAOZEROS;
+}
+
 void MODELO_INDISPONIVEL(int MODELO) {
   parar_com_mensagem(plataforma::formatar("( a, i2.2, a )", "Modelo ", MODELO, " ainda n\xE3o dispon\xEDvel nesta vers\xE3o"));
 }
@@ -202,9 +208,7 @@ void MAIN__() {
         break;
     }
   } else if (MODELO == 11) {
-    // Only the method letters change case; any other character goes on as it is.
-    const char metodo = PARAMETROS::OPCAOZEROS;
-    EXECUCAO::OPCAOSELECAO = (metodo == 'a' || metodo == 'm' || metodo == 'r') ? plataforma::maiuscula(metodo) : metodo;
+    EXECUCAO::OPCAOSELECAO = METODOSELECAO(PARAMETROS::OPCAOZEROS);
     MODELO_INDISPONIVEL(MODELO);  // PENDENTE: SOLUCAO101::RESOLVER101(UNIDADERES, PARAMETROS::ARQNOME);
   } else if (MODELO == 12) {
     MODELO_INDISPONIVEL(MODELO);  // PENDENTE: SOLUCAO102::RESOLVER102(UNIDADERES, PARAMETROS::ARQNOME);

@@ -39,6 +39,10 @@ void ESCREVER_CABECALHO_LEITURA(plataforma::Saida& UNIDADERES);
 // The deviance block of codes 6 to 10: DEVIANCE and the fixed chi-square critical values.
 void ESCREVER_DEVIANCE(plataforma::Saida& UNIDADERES);
 
+// The selection method of code 11 from record 3: "a", "m" and "r" in upper case, any other
+// character unchanged.
+char METODOSELECAO(char OPCAOZEROS);
+
 // Ends the run for a model code whose analysis is not part of this build yet: one line on the
 // error stream and in the error file, exit status 1.
 [[noreturn]] void MODELO_INDISPONIVEL(int MODELO);

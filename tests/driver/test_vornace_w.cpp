@@ -213,3 +213,9 @@ TEST(Cabecalho, BlocoDaDeviance) {
   }
   COMPONENTESVARIANCIA::DEVIANCE = 0.0;
 }
+
+TEST(Cabecalho, MetodoDeSelecaoDoCodigo11) {
+  const std::vector<std::pair<char, char>> casos = {{'a', 'A'}, {'m', 'M'}, {'r', 'R'}, {'A', 'A'}, {'M', 'M'},
+                                                    {'x', 'x'}, {'s', 's'}, {' ', ' '}, {'1', '1'}};
+  for (const auto& [lido, metodo] : casos) EXPECT_EQ(VORNACE_W::METODOSELECAO(lido), metodo) << lido;
+}
