@@ -1,5 +1,7 @@
 // Process entry: keeps the command line for the main program and runs it. A stop of the run
 // arrives here as plataforma::Parada and becomes the exit status; nothing escapes main.
+#include <exception>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -7,11 +9,15 @@
 #include "platform/parada.h"
 
 int main(int argc, char** argv) {
-  VORNACE_W::ARGUMENTOS.assign(argv, argv + argc);
   try {
+    VORNACE_W::ARGUMENTOS.assign(argv, argv + argc);
     MAIN__();
   } catch (const plataforma::Parada& parada) {
     return parada.status;
+  } catch (const std::bad_alloc&) {
+    return VORNACE_W::FALHA_INTERNA("mem\xF3ria insuficiente");
+  } catch (const std::exception& erro) {
+    return VORNACE_W::FALHA_INTERNA(erro.what());
   }
   return 0;
 }

@@ -119,6 +119,14 @@ void MODELO_INDISPONIVEL(int MODELO) {
   parar_com_mensagem(plataforma::formatar("( a, i2.2, a )", "Modelo ", MODELO, " ainda n\xE3o dispon\xEDvel nesta vers\xE3o"));
 }
 
+int FALHA_INTERNA(const std::string& descricao) {
+  try {
+    parar_com_mensagem("Erro interno da execu\xE7\xE3o: " + descricao);
+  } catch (const plataforma::Parada& parada) {
+    return parada.status;
+  }
+}
+
 void MODELO_INVALIDO(int MODELO) {
   parar_com_mensagem("Modelo " + std::to_string(MODELO) +
                      " inv\xE1lido (registro 2 do arquivo de par\xE2metros): os c\xF3" "digos de modelo v\xE3o de 1 a 15");

@@ -50,4 +50,8 @@ char METODOSELECAO(char OPCAOZEROS);
 // Ends the run for a model code outside 1 to 15 (message, exit status 1).
 [[noreturn]] void MODELO_INVALIDO(int MODELO);
 
+// For the process entry: an exception other than a stop (storage that cannot be had, say) becomes
+// one line on the error stream and in the error file; returns the exit status 1.
+int FALHA_INTERNA(const std::string& descricao);
+
 }  // namespace VORNACE_W

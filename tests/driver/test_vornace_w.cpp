@@ -198,7 +198,7 @@ TEST(Cabecalho, BlocoDaDeviance) {
     double deviance;
     std::string linha;
   };
-  for (const Caso c : {Caso{123.456, "Deviance             :    123.46"}, Caso{-8.004, "Deviance             :     -8.00"},
+  for (const Caso& c : {Caso{123.456, "Deviance             :    123.46"}, Caso{-8.004, "Deviance             :     -8.00"},
                        Caso{12345678.9, "Deviance             : *********"}}) {
     COMPONENTESVARIANCIA::DEVIANCE = c.deviance;
     const std::vector<std::string> esperado = {

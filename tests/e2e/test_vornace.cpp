@@ -301,8 +301,12 @@ TEST_F(Execucoes, EntradasInvalidas) {
     EXPECT_NE(ler(p / (c.par.dados + ".Err")).find(c.trecho_err), std::string::npos) << c.nome;
     const std::vector<std::string> linhas = linhas_de(ler(res));
     EXPECT_EQ(static_cast<int>(linhas.size()), c.linhas_res) << c.nome;
-    if (c.linhas_res == 18) EXPECT_EQ(linhas.back(), "Variavel Analisada   : " + std::string(c.par.analisada < 10 ? "  " : " ") + std::to_string(c.par.analisada));
-    if (c.linhas_res == 20) EXPECT_EQ(linhas.back(), "Zeros significativos : Nao");
+    if (c.linhas_res == 18) {
+      EXPECT_EQ(linhas.back(), "Variavel Analisada   : " + std::string(c.par.analisada < 10 ? "  " : " ") + std::to_string(c.par.analisada));
+    }
+    if (c.linhas_res == 20) {
+      EXPECT_EQ(linhas.back(), "Zeros significativos : Nao");
+    }
   }
 
   // A missing parameter file ends the run in the file layer before any output file exists.

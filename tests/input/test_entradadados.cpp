@@ -199,7 +199,9 @@ TEST_F(Leitores, SorteioDosGruposDeValidacao) {
       }
       for (std::int32_t g = 1; g <= c.grupos; ++g) EXPECT_EQ(tamanhos[static_cast<std::size_t>(g)], c.tamanho);
       EXPECT_EQ(fora, 11 - c.grupos * c.tamanho);
-      if (execucao == 1) EXPECT_EQ(grupos, anterior) << "the draw must repeat in every run";
+      if (execucao == 1) {
+        EXPECT_EQ(grupos, anterior) << "the draw must repeat in every run";
+      }
       anterior = grupos;
     }
   }
