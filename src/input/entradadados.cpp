@@ -147,8 +147,11 @@ std::string codigo_familia_marcador(std::int32_t j) { return plataforma::formata
 
 }  // namespace
 
+// Groups of the next reading given by a test; an empty list returns to the draw.
 void FIXARGRUPOS(std::vector<std::int32_t> grupos) { gruposfixados = std::move(grupos); }
 
+// Refuses, before any data is read, the parameters that would break the record buffers: trait
+// count and analysed trait, marker count, and (codes 1 to 5) a negative group size.
 void VERIFICARPARAMETROS(int MODELO) {
   using PARAMETROS::NVARIAVEIS;
   using PARAMETROS::VARIAVELANALISADA;
@@ -171,6 +174,9 @@ void VERIFICARPARAMETROS(int MODELO) {
   }
 }
 
+// Genomic data file (codes 1 to 5): counting pass with the zero filter, sizing (one family per
+// marker, one block), fill pass into the individual table and MARCADOR, then the validation
+// groups. Leaves NINDIVIDUOS, the tables, MARCADOR, NGRUPOS and INDIVIDUOGRUPO.
 void DADOSRARIRADU(int MODELO, const std::string& ARQNOME) {
   using namespace INDIVIDUOS;
   using GENOTIPOS::MARCADOR;
@@ -266,6 +272,8 @@ void DADOSRARIRADU(int MODELO, const std::string& ARQNOME) {
   SORTEARGRUPOS();
 }
 
+// Validation groups of the records read: the draw from the run's generator seeded with 5555, or
+// the groups fixed by a test.
 void SORTEARGRUPOS() {
   using INDIVIDUOS::INDIVIDUOGRUPO;
   using INDIVIDUOS::NINDIVIDUOS;
@@ -291,6 +299,8 @@ void SORTEARGRUPOS() {
   }
 }
 
+// Marker list (codes 2 to 4): the k-th distinct code and its shrinkage value LAMBDAMARCADOR(k);
+// a repeated code keeps the later value. NMARCADORES becomes the number of distinct codes.
 void DADOSMARCADOR(const std::string& ARQMARCADORNOME) {
   using MARCADORES::NMARCADORES;
   std::string codigo;
@@ -319,6 +329,9 @@ void DADOSMARCADOR(const std::string& ARQMARCADORNOME) {
   }
 }
 
+// Field-trial data file (codes 6 to 10 and 15): counts plants, then distinct blocks, plots and
+// factor-4 levels in provisional tables, then the clones of the genotype file; sizes everything;
+// reads the genotypes; links every plant to its tree, block, clone, plot and factor-4 level.
 void DADOSRARIRADU_6(int MODELO, const std::string& ARQNOME, const std::string& ARQMARCADORNOME) {
   using namespace INDIVIDUOS;
   using PARAMETROS::NMARCADORES;
@@ -467,6 +480,8 @@ void DADOSRARIRADU_6(int MODELO, const std::string& ARQNOME, const std::string& 
   }
 }
 
+// Genotype file: every clone a family in file order with its row of MARCADOR (0, 1, 2; -1 for
+// "NA", counted per marker in MARCADOR_NA). A repeated clone writes into its earlier row.
 void DADOSMARCADOR_6(const std::string& ARQMARCADORNOME) {
   using GENOTIPOS::MARCADOR;
   using PARAMETROS::NMARCADORES;
@@ -511,6 +526,8 @@ void DADOSMARCADOR_6(const std::string& ARQMARCADORNOME) {
   }
 }
 
+// AA matrix file (code 9): row i of AA1 for the i-th clone of the genotype file, i = 1..NFAMILIAS;
+// lines after the last row are not read.
 void DADOS_MATRIZAA(const std::string& ARQMATRIZAANOME) {
   using FAMILIAS::NFAMILIAS;
   using INVERSASRARIRADUS::AA1;
