@@ -4,6 +4,8 @@
 // which the sparse fits are checked.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdarg>
@@ -262,6 +264,17 @@ inline std::vector<Registro> dados_diadicos(int n, int q, const std::vector<doub
   return regs;
 }
 
+// The same genotypes with trait values that are not dyadic (noise from a sine), each rounded to
+// single precision so that the reader's double and the equations' single-precision copy agree;
+// printed values then do not sit on rounding ties.
+inline std::vector<Registro> dados_gerais(int n, int q, const std::vector<double>& efeitos) {
+  auto regs = dados_diadicos(n, q, efeitos);
+  for (std::size_t k = 0; k < regs.size(); ++k) {
+    regs[k].y = static_cast<double>(static_cast<float>(regs[k].y + 0.37 * std::sin(1.7 * static_cast<double>(k + 1))));
+  }
+  return regs;
+}
+
 // Indices 0..n-1 ordered by decreasing value, equal values in index order (the ranking rule).
 inline std::vector<std::size_t> ordem_decrescente(const std::vector<double>& v) {
   std::vector<std::size_t> idx(v.size());
@@ -270,4 +283,18 @@ inline std::vector<std::size_t> ordem_decrescente(const std::vector<double>& v) 
   return idx;
 }
 
+}  // namespace apoio
+
+namespace apoio {
+// Line-by-line comparison that names the first differing line.
+inline void comparar_linhas(const std::vector<std::string>& obtidas, const std::vector<std::string>& esperadas) {
+  const std::size_t n = std::min(obtidas.size(), esperadas.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    if (obtidas[i] != esperadas[i]) {
+      ADD_FAILURE() << "line " << i + 1 << "\n  got:      [" << obtidas[i] << "]\n  expected: [" << esperadas[i] << "]";
+      return;
+    }
+  }
+  EXPECT_EQ(obtidas.size(), esperadas.size());
+}
 }  // namespace apoio
