@@ -81,48 +81,92 @@ void INCLUIR_A_APOS(double VALOR, std::int32_t I, std::int32_t J, std::int32_t& 
 
 // Upper triangle of W W' (i <= k), column-packed: element (i, k) at k(k-1)/2 + i - 1. Every
 // entry is the sum over the markers j = 1, 2, ... of W(i, j) W(k, j), each product rounded and then
-// added, from 0.0: the same bits as a plain dot product. Blocks of columns k share each pass over a
-// marker column of W, which is contiguous over the clones.
+// added, from 0.0: the same bits as a plain dot product, whatever the blocking below (a partial sum
+// stored and reloaded keeps its bits, and the markers still arrive in ascending order).
+//
+// The clones are taken four at a time (a panel); a chunk of markers of every panel is copied into a
+// contiguous buffer, and each pair of panels accumulates a 4 x 4 tile in registers over the chunk.
 static std::vector<double> PRODUTOS_WWT(const Matriz<double>& W, std::int32_t n, std::int32_t m) {
+  typedef double Par __attribute__((vector_size(16)));  // two doubles: one SSE2 register
+  constexpr std::int64_t R = 4;                          // clones per panel
+  constexpr std::int64_t BLOCO_MARCADORES = 128;
+
   std::vector<double> p(static_cast<std::size_t>(n) * static_cast<std::size_t>(n + 1) / 2, 0.0);
-  if (n < 1) return p;
+  if (n < 1 || m < 1) return p;
   const std::int64_t ld = W.linhas();
   const double* base = W.dados();
+  const std::int64_t paineis = (n + R - 1) / R;
+  std::vector<double> buffer(static_cast<std::size_t>(paineis * BLOCO_MARCADORES * R));
 
-  // A zero code adds +0 or -0 to a sum that never is -0.0, so it can be skipped, as long as every
-  // code is finite (0 times an infinity would have to give NaN).
-  bool finitos = true;
-  for (std::int32_t j = 1; j <= m && finitos; ++j) {
-    const double* col = base + (j - 1) * ld;
-    for (std::int32_t i = 0; i < n; ++i) {
-      if (!std::isfinite(col[i])) {
-        finitos = false;
-        break;
+  for (std::int64_t j0 = 0; j0 < m; j0 += BLOCO_MARCADORES) {
+    const std::int64_t nj = std::min<std::int64_t>(BLOCO_MARCADORES, m - j0);
+    // Panel q, marker jj, clone r at buffer[(q nj + jj) R + r]; clones beyond n are 0.
+    for (std::int64_t q = 0; q < paineis; ++q) {
+      double* destino = buffer.data() + q * nj * R;
+      for (std::int64_t jj = 0; jj < nj; ++jj) {
+        const double* col = base + (j0 + jj) * ld;
+        for (std::int64_t r = 0; r < R; ++r) {
+          const std::int64_t i = q * R + r;
+          destino[jj * R + r] = i < n ? col[i] : 0.0;
+        }
       }
     }
-  }
-
-  constexpr std::int32_t BLOCO = 16;
-  std::vector<double> acc(static_cast<std::size_t>(BLOCO) * static_cast<std::size_t>(n));
-  for (std::int32_t k0 = 1; k0 <= n; k0 += BLOCO) {
-    const std::int32_t nb = std::min(BLOCO, n - k0 + 1);
-    const std::int32_t kmax = k0 + nb - 1;  // rows 1..kmax take part in this block of columns
-    std::fill(acc.begin(), acc.begin() + static_cast<std::ptrdiff_t>(nb) * kmax, 0.0);
-    for (std::int32_t j = 1; j <= m; ++j) {
-      const double* col = base + (j - 1) * ld;
-      for (std::int32_t b = 0; b < nb; ++b) {
-        const double w = col[k0 - 1 + b];
-        if (finitos && w == 0.0) continue;
-        double* a = acc.data() + static_cast<std::size_t>(b) * kmax;
-        const std::int32_t limite = k0 + b;  // rows 1..k of column k
-        for (std::int32_t i = 0; i < limite; ++i) a[i] += col[i] * w;
+    for (std::int64_t qk = 0; qk < paineis; ++qk) {
+      const double* bk = buffer.data() + qk * nj * R;
+      for (std::int64_t qi = 0; qi <= qk; ++qi) {
+        const double* bi = buffer.data() + qi * nj * R;
+        // Tile: rows i = qi R + r, columns k = qk R + c; acc[c][0] holds rows 0-1, acc[c][1] rows 2-3.
+        Par acc[R][2];
+        for (std::int64_t c = 0; c < R; ++c) {
+          const std::int64_t k = qk * R + c;
+          for (std::int64_t h = 0; h < 2; ++h) {
+            double v[2] = {0.0, 0.0};
+            for (std::int64_t t = 0; t < 2; ++t) {
+              const std::int64_t i = qi * R + 2 * h + t;
+              if (k < n && i <= k) v[t] = p[static_cast<std::size_t>(k * (k + 1) / 2 + i)];
+            }
+            acc[c][h] = Par{v[0], v[1]};
+          }
+        }
+        // Named accumulators so that the whole tile stays in registers.
+        Par s00 = acc[0][0], s01 = acc[0][1], s10 = acc[1][0], s11 = acc[1][1];
+        Par s20 = acc[2][0], s21 = acc[2][1], s30 = acc[3][0], s31 = acc[3][1];
+        for (std::int64_t jj = 0; jj < nj; ++jj) {
+          const double* x = bi + jj * R;
+          const double* y = bk + jj * R;
+          const Par a0 = Par{x[0], x[1]};
+          const Par a1 = Par{x[2], x[3]};
+          const Par b0 = Par{y[0], y[0]};
+          const Par b1 = Par{y[1], y[1]};
+          const Par b2 = Par{y[2], y[2]};
+          const Par b3 = Par{y[3], y[3]};
+          s00 = s00 + a0 * b0;
+          s01 = s01 + a1 * b0;
+          s10 = s10 + a0 * b1;
+          s11 = s11 + a1 * b1;
+          s20 = s20 + a0 * b2;
+          s21 = s21 + a1 * b2;
+          s30 = s30 + a0 * b3;
+          s31 = s31 + a1 * b3;
+        }
+        acc[0][0] = s00;
+        acc[0][1] = s01;
+        acc[1][0] = s10;
+        acc[1][1] = s11;
+        acc[2][0] = s20;
+        acc[2][1] = s21;
+        acc[3][0] = s30;
+        acc[3][1] = s31;
+        for (std::int64_t c = 0; c < R; ++c) {
+          const std::int64_t k = qk * R + c;
+          if (k >= n) break;
+          for (std::int64_t h = 0; h < 2; ++h)
+            for (std::int64_t t = 0; t < 2; ++t) {
+              const std::int64_t i = qi * R + 2 * h + t;
+              if (i <= k) p[static_cast<std::size_t>(k * (k + 1) / 2 + i)] = acc[c][h][t];
+            }
+        }
       }
-    }
-    for (std::int32_t b = 0; b < nb; ++b) {
-      const std::int64_t k = k0 + b;
-      const double* a = acc.data() + static_cast<std::size_t>(b) * kmax;
-      double* destino = p.data() + k * (k - 1) / 2;
-      for (std::int64_t i = 0; i < k; ++i) destino[i] = a[i];
     }
   }
   return p;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -271,6 +272,30 @@ TEST(MatrizG, ListasDoMontadoEInversasContraCalculoDenso) {
   for (int i = 0; i < n; ++i)
     for (int k = 0; k < n; ++k) EXPECT_EQ(d_em_a[i][k], d[i][k]);
   comparar_inversa(INVERSASRARIRADUS::D1, inversa_densa(d), 1e-10, "D1");
+}
+
+TEST(MatrizG, TamanhosQueNaoFechamBlocosDaoOsMesmosBits) {
+  // Clone counts around the panel width and marker counts past several marker chunks, with
+  // missing and fractional genotypes: every entry of G equals the plain dot product over s.
+  std::mt19937 gerador(5555);
+  const float valores[] = {0.0f, 1.0f, 2.0f, NA, 0.5f, 1.5f};
+  for (const auto& [nfam, nmarc] : std::vector<std::pair<int, int>>{{1, 300}, {6, 129}, {13, 300}, {17, 257}}) {
+    std::vector<std::vector<float>> gen(nfam, std::vector<float>(nmarc));
+    for (auto& linha : gen)
+      for (float& x : linha) x = valores[gerador() % 6];
+    preparar(gen, nfam + 3);
+    FATORACAO::NEQUACOES = nfam;
+    plataforma::Vetor<double> p(nmarc), h(nmarc);
+    plataforma::Matriz<double> w(nfam + 3, nmarc);
+    SOLUCAO_126::CALCULAR_CENTRALIZACAO_INDIVIDUOMARCA_A(p, w);
+    SOLUCAO_126::MONTAR_MATRIZ_A_RARIRADU(10, h, w);
+    const Denso g = matriz_g(codificar(gen, false));
+    const Denso em_a = matriz_de_a(nfam);
+    for (int i = 0; i < nfam; ++i)
+      for (int k = 0; k < nfam; ++k)
+        ASSERT_EQ(em_a[i][k], g[i][k]) << nfam << " clones, " << nmarc << " marcadores, G(" << i + 1 << ","
+                                       << k + 1 << ")";
+  }
 }
 
 TEST(MatrizG, SomasDoModelo6) {
