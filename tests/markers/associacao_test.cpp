@@ -1,0 +1,208 @@
+// Single-marker association tests of codes 3 and 4 against regression F statistics computed here.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "apoio.h"
+#include "markers/caminho.h"
+#include "relatorio_apoio.h"
+#include "tables/constantes.h"
+
+using namespace apoio;
+
+namespace {
+
+struct Linha {
+  std::string codigo;
+  double lambda, efeito, f;
+  std::string resposta;
+};
+
+Linha ler_linha_teste(const std::string& l) {
+  Linha r;
+  r.codigo = l.substr(0, 15);
+  std::istringstream s(l.substr(15, 45));
+  s >> r.lambda >> r.efeito >> r.f;
+  r.resposta = l.substr(60);
+  return r;
+}
+
+// F of the regression of y on one marker with a block term and shrinkage lambda on the marker:
+// [[n, sm], [sm, smm + lambda]] (b, a) = (sy, smy); SSR = b sy + a smy.
+struct Estatistica {
+  double efeito, f;
+};
+Estatistica f_marcador(double n, double sm, double smm, double sy, double smy, double syy, double lambda) {
+  const double det = n * (smm + lambda) - sm * sm;
+  const double b = ((smm + lambda) * sy - sm * smy) / det;
+  const double a = (n * smy - sm * sy) / det;
+  const double ssr = b * sy + a * smy;
+  return {a, (ssr - sy * sy / n) / ((syy - ssr) / (n - 2.0))};
+}
+
+// The simple-regression F (no shrinkage), from centred sums.
+double f_regressao_simples(const std::vector<double>& x, const std::vector<double>& y) {
+  const double n = static_cast<double>(x.size());
+  double mx = 0, my = 0;
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    mx += x[i] / n;
+    my += y[i] / n;
+  }
+  double sxx = 0, sxy = 0, syy = 0;
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    sxx += (x[i] - mx) * (x[i] - mx);
+    sxy += (x[i] - mx) * (y[i] - my);
+    syy += (y[i] - my) * (y[i] - my);
+  }
+  const double ssr = sxy * sxy / sxx;
+  return ssr / ((syy - ssr) / (n - 2.0));
+}
+
+// The table rows of the result file (its last q lines), after checking the lines before them.
+std::vector<Linha> tabela(const std::string& res, int q) {
+  const auto linhas = ler_linhas(res);
+  EXPECT_GE(linhas.size(), static_cast<std::size_t>(q + 5));
+  const std::size_t inicio = linhas.size() - static_cast<std::size_t>(q) - 5;
+  const std::vector<std::string> cabecalho(linhas.begin() + static_cast<long>(inicio),
+                                           linhas.begin() + static_cast<long>(inicio + 5));
+  EXPECT_EQ(cabecalho, (std::vector<std::string>{"", "", SUBLINHADO, "",
+                                                 "Marcador                Lambda           mEst              F  Significativo"}));
+  std::vector<Linha> t;
+  for (std::size_t i = inicio + 5; i < linhas.size(); ++i) {
+    EXPECT_EQ(linhas[i].size(), 65u) << linhas[i];
+    t.push_back(ler_linha_teste(linhas[i]));
+  }
+  return t;
+}
+
+}  // namespace
+
+TEST(AssociacaoMarcadores, ObservedValuesGiveTheRegressionFOfEachMarker) {
+  struct Caso {
+    const char* nome;
+    std::vector<float> lambda;
+  };
+  const std::vector<Caso> casos = {
+      {"no shrinkage: simple regression", {0.0f, 0.0f, 0.0f, 0.0f}},
+      {"per-marker shrinkage", {0.0f, 2.5f, 0.5f, 16.0f}},
+  };
+  const auto regs = dados_gerais(14, 4, {0.9, -0.05, 0.4, 0.0});
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    const auto pasta = pasta_teste("associacao4");
+    parametros_padrao(4);
+    carregar(pasta, regs);
+    lambdas(caso.lambda);
+    const auto res = (pasta / "dados_V000001.Res").string();
+    EXECUCAO::ARQUIVORES.criar(res);
+    EXECUCAO::UNIDADERES = &EXECUCAO::ARQUIVORES;
+    ConsoleCapturado console;
+    CAMINHO_MARCADORES();
+    EXECUCAO::ARQUIVORES.fechar();
+
+    const auto t = tabela(res, 4);
+    ASSERT_EQ(t.size(), 4u);
+    std::vector<double> y;
+    for (const auto& r : regs) y.push_back(r.y);
+    for (std::size_t j = 0; j < 4; ++j) {
+      double n = 0, sm = 0, smm = 0, sy = 0, smy = 0, syy = 0;
+      std::vector<double> x;
+      for (const auto& r : regs) {
+        n += 1;
+        sm += r.m[j];
+        smm += r.m[j] * r.m[j];
+        sy += r.y;
+        smy += r.m[j] * r.y;
+        syy += r.y * r.y;
+        x.push_back(r.m[j]);
+      }
+      const auto e = f_marcador(n, sm, smm, sy, smy, syy, caso.lambda[j]);
+      if (caso.lambda[j] == 0.0f) {
+        EXPECT_NEAR(e.f, f_regressao_simples(x, y), 1e-9 * e.f);
+      }
+      EXPECT_EQ(t[j].codigo, fmt("M%-14zu", j + 1));
+      EXPECT_EQ(t[j].lambda, caso.lambda[j]);
+      EXPECT_NEAR(t[j].efeito, e.efeito, 1.5e-9);
+      EXPECT_NEAR(t[j].f, e.f, 1.5e-9);
+      EXPECT_EQ(t[j].resposta, e.f > 3.84 ? "  Sim" : "  N\xE3o");
+    }
+  }
+}
+
+TEST(AssociacaoMarcadores, Code3TestsTheCorrectedValuesOfTheRecordsItPredicted) {
+  struct Caso {
+    const char* nome;
+    std::int32_t tamanho;
+    std::vector<std::int32_t> grupos;
+  };
+  const std::vector<Caso> casos = {
+      {"single run: every record", 0, {}},
+      {"cross-validated: validated records only", 5, {2, 1, 1, 2, -1, 1, 2, 2, 1, 2, 1}},
+  };
+  const auto regs = dados_gerais(11, 3, {0.9, -0.3, 0.4});
+  const std::vector<double> lambda = {1.0, 0.25, 4.0};
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    const auto pasta = pasta_teste("associacao3");
+    parametros_padrao(3);
+    PARAMETROS::NINDIVIDUOSGRUPO = caso.tamanho;
+    carregar(pasta, regs, caso.grupos);
+    lambdas({1.0f, 0.25f, 4.0f});
+    const auto res = (pasta / "dados_V000001.Res").string();
+    EXECUCAO::ARQUIVORES.criar(res);
+    EXECUCAO::UNIDADERES = &EXECUCAO::ARQUIVORES;
+    ConsoleCapturado console;
+    CAMINHO_MARCADORES();
+    EXECUCAO::ARQUIVORES.fechar();
+
+    // Corrected values recomputed here: g + u of the fit that predicted each record.
+    const std::size_t n = regs.size();
+    std::vector<double> yc(n, std::nan(""));
+    if (caso.grupos.empty()) {
+      const auto d = ajuste_denso(regs, std::vector<bool>(n, true), lambda);
+      const auto g = valores_genomicos(regs, d.a);
+      for (std::size_t k = 0; k < n; ++k) yc[k] = g[k] + d.b;
+    } else {
+      for (int grupo = 1; grupo <= 2; ++grupo) {
+        std::vector<bool> entra(n);
+        for (std::size_t k = 0; k < n; ++k) entra[k] = caso.grupos[k] != grupo;
+        const auto d = ajuste_denso(regs, entra, lambda);
+        const auto g = valores_genomicos(regs, d.a);
+        for (std::size_t k = 0; k < n; ++k) {
+          if (caso.grupos[k] == grupo) yc[k] = g[k] + d.b;
+        }
+      }
+    }
+    for (std::size_t k = 0; k < n; ++k) {
+      if (!std::isnan(yc[k])) {
+        EXPECT_NEAR(INDIVIDUOS::INDIVIDUODIAMETRO(static_cast<std::int64_t>(k + 1)), yc[k], 1e-10);
+      }
+    }
+
+    const auto t = tabela(res, 3);
+    ASSERT_EQ(t.size(), 3u);
+    for (std::size_t j = 0; j < 3; ++j) {
+      // The equations see the single-precision copy of each value; SYY the double value.
+      double cont = 0, sm = 0, smm = 0, sy = 0, smy = 0, syy = 0;
+      for (std::size_t k = 0; k < n; ++k) {
+        if (std::isnan(yc[k])) continue;
+        const float y = static_cast<float>(yc[k]);
+        const float m = static_cast<float>(regs[k].m[j]);
+        cont += 1;
+        sm += m;
+        smm += m * m;
+        sy += static_cast<double>(y);
+        smy += static_cast<double>(m * y);
+        syy += yc[k] * yc[k];
+      }
+      EXPECT_EQ(cont, caso.grupos.empty() ? 11.0 : 10.0);
+      const auto e = f_marcador(cont, sm, smm, sy, smy, syy, lambda[j]);
+      EXPECT_NEAR(t[j].efeito, e.efeito, 1.5e-9);
+      EXPECT_NEAR(t[j].f, e.f, std::max(1.5e-9, 1e-7 * std::fabs(e.f)));
+      EXPECT_EQ(t[j].resposta, e.f > 3.84 ? "  Sim" : "  N\xE3o");
+    }
+  }
+}
