@@ -61,6 +61,16 @@ class Ordenacao {
       cnt_[i] = n;
       mag_[i] = magnitude(YDIAGONAL(i));
     }
+    // With a symmetric pattern every row holds only equations not yet eliminated, all along.
+    simetrico_ = true;
+    for (std::int32_t i = 1; i <= N_ && simetrico_; ++i) {
+      for (std::int32_t e = YPCOL(i); e != 0; e = YPROX(e)) {
+        if (!tem(linha(YFILA(e)), i)) {
+          simetrico_ = false;
+          break;
+        }
+      }
+    }
   }
 
   void passo(std::int32_t I) {
@@ -90,6 +100,7 @@ class Ordenacao {
       if (!(mag_[P] >= LIMITE_PIVO_NULO)) aviso_simulacao(I, d);
     }
 
+    vivos_ = N_ - I + 1;
     const std::uint64_t* rp = linha(P);
     for (std::size_t w = 0; w < W_; ++w) {
       std::uint64_t bits = rp[w];
@@ -119,6 +130,13 @@ class Ordenacao {
   void fundir(std::int32_t P, std::int32_t J) {
     const std::uint64_t* rp = linha(P);
     std::uint64_t* rj = linha(J);
+    if (simetrico_ && cnt_[J] == vivos_ - 1) {
+      // J is already coupled to every remaining equation: no fill-in, only the return.
+      devolver(J, P);
+      rj[P >> 6] &= ~(std::uint64_t{1} << (P & 63));
+      cnt_[J] -= 1;
+      return;
+    }
     const bool temP = tem(rj, P);
     // Column before P in J's row (0 when P heads it).
     std::int32_t a = 0;
@@ -161,14 +179,7 @@ class Ordenacao {
       }
       parar_verificacao(6);
     }
-    // Return of J's element of column P to the head of the free chain.
-    {
-      const std::int32_t k = elemento(J, P);
-      YFORA(k) = 0.0;
-      YPROX(k) = YLIVRE;
-      YLIVRE = k;
-      marcar_y(k);
-    }
+    devolver(J, P);
     // Fill-ins above a, then the new bits.
     for (std::size_t w = static_cast<std::size_t>(a >> 6); w < W_; ++w) {
       std::uint64_t f = rp[w] & ~rj[w];
@@ -192,6 +203,15 @@ class Ordenacao {
     }
     rj[P >> 6] &= ~(std::uint64_t{1} << (P & 63));
     cnt_[J] += novos - 1;
+  }
+
+  // Return of J's element of column P to the head of the free chain.
+  void devolver(std::int32_t J, std::int32_t P) {
+    const std::int32_t k = elemento(J, P);
+    YFORA(k) = 0.0;
+    YPROX(k) = YLIVRE;
+    YLIVRE = k;
+    marcar_y(k);
   }
 
   // Writes row i of Y from its bit row: elements in increasing column, head, links and count.
@@ -220,6 +240,8 @@ class Ordenacao {
   }
 
   bool simula_;
+  bool simetrico_ = false;
+  std::int32_t vivos_ = 0;
   std::int32_t N_;
   std::size_t W_ = 0;
   std::vector<std::uint64_t> adj_;
@@ -417,12 +439,14 @@ void SIMULA_RAPIDA() {
   invalidar_fator();
   verificar_entrada();
   Ordenacao(true).executar();
+  limpar_cursores_y();
 }
 
 void FATORA_RAPIDA() {
   invalidar_fator();
   verificar_entrada();
   Ordenacao(false).executar();
+  limpar_cursores_y();
   if (!numerica_rapida()) {
     invalidar_fator();
     numerica_simples();

@@ -140,6 +140,7 @@ void SIMULA_SIMPLES() {
   invalidar_fator();
   verificar_entrada();
   ordenar(true);
+  limpar_cursores_y();
 }
 
 // The two phases on the linked rows: ordering, then the right-looking LDL' in that order.
@@ -147,6 +148,7 @@ void FATORA_SIMPLES() {
   invalidar_fator();
   verificar_entrada();
   ordenar(false);
+  limpar_cursores_y();
   numerica_simples();
 }
 

@@ -82,5 +82,7 @@ extern FatorCompacto FATOR;
 
 // The compact copy of the factor stops being valid.
 void invalidar_fator();
+// The row cursors of Y's inserts and lookups stop being valid (Y's rows changed).
+void limpar_cursores_y();
 
 }  // namespace FATORACAO::interno

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <vector>
 
 #include "platform/parada.h"
 #include "sparse/fatoracao.h"
@@ -12,6 +13,41 @@ namespace FATORACAO::interno {
 std::int64_t sujo_a = 0;
 std::int64_t diferenca_y = 0;
 std::int64_t historico_a = 0;
+
+// Row cursors: for each row, an element known to lie in it, so that the inserts and lookups that
+// the assemblers make in increasing column start where the previous one stopped instead of at the
+// row head. A cursor counts only while the row's head and count are those it saw and the free
+// chain's head is the one this engine left; any other change of the structure clears them all.
+struct Cursores {
+  std::vector<std::int32_t> elemento, cabeca, conta;
+  std::int64_t livre_deixado = -1;
+
+  void limpar(std::int64_t livre) {
+    const std::size_t n = static_cast<std::size_t>(std::max<std::int64_t>(MAXEQUACOES, 0)) + 1;
+    elemento.assign(n, 0);
+    cabeca.assign(n, 0);
+    conta.assign(n, 0);
+    livre_deixado = livre;
+  }
+  // The cursor of row i, or 0 when it cannot be trusted.
+  std::int32_t de(std::int32_t i, std::int32_t livre, std::int32_t cabeca_atual, std::int32_t conta_atual) {
+    if (livre != livre_deixado) limpar(livre);
+    if (i < 1 || static_cast<std::size_t>(i) >= elemento.size()) return 0;
+    if (elemento[i] == 0 || cabeca[i] != cabeca_atual || conta[i] != conta_atual) return 0;
+    return elemento[i];
+  }
+  void gravar(std::int32_t i, std::int32_t e, std::int32_t cabeca_atual, std::int32_t conta_atual, std::int32_t livre) {
+    livre_deixado = livre;
+    if (i < 1 || static_cast<std::size_t>(i) >= elemento.size()) return;
+    elemento[i] = e;
+    cabeca[i] = cabeca_atual;
+    conta[i] = conta_atual;
+  }
+};
+Cursores cursores_a;
+Cursores cursores_y;
+
+void limpar_cursores_y() { cursores_y.limpar(YLIVRE); }
 
 // Highest element that A's free chain shows in use: the chain of A is taken from its head only, so
 // the elements below ALIVRE are the ones handed out since the last reset (all of them when empty).
@@ -48,6 +84,8 @@ void FATORACAOALOCAR() {
   interno::historico_a = 0;
   interno::diferenca_y = nel;
   interno::invalidar_fator();
+  interno::cursores_a.limpar(ALIVRE);
+  interno::cursores_y.limpar(YLIVRE);
 }
 
 // Empties A. Only the elements that can differ from the reset state are rewritten (those this
@@ -75,6 +113,7 @@ void INICIALIZAR_MATRIZESPARSA() {
   // Y no longer agrees with A over the rewritten range.
   if (limite > diferenca_y) diferenca_y = limite;
   sujo_a = 0;
+  cursores_a.limpar(ALIVRE);
 }
 
 // Inserts a double-precision value into row I of A at column J (the rule of ELEMENTOINCLUIR).
@@ -82,13 +121,18 @@ void AELEMENTOINCLUIRDUPLO(double V, std::int32_t I, std::int32_t J, std::int32_
   if (V == 0.0) return;
   const std::int32_t k = ALIVRE;
   if (k <= 0) interno::parar_dimensao();
+  std::int32_t anterior = 0;
+  std::int32_t atual = APCOL(I);
+  const std::int32_t cursor = interno::cursores_a.de(I, k, atual, ANOEL(I));
+  if (cursor != 0 && AFILA(cursor) <= J) {
+    anterior = cursor;
+    atual = APROX(cursor);
+  }
   K = k;
   ALIVRE = APROX(k);
   ANOEL(I) = ANOEL(I) + 1;
   AFILA(k) = J;
   AFORA(k) = V;
-  std::int32_t anterior = 0;
-  std::int32_t atual = APCOL(I);
   while (atual >= 1 && AFILA(atual) <= J) {
     anterior = atual;
     atual = APROX(atual);
@@ -100,6 +144,7 @@ void AELEMENTOINCLUIRDUPLO(double V, std::int32_t I, std::int32_t J, std::int32_
     APROX(anterior) = k;
   }
   interno::marcar_a(k);
+  interno::cursores_a.gravar(I, k, APCOL(I), ANOEL(I), ALIVRE);
 }
 
 }  // namespace FATORACAO
@@ -119,13 +164,18 @@ void YELEMENTOINCLUIR(double V, std::int32_t I, std::int32_t J, std::int32_t& K)
   if (V == 0.0) return;
   const std::int32_t k = YLIVRE;
   if (k <= 0) interno::parar_dimensao();
+  std::int32_t anterior = 0;
+  std::int32_t atual = YPCOL(I);
+  const std::int32_t cursor = interno::cursores_y.de(I, k, atual, YNOEL(I));
+  if (cursor != 0 && YFILA(cursor) <= J) {
+    anterior = cursor;
+    atual = YPROX(cursor);
+  }
   K = k;
   YLIVRE = YPROX(k);
   YNOEL(I) = YNOEL(I) + 1;
   YFILA(k) = J;
   YFORA(k) = V;
-  std::int32_t anterior = 0;
-  std::int32_t atual = YPCOL(I);
   while (atual >= 1 && YFILA(atual) <= J) {
     anterior = atual;
     atual = YPROX(atual);
@@ -138,16 +188,33 @@ void YELEMENTOINCLUIR(double V, std::int32_t I, std::int32_t J, std::int32_t& K)
   }
   interno::marcar_y(k);
   interno::invalidar_fator();
+  interno::cursores_y.gravar(I, k, YPCOL(I), YNOEL(I), YLIVRE);
 }
 
 // First element of row I of Y with column J in list order, or -1.
 std::int32_t YELEMENTOACHAR(std::int32_t I, std::int32_t J) {
+  // Rows are sorted by column, so the walk may start after an element of a smaller column and end
+  // at the first larger one.
+  std::int32_t anterior = 0;
   std::int32_t atual = YPCOL(I);
+  const std::int32_t cursor = interno::cursores_y.de(I, YLIVRE, atual, YNOEL(I));
+  if (cursor != 0 && YFILA(cursor) < J) {
+    anterior = cursor;
+    atual = YPROX(cursor);
+  }
+  std::int32_t achado = -1;
   while (atual >= 1) {
-    if (YFILA(atual) == J) return atual;
+    const std::int32_t c = YFILA(atual);
+    if (c == J) {
+      achado = atual;
+      break;
+    }
+    if (c > J) break;
+    anterior = atual;
     atual = YPROX(atual);
   }
-  return -1;
+  if (anterior != 0) interno::cursores_y.gravar(I, anterior, YPCOL(I), YNOEL(I), YLIVRE);
+  return achado;
 }
 
 // Makes Y a copy of A. Elements above the range that either copy may have changed since the last
@@ -171,6 +238,7 @@ void MATRIZCOPIAR() {
   }
   diferenca_y = 0;
   invalidar_fator();
+  cursores_y.limpar(YLIVRE);
 }
 
 // Identity of order N in the N x N matrix M stored by columns.
