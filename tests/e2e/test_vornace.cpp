@@ -145,6 +145,14 @@ TEST_F(Execucoes, ArgumentoOuPergunta) {
     EXPECT_TRUE(fs::exists(p / "dados.Res")) << c.argumentos;
     EXPECT_LT(e.status, 128) << "no crash";
   }
+
+  // No argument and no answer: the run ends in the file layer after the prompt, with no output file.
+  const fs::path p = nova_pasta("sem_resposta");
+  const Execucao e = executar(p, "", "");
+  EXPECT_EQ(e.status, 2);
+  EXPECT_EQ(linhas_de(e.saida).back(), " Forneca a identificacao do arquivo : ");
+  EXPECT_NE(e.erro.find("fim da entrada"), std::string::npos) << e.erro;
+  EXPECT_EQ(std::distance(fs::directory_iterator(p), fs::directory_iterator{}), 3);  // the test's own files
 }
 
 TEST_F(Execucoes, NomesECabecalhoPorCodigo) {
