@@ -1,6 +1,8 @@
 // Benchmark of the marker model: code 1 with REML on a copy of the wheat data (599 records, 1279
 // markers: a dense system of 1280 equations, factored and solved 1280 times per iteration).
-// Usage: bench_markers [folder with wheat_code1.par and wheat_dados.txt]
+// Usage: bench_markers [folder with wheat_code1.par and wheat_dados.txt] [parameter file]
+// With a parameter file of that folder (say wheat_code1_cv_fixed.par) the whole path of codes 1 to
+// 5 runs instead and its wall time is reported; the result file stays in the temporary folder.
 // Reports wall time of the assembly and of the whole fit, the number of iterations, the time per
 // iteration (with one factorization and one unit-vector solve timed apart) and the peak memory.
 #include <sys/resource.h>
@@ -13,6 +15,7 @@
 #include <string>
 
 #include "input/entradadados.h"
+#include "markers/caminho.h"
 #include "markers/solucao_marcadores.h"
 #include "platform/console.h"
 #include "platform/parada.h"
@@ -29,7 +32,8 @@ int main(int argc, char** argv) {
       argc > 1 ? fs::path(argv[1]) : fs::path(__FILE__).parent_path().parent_path().parent_path() / "shared/data/wheat";
   const fs::path pasta = fs::temp_directory_path() / "vornace_bench_markers";
   fs::create_directories(pasta);
-  for (const char* nome : {"wheat_code1.par", "wheat_dados.txt"}) {
+  const std::string par = argc > 2 ? argv[2] : "wheat_code1.par";
+  for (const std::string& nome : {par, std::string("wheat_dados.txt")}) {
     fs::copy_file(origem / nome, pasta / nome, fs::copy_options::overwrite_existing);
   }
   fs::current_path(pasta);
@@ -38,11 +42,26 @@ int main(int argc, char** argv) {
   std::istringstream respostas("n\n");
   plataforma::redirecionar_console(&respostas, &console);
   try {
-    PARAMETROS::LER_PARAMETROS("wheat_code1.par");
+    PARAMETROS::LER_PARAMETROS(par);
     CONSTANTES::UNIDADEERR.criar("bench.Err");
     EXECUCAO::COEFZ = 1.0;
     EXECUCAO::COEFFAMILIA = 1.0;
     ENTRADADADOS::DADOSRARIRADU(PARAMETROS::MODELO, PARAMETROS::ARQNOME);
+    if (argc > 2) {
+      EXECUCAO::ARQUIVORES.criar("bench.Res");
+      EXECUCAO::UNIDADERES = &EXECUCAO::ARQUIVORES;
+      const auto inicio = std::chrono::steady_clock::now();
+      CAMINHO_MARCADORES();
+      const auto fim = std::chrono::steady_clock::now();
+      EXECUCAO::ARQUIVORES.fechar();
+      rusage uso{};
+      getrusage(RUSAGE_SELF, &uso);
+      std::printf("path of %s       : %.3f s (result in %s)\n", par.c_str(),
+                  std::chrono::duration<double>(fim - inicio).count(), (pasta / "bench.Res").c_str());
+      std::printf("peak memory          : %.1f MiB\n", static_cast<double>(uso.ru_maxrss) / 1024.0);
+      plataforma::redirecionar_console(nullptr, nullptr);
+      return 0;
+    }
 
     // The assembly alone, then the whole fit (assembly and iterations).
     const auto t0 = std::chrono::steady_clock::now();
