@@ -3,6 +3,7 @@
 // written here (W W' / mean diagonal, Gauss-Jordan inverse with partial pivoting).
 #include <cmath>
 #include <cstdint>
+#include <fstream>
 #include <limits>
 #include <random>
 #include <sstream>
@@ -419,9 +420,17 @@ TEST(Falhas, EscalaZero) {
   const std::vector<std::vector<float>> gen = {{1, 1, NA}, {1, NA, 1}, {NA, 1, 1}};
   std::string mensagem;
   preparar(gen);
+  const std::string arquivo_erro = ::testing::TempDir() + "genomica_escala_zero.Err";
+  CONSTANTES::UNIDADEERR.criar(arquivo_erro);
   EXPECT_EQ(status_parada([] { SOLUCAO_126::DETERMINAR_MATRIZ_A1_RARIRADU(6, "dados.txt"); }, mensagem), 1);
+  CONSTANTES::UNIDADEERR.fechar();
   EXPECT_NE(mensagem.find("genotipos_teste.txt"), std::string::npos) << mensagem;
   EXPECT_NE(mensagem.find("aditiva"), std::string::npos) << mensagem;
+  // The same line goes to the error file.
+  std::ifstream erro(arquivo_erro);
+  std::string linha;
+  ASSERT_TRUE(std::getline(erro, linha));
+  EXPECT_EQ(linha + "\n", mensagem);
 
   // Code 15 needs only the frequencies: it completes.
   preparar(gen);
