@@ -1,0 +1,80 @@
+// What the four multi-trait reports share: the collection of the family files, the file root of the
+// data file, and the line buffer in which the report lines are built item by item.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/arquivos.h"
+#include "platform/arranjos.h"
+
+namespace MULTIVARIADA {
+
+// File root of a data-file name: the name up to its first "." (empty when it begins with "."), or
+// the whole name without trailing blanks when it has none.
+std::string RAIZARQUIVO(const std::string& ARQNOME);
+
+// Name of the family file of trait V under the root: root + "_V" + V in six digits + ".Fam".
+std::string NOMEFAMILIA(const std::string& raiz, std::int32_t V);
+
+// A report line built in a text buffer: started with its first item, each further item placed right
+// after the last non-blank character, written whole (blank-padded to the buffer's width). A line
+// whose items pass the width is kept whole rather than cut.
+class Linha {
+ public:
+  explicit Linha(std::size_t largura) : largura_(largura) {}
+  void iniciar(std::string_view item) { texto_.assign(item); }
+  void anexar(std::string_view item);
+  // Appends a value as "f10.4".
+  void anexar_valor(double valor);
+  // The buffer as written: its content blank-padded to the width.
+  std::string texto() const;
+  // Content up to its last non-blank character.
+  std::string_view aparado() const;
+
+ private:
+  std::size_t largura_;
+  std::string texto_;
+};
+
+// How one report drives the collection.
+struct ColetaConfig {
+  int MODELO = 0;  // 101 .. 104
+  // Called in the third pass for every trait found, before its file is read (weight step of 11)
+  // and after it has been read (rank step of 11); V is the trait number, r the row of VALOR.
+  std::function<void(std::int32_t V, std::int32_t r)> antes_leitura;
+  std::function<void(std::int32_t V, std::int32_t r)> depois_leitura;
+  // Codes 13 and 14 with no family file: the genotype count that the direct input will need, read
+  // from the data file before the tables are sized.
+  std::function<std::int32_t()> genotipos_diretos;
+};
+
+// Runs the family-file collection: finds the family files of traits 1 to 99, registers the distinct
+// genotype codes in FAMILIAS (order of first appearance), sizes the shared tables with
+// DADOS::ALOCAR(MODELO) and fills VALOR (99 x MAXFAMILIAS) and VARIAVEL (99). Codes 101 and 102
+// index the rows by trait number and flag VARIAVEL(V) = 1; codes 103 and 104 index them by the
+// order found and set VARIAVEL(r) = V. Returns the number of trait files found.
+std::int32_t COLETAR(const std::string& ARQNOME, const ColetaConfig& config, plataforma::Matriz<double>& VALOR,
+                     plataforma::Vetor<std::int32_t>& VARIAVEL);
+
+// Arrays of the opening sections of models 13 and 14, indexed by trait position (1 to 99).
+struct Secoes {
+  plataforma::Vetor<double> MEDIA, VARIANCIA, DESVIO;  // 99 each
+  plataforma::Matriz<double> COVAR;                    // 99 x 99
+  plataforma::Matriz<double> CORRELACAO;               // 99 x 99 (CORELACAO of model 13)
+  plataforma::Matriz<float> VALORPADRON;               // 99 x MAXFAMILIAS
+};
+
+// Writes sections 1 to 4 of models 13 and 14 (values with mean, variance and standard deviation;
+// covariance; correlation; standardized values) from VALOR and VARIAVEL (positions whose VARIAVEL
+// is below 1 are skipped), filling the arrays of `s`, which it creates. MODELO 13 builds lines of
+// 255 characters, 14 of 2500 and puts the empty line of section 2 before the header. When
+// `ler_correlacao` is given (model 13's value table) it fills s.CORRELACAO in place of the
+// computed correlations, after the title and header of section 3.
+void SECOES1A4(plataforma::Saida& UNIDADERES, int MODELO, const plataforma::Matriz<double>& VALOR,
+               const plataforma::Vetor<std::int32_t>& VARIAVEL, Secoes& s,
+               const std::function<void(plataforma::Matriz<double>&)>& ler_correlacao);
+
+}  // namespace MULTIVARIADA

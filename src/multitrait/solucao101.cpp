@@ -1,0 +1,225 @@
+// Model 11: selection of genotypes on several traits by a weighted additive index ("A"), a
+// multiplicative index ("M"), the mean rank ("R") or the mean of the values (any other letter).
+#include <cmath>
+
+#include "multitrait/comum.h"
+#include "multitrait/multitrait.h"
+#include "platform/arquivos.h"
+#include "platform/console.h"
+#include "platform/formato.h"
+#include "platform/leitura.h"
+#include "platform/parada.h"
+#include "platform/texto.h"
+#include "tables/execucao.h"
+#include "tables/familias.h"
+#include "tables/individuos.h"
+#include "tables/parametros.h"
+#include "tables/ranking.h"
+
+namespace SOLUCAO101 {
+
+using plataforma::escrever;
+
+namespace {
+
+constexpr const char* CONSOLE = "(entrada padr\xE3o)";
+
+// One reply line from the console; the end of the input ends the run in the file layer.
+std::string resposta(std::int32_t V) {
+  std::string linha;
+  if (!plataforma::ler_linha_console(linha)) {
+    plataforma::falha_arquivo(CONSOLE, 0, 0,
+                              "fim da entrada antes da resposta da vari\xE1vel " + std::to_string(V));
+  }
+  return linha;
+}
+
+// The direction word: columns 1 to 5 of the reply, compared without trailing blanks.
+bool direcao_e(const std::string& DIRECAO, std::string_view palavra) {
+  return plataforma::sem_brancos_finais(DIRECAO) == palavra;
+}
+
+// Weight step of a trait found, before its file is read: the weight is 1.0 unless the method is
+// "A", which asks for the direction (columns 1 to 5) and the weight ("f6.3" in columns 6 to 11);
+// "menor" changes the sign of the weight and "nula" makes it 0.
+void passo_peso(char OPCAO, std::int32_t V, plataforma::Vetor<double>& PESO) {
+  if (OPCAO != 'A') {
+    PESO(V) = 1.0;
+    return;
+  }
+  escrever(plataforma::Saida::console(), "( a, i2, a )", "Direcao ( maior, menor, nula ) e Peso da Variavel ", V,
+           " : ");
+  const std::string linha = resposta(V);
+  const std::string DIRECAO = plataforma::campo_texto(linha, 1, 5);
+  double peso = 0.0;
+  if (!plataforma::ler_campo_real(linha, 6, 6, 3, peso)) {
+    plataforma::falha_arquivo(CONSOLE, 0, 2,
+                              "peso da vari\xE1vel " + std::to_string(V) + " ileg\xEDvel nas colunas 6 a 11: \"" +
+                                  plataforma::campo_texto(linha, 6, 6) + "\"");
+  }
+  PESO(V) = peso;
+  if (direcao_e(DIRECAO, "menor")) {
+    PESO(V) = -PESO(V);
+  } else if (direcao_e(DIRECAO, "nula")) {
+    PESO(V) = 0.0;
+  }
+}
+
+// Rank step of the mean-rank method, after trait V's file is read: asks the direction and replaces
+// row V of VALOR by the rank of each genotype registered so far ("maior": largest first, "menor":
+// smallest first, any other word: reverse registration order; 0 for every genotype when "nula").
+void passo_ordem(std::int32_t V, plataforma::Matriz<double>& VALOR) {
+  using INDIVIDUOS::INDIVIDUOPROXIMO;
+  using INDIVIDUOS::INDIVIDUOVALOR;
+  const std::int32_t n = FAMILIAS::NFAMILIAS;
+  std::int32_t inicio = 0;
+  CLASSIFICACAO::LISTALIMPAR(INDIVIDUOPROXIMO, inicio, 1, n);
+  escrever(plataforma::Saida::console(), "( a, i2, a )", "Direcao ( maior, menor, nula ) ", V, " : ");
+  const std::string DIRECAO = plataforma::campo_texto(resposta(V), 1, 5);
+  const bool nula = direcao_e(DIRECAO, "nula");
+  if (nula) PARAMETROS::NVARIAVEIS = PARAMETROS::NVARIAVEIS - 1;
+
+  for (std::int32_t j = 1; j <= n; ++j) {
+    INDIVIDUOVALOR(j) = VALOR(V, j);
+    if (direcao_e(DIRECAO, "maior")) {
+      CLASSIFICACAO::LISTAINSERIR(INDIVIDUOPROXIMO, inicio, INDIVIDUOVALOR, j, CLASSIFICACAO::Ordem::DECRESCENTE);
+    } else if (direcao_e(DIRECAO, "menor")) {
+      CLASSIFICACAO::LISTAINSERIR(INDIVIDUOPROXIMO, inicio, INDIVIDUOVALOR, j, CLASSIFICACAO::Ordem::CRESCENTE);
+    } else {
+      INDIVIDUOPROXIMO(j) = inicio;
+      inicio = j;
+    }
+  }
+  std::int32_t r = 0;
+  for (std::int32_t j : CLASSIFICACAO::LISTAPERCORRER(INDIVIDUOPROXIMO, inicio)) {
+    r = r + 1;
+    VALOR(V, j) = nula ? 0.0 : static_cast<double>(r);
+  }
+}
+
+}  // namespace
+
+// Collects the values (asking the console per trait for "A" and "R"), writes the values table with
+// the statistics lines ("A" and "M"), forms the index of every genotype, ranks them and writes the
+// selection table with the gains of the k best; closes the result file.
+void RESOLVER101(plataforma::Saida& UNIDADERES, const std::string& ARQNOME) {
+  using FAMILIAS::FAMILIACODIGO;
+  using FAMILIAS::NFAMILIAS;
+  using PARAMETROS::NVARIAVEIS;
+  const char OPCAO = EXECUCAO::OPCAOSELECAO;
+  const bool estatisticas = (OPCAO == 'A' || OPCAO == 'M');
+
+  plataforma::Matriz<double> VALOR;
+  plataforma::Vetor<std::int32_t> VARIAVEL;
+  plataforma::Vetor<double> PESO(99);
+  NVARIAVEIS = 0;
+  MULTIVARIADA::ColetaConfig config;
+  config.MODELO = 101;
+  config.antes_leitura = [&](std::int32_t V, std::int32_t) {
+    NVARIAVEIS = NVARIAVEIS + 1;
+    passo_peso(OPCAO, V, PESO);
+  };
+  config.depois_leitura = [&](std::int32_t V, std::int32_t) {
+    if (OPCAO == 'R') passo_ordem(V, VALOR);
+  };
+  MULTIVARIADA::COLETAR(ARQNOME, config, VALOR, VARIAVEL);
+
+  plataforma::Vetor<double> INDICE(CONSTANTES::MAXFAMILIAS);
+  plataforma::Vetor<double> DESVIO(99), MEDIA(99), VARIANCIA(99);
+  const std::int32_t n = NFAMILIAS;
+
+  // Values table.
+  escrever(UNIDADERES, "( 1x )");
+  escrever(UNIDADERES, "( /, /, /, a )", "Valores Geneticos ");
+  MULTIVARIADA::Linha CABECALHO(255);
+  CABECALHO.iniciar(" Genotipo");
+  for (std::int32_t V = 1; V <= 99; ++V) {
+    if (VARIAVEL(V) != 0) CABECALHO.anexar(plataforma::formatar("( a, i4 )", " Var. ", V));
+  }
+  escrever(UNIDADERES, "( /, /, a )", CABECALHO.texto());
+  MULTIVARIADA::Linha LINHA(255);
+  for (std::int32_t j = 1; j <= n; ++j) {
+    LINHA.iniciar(plataforma::formatar("( a10 )", FAMILIACODIGO(j)));
+    for (std::int32_t V = 1; V <= 99; ++V) {
+      if (VARIAVEL(V) == 0) continue;
+      LINHA.anexar_valor(VALOR(V, j));
+      if (estatisticas) {
+        MEDIA(V) = MEDIA(V) + VALOR(V, j);
+        VARIANCIA(V) = VARIANCIA(V) + VALOR(V, j) * VALOR(V, j);
+      }
+    }
+    escrever(UNIDADERES, "( a )", LINHA.texto());
+  }
+
+  // Statistics lines.
+  if (estatisticas) {
+    for (std::int32_t V = 1; V <= 99; ++V) {
+      if (VARIAVEL(V) == 0) continue;
+      VARIANCIA(V) = (VARIANCIA(V) - MEDIA(V) * MEDIA(V) / n) / (n - 1.0);
+      MEDIA(V) = MEDIA(V) / n;
+      DESVIO(V) = std::sqrt(VARIANCIA(V));
+    }
+    const char* rotulos[3] = {"Media", "Variancia", "Desvio"};
+    const plataforma::Vetor<double>* estatistica[3] = {&MEDIA, &VARIANCIA, &DESVIO};
+    for (int s = 0; s < 3; ++s) {
+      LINHA.iniciar(plataforma::formatar("( a10 )", rotulos[s]));
+      for (std::int32_t V = 1; V <= 99; ++V) {
+        if (VARIAVEL(V) != 0) LINHA.anexar_valor((*estatistica[s])(V));
+      }
+      escrever(UNIDADERES, s == 0 ? "( /, a )" : "( a )", LINHA.texto());
+    }
+  }
+
+  // Index of every genotype and the mean index.
+  double media_indice = 0.0;
+  for (std::int32_t j = 1; j <= n; ++j) {
+    INDICE(j) = (OPCAO == 'M') ? 1.0 : 0.0;
+    for (std::int32_t V = 1; V <= 99; ++V) {
+      if (VARIAVEL(V) == 0) continue;
+      if (OPCAO == 'A') {
+        INDICE(j) = VALOR(V, j) * PESO(V) / DESVIO(V) + INDICE(j);
+      } else if (OPCAO == 'M') {
+        INDICE(j) = INDICE(j) * VALOR(V, j);
+      } else {
+        INDICE(j) = INDICE(j) + VALOR(V, j);
+      }
+    }
+    if (!estatisticas) INDICE(j) = INDICE(j) / NVARIAVEIS;
+    media_indice = media_indice + INDICE(j);
+  }
+  media_indice = media_indice / n;
+
+  // Ranking: largest index first for "A" and "M", smallest first otherwise.
+  using INDIVIDUOS::INDIVIDUOPROXIMO;
+  using INDIVIDUOS::INDIVIDUOVALOR;
+  std::int32_t inicio = 0;
+  CLASSIFICACAO::LISTALIMPAR(INDIVIDUOPROXIMO, inicio, 1, n);
+  for (std::int32_t j = 1; j <= n; ++j) {
+    INDIVIDUOS::INDIVIDUOCODIGO(j) = FAMILIACODIGO(j);
+    INDIVIDUOVALOR(j) = INDICE(j);
+    CLASSIFICACAO::LISTAINSERIR(INDIVIDUOPROXIMO, inicio, INDIVIDUOVALOR, j,
+                                estatisticas ? CLASSIFICACAO::Ordem::DECRESCENTE : CLASSIFICACAO::Ordem::CRESCENTE);
+  }
+
+  // Selection table: mean index of the k best and its percentage over the mean index.
+  escrever(UNIDADERES, "( /, /, /, a )", "Selecao de Genotipos ");
+  if (estatisticas) {
+    escrever(UNIDADERES, "( /, /, 4a )", "  Ordem Genitor             Indice   Ganho   Ganho %");
+  } else {
+    escrever(UNIDADERES, "( /, /, 4a )", "  Ordem Genitor         Rank-Medio", "       Ganho    Ganho %");
+  }
+  double soma = 0.0;
+  std::int32_t k = 0;
+  for (std::int32_t s : CLASSIFICACAO::LISTAPERCORRER(INDIVIDUOPROXIMO, inicio)) {
+    k = k + 1;
+    soma = soma + INDIVIDUOVALOR(s);
+    const double ganho = soma / k;
+    const double ganho_pct =
+        estatisticas ? (ganho / media_indice - 1.0) * 100.0 : (1.0 / (ganho / media_indice) - 1.0) * 100.0;
+    escrever(UNIDADERES, "( i7, 1x, a, 1x, 5 ( f10.4, 1x ) )", k, INDIVIDUOS::INDIVIDUOCODIGO(s), INDIVIDUOVALOR(s),
+             ganho, ganho_pct);
+  }
+  UNIDADERES.fechar();
+}
+
+}  // namespace SOLUCAO101

@@ -1,0 +1,206 @@
+// Model 13: principal components of the trait correlation matrix, from the family files or, when
+// there is none, from a value table (the data file) and a correlation file ("_Cor.Txt").
+#include <cmath>
+#include <vector>
+
+#include "eispack/eispack.h"
+#include "multitrait/comum.h"
+#include "multitrait/multitrait.h"
+#include "platform/formato.h"
+#include "platform/leitura.h"
+#include "platform/parada.h"
+#include "platform/texto.h"
+#include "tables/constantes.h"
+#include "tables/familias.h"
+#include "tables/individuos.h"
+#include "tables/ranking.h"
+
+namespace SOLUCAO103 {
+
+using plataforma::escrever;
+
+namespace {
+
+// A list-directed record that is not complete (an unreadable or null value, or a '/' before the
+// last value) ends the run in the file layer instead of leaving values of an earlier record.
+void exigir_completo(const plataforma::ResultadoLeitura& r, const plataforma::Entrada& arquivo, int esperados) {
+  plataforma::exigir_leitura(r, arquivo);
+  if (r.nulos > 0) {
+    plataforma::falha_arquivo(arquivo.nome(), r.linha, r.primeiro_nulo, "valor nulo (campo vazio entre separadores)");
+  }
+  if (r.lidos < esperados) {
+    plataforma::falha_arquivo(arquivo.nome(), r.linha, r.lidos + 1, "registro incompleto: faltam valores");
+  }
+}
+
+// Reads the value table: the number of traits n (1 to 99), then one record per genotype (code and n
+// values) up to the end of the file or a record with a blank code; a record during which the file
+// ends is not a genotype. Returns the number of genotypes; when `guardar` is set it stores n, the
+// codes (FAMILIACODIGO, NFAMILIAS) and the values (VALOR(i, j)).
+std::int32_t ler_tabela_valores(const std::string& ARQNOME, bool guardar, std::int32_t& NVARIAVEISFAM,
+                                plataforma::Matriz<double>* VALOR) {
+  plataforma::Entrada arquivo(std::string(plataforma::sem_brancos_finais(ARQNOME)));
+  std::int32_t n = 0;
+  exigir_completo(plataforma::ler_registro(arquivo, n), arquivo, 1);
+  if (n < 1 || n > 99) {
+    plataforma::falha_arquivo(arquivo.nome(), arquivo.linha_atual(), 1,
+                              "n\xFAmero de vari\xE1veis " + std::to_string(n) + " fora do intervalo de 1 a 99");
+  }
+  std::int32_t registros = 0;
+  std::string codigo;
+  std::vector<double> valores(static_cast<std::size_t>(n));
+  for (;;) {
+    codigo.clear();
+    const auto r = plataforma::ler_registro(arquivo, plataforma::texto_fixo(codigo, CONSTANTES::TAMANHOCODIGO), valores);
+    if (r.estado == plataforma::EstadoLeitura::FIM_ANTES_DO_REGISTRO ||
+        r.estado == plataforma::EstadoLeitura::FIM_DENTRO_DO_REGISTRO) {
+      break;
+    }
+    if (r.lidos >= 1 && plataforma::sem_brancos_finais(codigo).empty()) break;
+    exigir_completo(r, arquivo, n + 1);
+    registros = registros + 1;
+    if (guardar) {
+      FAMILIAS::FAMILIACODIGO(registros) = CONSTANTES::CODIGO15(codigo);
+      for (std::int32_t i = 1; i <= n; ++i) (*VALOR)(i, registros) = valores[static_cast<std::size_t>(i - 1)];
+    }
+  }
+  if (guardar) {
+    NVARIAVEISFAM = n;
+    FAMILIAS::NFAMILIAS = registros;
+  }
+  return registros;
+}
+
+// Reads the upper triangle of the correlation matrix, row by row without the diagonal, from the
+// file root + "_Cor.Txt"; the diagonal is 1 and the lower triangle a copy.
+void ler_correlacoes(const std::string& ARQNOME, std::int32_t n, plataforma::Matriz<double>& CORELACAO) {
+  plataforma::Entrada arquivo(MULTIVARIADA::RAIZARQUIVO(ARQNOME) + "_Cor.Txt");
+  for (std::int32_t i = 1; i <= n; ++i) {
+    for (std::int32_t k = 1; k <= n; ++k) CORELACAO(i, k) = 1.0;
+  }
+  for (std::int32_t i = 1; i <= n - 1; ++i) {
+    std::vector<double> linha(static_cast<std::size_t>(n - i));
+    exigir_completo(plataforma::ler_registro(arquivo, linha), arquivo, n - i);
+    for (std::int32_t k = i + 1; k <= n; ++k) {
+      CORELACAO(i, k) = linha[static_cast<std::size_t>(k - i - 1)];
+      CORELACAO(k, i) = CORELACAO(i, k);
+    }
+  }
+}
+
+// A header started with `inicio` and a title `titulo` + trait number in two digits per trait.
+std::string cabecalho(std::string_view inicio, std::string_view titulo, const plataforma::Vetor<std::int32_t>& VARIAVEL,
+                      std::int32_t n) {
+  MULTIVARIADA::Linha CABECALHO(255);
+  CABECALHO.iniciar(inicio);
+  for (std::int32_t i = 1; i <= n; ++i) CABECALHO.anexar(plataforma::formatar("( a, i2.2 )", titulo, VARIAVEL(i)));
+  return CABECALHO.texto();
+}
+
+}  // namespace
+
+// Collects the values (or reads the value table), writes sections 1 to 4, then the eigenvalues and
+// eigenvectors of the correlation matrix (section 5), the share of each component (6), the scores of
+// every genotype with the component-score file (7) and the trait-component correlations (8);
+// closes the result file.
+void RESOLVER103(plataforma::Saida& UNIDADERES, const std::string& ARQNOME) {
+  using FAMILIAS::FAMILIACODIGO;
+  using FAMILIAS::NFAMILIAS;
+  plataforma::Matriz<double> VALOR;
+  plataforma::Vetor<std::int32_t> VARIAVEL;
+  std::int32_t NVARIAVEISFAM = 0;
+  MULTIVARIADA::ColetaConfig config;
+  config.MODELO = 103;
+  config.genotipos_diretos = [&]() {
+    std::int32_t nv = 0;
+    return ler_tabela_valores(ARQNOME, false, nv, nullptr);
+  };
+  NVARIAVEISFAM = MULTIVARIADA::COLETAR(ARQNOME, config, VALOR, VARIAVEL);
+
+  // Value-table mode: the values from the data file, the correlations from the correlation file.
+  const bool tabela = (NVARIAVEISFAM == 0);
+  if (tabela) {
+    ler_tabela_valores(ARQNOME, true, NVARIAVEISFAM, &VALOR);
+    for (std::int32_t i = 1; i <= NVARIAVEISFAM; ++i) VARIAVEL(i) = i;
+  }
+  const std::int32_t n = NVARIAVEISFAM;
+
+  MULTIVARIADA::Secoes s;
+  std::function<void(plataforma::Matriz<double>&)> ler_correlacao;
+  if (tabela) ler_correlacao = [&](plataforma::Matriz<double>& CORELACAO) { ler_correlacoes(ARQNOME, n, CORELACAO); };
+  MULTIVARIADA::SECOES1A4(UNIDADERES, 13, VALOR, VARIAVEL, s, ler_correlacao);
+  const plataforma::Matriz<double>& CORELACAO = s.CORRELACAO;
+
+  // Section 5: eigenvalues (largest first) and eigenvectors (rows of AUTOVETOR).
+  plataforma::Vetor<double> AUTOVALOR(99);
+  plataforma::Matriz<double> AUTOVETOR(99, 99);
+  escrever(UNIDADERES, "( /, /, /, a )", "5. Autovalores e Autovetores");
+  AUTOVALORESVETORES(99, n, CORELACAO, AUTOVALOR, AUTOVETOR, ARQNOME);
+  MULTIVARIADA::Linha LINHA(255);
+  LINHA.iniciar(" Autovalores");
+  for (std::int32_t k = 1; k <= n; ++k) LINHA.anexar_valor(AUTOVALOR(k));
+  escrever(UNIDADERES, "( /, a )", LINHA.texto());
+  escrever(UNIDADERES, "( /, /, a )", cabecalho(" ", "     Avet", VARIAVEL, n));
+  escrever(UNIDADERES, "( 1x )");
+  for (std::int32_t i = 1; i <= n; ++i) {
+    LINHA.iniciar(" ");
+    for (std::int32_t k = 1; k <= n; ++k) LINHA.anexar_valor(AUTOVETOR(k, i));
+    escrever(UNIDADERES, "( a )", LINHA.texto());
+  }
+
+  // The components in descending order of their share of the total variance n.
+  using INDIVIDUOS::INDIVIDUOPROXIMO;
+  using INDIVIDUOS::INDIVIDUOVALOR;
+  std::int32_t inicio = 0;
+  CLASSIFICACAO::LISTALIMPAR(INDIVIDUOPROXIMO, inicio, 1, 99);
+  for (std::int32_t k = 1; k <= n; ++k) {
+    INDIVIDUOVALOR(k) = AUTOVALOR(k) / n;
+    CLASSIFICACAO::LISTAINSERIR(INDIVIDUOPROXIMO, inicio, INDIVIDUOVALOR, k, CLASSIFICACAO::Ordem::DECRESCENTE);
+  }
+  const std::vector<std::int32_t> componentes = CLASSIFICACAO::LISTAPERCORRER(INDIVIDUOPROXIMO, inicio);
+
+  // Section 6: share and running total of every component.
+  escrever(UNIDADERES, "( /, /, /, a )", "6. Proporcao explicada pelos Autovalores");
+  escrever(UNIDADERES, "( /, /, a, / )", "Componente     Prop. Expl.         Acumul");
+  double acumulado = 0.0;
+  for (std::int32_t k : componentes) {
+    acumulado = acumulado + INDIVIDUOVALOR(k);
+    escrever(UNIDADERES, "( 11x, i2, 2 ( 1x, f14.4 ) )", VARIAVEL(k), INDIVIDUOVALOR(k), acumulado);
+  }
+
+  // Section 7: scores of every genotype; the first three also go to the component-score file.
+  plataforma::Saida csv;
+  csv.criar(MULTIVARIADA::RAIZARQUIVO(ARQNOME) + "_Disp.CSV");
+  escrever(UNIDADERES, "( /, /, /, a )", "7. Escores dos Componentes Principais ");
+  escrever(UNIDADERES, "( /, /, a )", cabecalho(" Genotipo", "     Esc", VARIAVEL, n));
+  escrever(UNIDADERES, "( 1x )");
+  MULTIVARIADA::Linha LINHA_CSV(255);
+  for (std::int32_t j = 1; j <= NFAMILIAS; ++j) {
+    LINHA.iniciar(plataforma::formatar("( a10 )", FAMILIACODIGO(j)));
+    LINHA_CSV.iniciar(plataforma::formatar("( a10, a )", FAMILIACODIGO(j), ";"));
+    std::int32_t m = 0;
+    for (std::int32_t c : componentes) {
+      m = m + 1;
+      double escore = 0.0;
+      for (std::int32_t i = 1; i <= n; ++i) escore = escore + static_cast<double>(s.VALORPADRON(i, j)) * AUTOVETOR(c, i);
+      LINHA.anexar_valor(escore);
+      if (m <= 3) LINHA_CSV.anexar(plataforma::formatar("( f10.4, a )", escore, ";"));
+    }
+    escrever(UNIDADERES, "( a )", LINHA.texto());
+    escrever(csv, "( a )", LINHA_CSV.texto());
+  }
+  csv.fechar();
+
+  // Section 8: correlation of trait c with component k, AUTOVETOR(k, c) * sqrt(AUTOVALOR(k)).
+  escrever(UNIDADERES, "( /, /, /, a )", "8. Correlacao entre Variaveis e Componentes Principais ");
+  escrever(UNIDADERES, "( /, /, a )", cabecalho("Componente ", "     Var", VARIAVEL, n));
+  escrever(UNIDADERES, "( 1x )");
+  for (std::int32_t k = 1; k <= n; ++k) {
+    LINHA.iniciar(plataforma::formatar("( i10 )", VARIAVEL(k)));
+    for (std::int32_t c : componentes) LINHA.anexar_valor(AUTOVETOR(k, c) * std::sqrt(AUTOVALOR(k)));
+    escrever(UNIDADERES, "( a )", LINHA.texto());
+  }
+  UNIDADERES.fechar();
+}
+
+}  // namespace SOLUCAO103
