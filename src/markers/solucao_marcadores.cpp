@@ -124,6 +124,32 @@ void ACRESCENTAR(float valor, std::int32_t i, std::int32_t j, std::vector<std::i
   cauda[static_cast<std::size_t>(i)] = k;
 }
 
+// Above 5000 equations the element capacity is about half of what a dense marker block needs; a
+// system whose nonzero cross-products do not fit stops here with the counts, before the assembly.
+void VERIFICARELEMENTOS(std::int32_t nmarcadores) {
+  using PRODUTOSCRUZADOS::XZ;
+  using PRODUTOSCRUZADOS::ZZ;
+  std::int64_t necessarios = 0;
+  for (std::int32_t j = 1; j <= nmarcadores; ++j) {
+    for (std::int32_t b = 1; b <= NBLOCOS; ++b) {
+      if (XZ(b, j) != 0.0f) necessarios += 2;
+    }
+    if (nmarcadores > 1) {
+      const float* coluna = ZZ.dados() + static_cast<std::int64_t>(j - 1) * ZZ.linhas();
+      for (std::int32_t i = 1; i <= nmarcadores; ++i) {
+        if (i != j && coluna[i - 1] != 0.0f) ++necessarios;
+      }
+    }
+  }
+  if (necessarios <= CONSTANTES::MAXELEMENTOS) return;
+  const std::string texto = "As equa\xE7\xF5" "es dos marcadores (" + std::to_string(FATORACAO::NEQUACOES) +
+                            " equa\xE7\xF5" "es) precisam de " + std::to_string(necessarios) +
+                            " elementos fora da diagonal; a capacidade do sistema esparso \xE9 de " +
+                            std::to_string(CONSTANTES::MAXELEMENTOS) + " elementos.";
+  plataforma::escrever_livre(CONSTANTES::UNIDADEERR, texto);
+  plataforma::parar(1, texto);
+}
+
 // Console line and error-file line of a fit whose proportion became NaN.
 void AVISARNAN(std::int32_t iteracao) {
   const std::string texto = "H2A deixou de ser um n\xFAmero (NaN) na itera\xE7\xE3o " + std::to_string(iteracao) +
@@ -205,6 +231,8 @@ void MATRIZMONTAR(std::int32_t grupo, double COEFZ, std::int32_t K) {
       XY(1) = XY(1) + static_cast<double>(Y(k));
     }
   }
+
+  VERIFICARELEMENTOS(K < 1 ? NFAMILIAS : 1);
 
   // Empty A over its whole capacity: free chain 1, 2, ..., MAXELEMENTOS, no row holds an element,
   // and every diagonal 0 (not the 1.0E-5 of the general reset).

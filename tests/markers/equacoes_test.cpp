@@ -7,6 +7,8 @@
 #include "apoio.h"
 #include "sparse/fatoracao.h"
 #include "sparse/solucao_estrutura.h"
+#include "platform/parada.h"
+#include "tables/constantes.h"
 #include "tables/blocos.h"
 #include "tables/familias.h"
 
@@ -311,4 +313,38 @@ TEST(AjusteMarcadores, Code2WithTheCode1RatioReproducesCode1) {
     EXPECT_EQ(SOLUCOES::A(j), a1[static_cast<std::size_t>(j - 1)]);
     EXPECT_EQ(RESULTADOSFAMILIA::FAMDIAGC22(j), d1[static_cast<std::size_t>(j - 1)]);
   }
+}
+
+TEST(EquacoesMarcadores, DenseMarkerBlockBeyondTheElementCapacityStopsWithTheCounts) {
+  // 5000 markers: 5001 equations, whose element capacity (half the square) cannot hold the dense
+  // marker block in both triangles.
+  const auto pasta = pasta_teste("capacidade");
+  parametros_padrao(1);
+  std::vector<Registro> regs;
+  for (int k = 1; k <= 3; ++k) {
+    Registro r{fmt("R%d", k), 10.0 + k, {}};
+    for (int j = 1; j <= 5000; ++j) r.m.push_back(1.0 + ((j + k) % 2));
+    regs.push_back(r);
+  }
+  carregar(pasta, regs);
+  ASSERT_EQ(CONSTANTES::MAXELEMENTOS, 12505000);
+  const auto erro = (pasta / "dados.txt.Err").string();
+  CONSTANTES::UNIDADEERR.criar(erro);
+  std::ostringstream fluxoerro;
+  plataforma::redirecionar_erro(&fluxoerro);
+  int status = -1;
+  try {
+    SOLUCAO::MATRIZMONTAR(0, 1.0, 0);
+  } catch (const plataforma::Parada& p) {
+    status = p.status;
+  }
+  plataforma::redirecionar_erro(nullptr);
+  CONSTANTES::UNIDADEERR.fechar();
+  EXPECT_EQ(status, 1);
+  const std::string texto =
+      "As equa\xE7\xF5" "es dos marcadores (5001 equa\xE7\xF5" "es) precisam de 25005000 elementos fora da diagonal; "
+      "a capacidade do sistema esparso \xE9 de 12505000 elementos.";
+  EXPECT_EQ(fluxoerro.str(), texto + "\n");
+  EXPECT_EQ(ler_linhas(erro), std::vector<std::string>{" " + texto});
+  DADOS::LIBERAR();
 }
