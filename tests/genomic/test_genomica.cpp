@@ -387,6 +387,12 @@ TEST(MatrizAA, Codigo8QuadradoDeGEInversaSemMudarA1) {
   SOLUCAO_128::DETERMINAR_MATRIZ_D1_RARIRADU("dados.txt");
   comparar_inversa(INVERSASRARIRADUS::D1, inversa_densa(matriz_g(codificar(GENOTIPOS_BASE, true))), 1e-10,
                    "D1");
+
+  // The clone module's variant recovers G from A1 and gives the same AA1 up to rounding.
+  SOLUCAO_126::DETERMINAR_MATRIZ_A1_RARIRADU(7, "dados.txt");
+  INVERSASRARIRADUS::AA1.preencher(0.0);
+  SOLUCAO_126::MONTAR_INVERSA_MATRIZ_AA();
+  comparar_inversa(INVERSASRARIRADUS::AA1, inversa_densa(gg), 1e-8, "AA1 a partir de A1");
 }
 
 TEST(MatrizAA, CapacidadeMaiorQueClonesMantemIdentidade) {
