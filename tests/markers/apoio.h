@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "input/entradadados.h"
 #include "markers/solucao_marcadores.h"
 #include "platform/console.h"
@@ -48,7 +50,8 @@ inline std::string fmt(const char* formato, ...) {
 
 // A fresh folder for the files of one test.
 inline std::filesystem::path pasta_teste(const std::string& nome) {
-  auto p = std::filesystem::temp_directory_path() / ("vornace_markers_" + nome);
+  auto p = std::filesystem::temp_directory_path() /
+           ("vornace_markers_" + std::to_string(::getpid()) + "_" + nome);
   std::filesystem::remove_all(p);
   std::filesystem::create_directories(p);
   return p;
