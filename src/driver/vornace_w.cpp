@@ -6,11 +6,15 @@
 #include <string>
 #include <string_view>
 
+#include "clones/solucao_g_126.h"
 #include "input/entradadados.h"
+#include "markers/caminho.h"
 #include "platform/console.h"
 #include "platform/formato.h"
 #include "platform/parada.h"
 #include "platform/texto.h"
+#include "results/gravar_fam.h"
+#include "results/solucao126.h"
 #include "tables/armazenamento.h"
 #include "tables/constantes.h"
 #include "tables/execucao.h"
@@ -189,18 +193,18 @@ void MAIN__() {
         MODELO_INDISPONIVEL(MODELO);  // PENDENTE: SOLUCAO_129::PROBLEMASOLUCAO_129(COEFZ, COEFFAMILIA, PARAMETROS::ARQNOME, MODELO, UNIDADERES);
         break;
       default:  // 6, 7, 10, 15
-        MODELO_INDISPONIVEL(MODELO);  // PENDENTE: SOLUCAO_126::PROBLEMASOLUCAO_126(COEFZ, COEFFAMILIA, PARAMETROS::ARQNOME, MODELO);
+        SOLUCAO_126::PROBLEMASOLUCAO_126(COEFZ, COEFFAMILIA, PARAMETROS::ARQNOME, MODELO);
         break;
     }
     if (MODELO != 15) ESCREVER_DEVIANCE(UNIDADERES);
     EXECUCAO::ESCREVER_DATA_HORA(UNIDADERES);
-    MODELO_INDISPONIVEL(MODELO);  // PENDENTE: GRAVAR_FAM(COEFZ, COEFFAMILIA, PARAMETROS::ARQNOME);
+    GRAVAR_FAM(COEFZ, COEFFAMILIA, PARAMETROS::ARQNOME);
     switch (MODELO) {
       case 6:
-        MODELO_INDISPONIVEL(MODELO);  // PENDENTE: SOLUCAO126::RESOLVER126(UNIDADERES);
+        SOLUCAO126::RESOLVER126(UNIDADERES);
         break;
       case 7:
-        MODELO_INDISPONIVEL(MODELO);  // PENDENTE: SOLUCAO127::RESOLVER127(UNIDADERES);
+        SOLUCAO127::RESOLVER127(UNIDADERES);
         break;
       case 8:
         MODELO_INDISPONIVEL(MODELO);  // PENDENTE: SOLUCAO128::RESOLVER128(UNIDADERES);
@@ -209,7 +213,7 @@ void MAIN__() {
         MODELO_INDISPONIVEL(MODELO);  // PENDENTE: SOLUCAO129::RESOLVER129(UNIDADERES);
         break;
       case 10:
-        MODELO_INDISPONIVEL(MODELO);  // PENDENTE: SOLUCAO130::RESOLVER130(UNIDADERES);
+        SOLUCAO130::RESOLVER130(UNIDADERES);
         break;
       default:  // 15
         MODELO_INDISPONIVEL(MODELO);  // PENDENTE: SOLUCAO15::RESOLVER15(UNIDADERES, PARAMETROS::ARQMARCADORNOME);
@@ -225,7 +229,7 @@ void MAIN__() {
   } else if (MODELO == 14) {
     MODELO_INDISPONIVEL(MODELO);  // PENDENTE: SOLUCAO104::RESOLVER104(UNIDADERES, PARAMETROS::ARQNOME);
   } else if (marcadores) {
-    MODELO_INDISPONIVEL(MODELO);  // PENDENTE: CAMINHO_MARCADORES();
+    CAMINHO_MARCADORES();
   } else {
     MODELO_INVALIDO(MODELO);
   }
@@ -233,4 +237,7 @@ void MAIN__() {
   UNIDADERES.fechar();
   CONSTANTES::UNIDADEERR.fechar();
   plataforma::registrar_arquivo_erro(nullptr);
+  // A clone-model fit whose variance proportions became NaN has written its files and report;
+  // the run still counts as failed.
+  if (clones && SOLUCAO_126::AJUSTE_NAN) plataforma::parar(1);
 }
