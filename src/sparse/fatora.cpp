@@ -429,6 +429,13 @@ bool numerica_rapida() {
     const double* col = F.denso.data() + static_cast<std::int64_t>(i - k0) * m;
     for (std::int32_t e = YPCOL(F.seq[i]); e != 0; e = YPROX(e)) YFORA(e) = col[pos[YFILA(e)] - k0];
   }
+  // The solves read only below the diagonal: the columns are packed one after another, so that
+  // every solve streams half the storage.
+  for (std::int64_t j = 0; j < m; ++j) {
+    const std::int64_t comprimento = m - 1 - j;
+    if (comprimento > 0) std::memmove(F.denso.data() + F.deslocamento(j), F.denso.data() + j * m + j + 1, sizeof(double) * comprimento);
+  }
+  F.denso.resize(static_cast<std::size_t>(F.deslocamento(m)));
   F.valido = true;
   return true;
 }

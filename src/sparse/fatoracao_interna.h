@@ -64,7 +64,7 @@ inline void marcar_a(std::int64_t k) {
 // Compact copy of the factor in elimination order, built by FATORA and read by every RESOLV until
 // Y changes. Positions 1..k0-1 are sparse rows (sorted positions and values, with the element of
 // Y each value belongs to); positions k0..n form a dense m x m block stored by columns, column j
-// holding the negated multipliers of position k0 + j below its diagonal.
+// holding the negated multipliers of position k0 + j below its diagonal (packed, see deslocamento).
 struct FatorCompacto {
   bool valido = false;
   std::int32_t n = 0;
@@ -77,6 +77,9 @@ struct FatorCompacto {
   std::vector<double> val;
   std::vector<std::int32_t> elem;
   std::vector<double> denso;
+  // After the factorization the dense columns are packed: the m - 1 - j entries below the diagonal
+  // of column j start at denso[deslocamento(j)].
+  std::int64_t deslocamento(std::int64_t j) const { return j * (m - 1) - j * (j - 1) / 2; }
 };
 extern FatorCompacto FATOR;
 

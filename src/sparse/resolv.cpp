@@ -56,10 +56,12 @@ void RESOLV_RAPIDA() {
     const double b = xd[j];
     if (b == 0.0) continue;
     xd[j] = F.dinv[k0 + j] * b;
-    const double* col = D + j * m;
-    for (std::int64_t r = j + 1; r < m; ++r) xd[r] = xd[r] + col[r] * b;
+    const double* col = D + F.deslocamento(j);
+    double* abaixo = xd + j + 1;
+    const std::int64_t comprimento = m - 1 - j;
+    for (std::int64_t t = 0; t < comprimento; ++t) abaixo[t] = abaixo[t] + col[t] * b;
   }
-  for (std::int64_t j = m - 1; j >= 0; --j) xd[j] = somar_produtos(xd[j], D + j * m, xd, j + 1, m);
+  for (std::int64_t j = m - 1; j >= 0; --j) xd[j] = somar_produtos(xd[j], D + F.deslocamento(j), xd + j + 1, 0, m - 1 - j);
   for (std::int32_t i = k0 - 1; i >= 1; --i) {
     double s = x[i];
     for (std::int64_t t = F.ini[i]; t < F.ini[i + 1]; ++t) s = s + F.val[t] * x[F.pos[t]];
