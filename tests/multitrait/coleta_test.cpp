@@ -1,0 +1,158 @@
+// Family-file collection: names under the file root, order of registration, values by trait row,
+// capacities by model, and the failures of a bad value field and of too many genotypes.
+#include "multitrait/apoio.h"
+#include "multitrait/comum.h"
+
+namespace {
+
+using teste::Ambiente;
+
+TEST(Coleta, RaizENomeDoArquivoDeFamilia) {
+  struct Caso {
+    std::string arqnome, esperado;
+  };
+  const std::vector<Caso> casos = {{"trial", "trial_V000001.Fam"},
+                                   {"trial.txt", "trial_V000001.Fam"},
+                                   {"trial   ", "trial_V000001.Fam"},
+                                   {".trial", "_V000001.Fam"},
+                                   {"a.b.c", "a_V000001.Fam"}};
+  for (const auto& c : casos) {
+    EXPECT_EQ(MULTIVARIADA::NOMEFAMILIA(MULTIVARIADA::RAIZARQUIVO(c.arqnome), 1), c.esperado) << c.arqnome;
+  }
+  EXPECT_EQ(MULTIVARIADA::NOMEFAMILIA("x", 99), "x_V000099.Fam");
+}
+
+// Traits 1 and 3 found, 2 missing; a code listed only by the later file comes after the others; a
+// code listed twice keeps its later value; a value without a point has four implied decimals and a
+// blank value field reads 0.
+TEST(Coleta, ValoresPorLinhaDeVariavelEOrdemDeRegistro) {
+  for (int modelo : {101, 102, 103, 104}) {
+    Ambiente amb("coleta_" + std::to_string(modelo));
+    amb.familia(1, {{"G1", 1.5}, {"G2", 2.5}, {"G1", 3.5}});
+    amb.arquivo("ensaio_V000003.Fam", "G2              12345\nG3\n \n \nrest not read\n");
+    amb.familia(100, {{"G9", 9.0}});  // never looked for
+    plataforma::Matriz<double> VALOR;
+    plataforma::Vetor<std::int32_t> VARIAVEL;
+    MULTIVARIADA::ColetaConfig config;
+    config.MODELO = modelo;
+    std::vector<std::pair<int, int>> antes, depois;
+    config.antes_leitura = [&](std::int32_t V, std::int32_t r) { antes.push_back({V, r}); };
+    config.depois_leitura = [&](std::int32_t V, std::int32_t r) { depois.push_back({V, r}); };
+    const std::int32_t achados = MULTIVARIADA::COLETAR(amb.arqnome, config, VALOR, VARIAVEL);
+    EXPECT_EQ(achados, 2);
+    ASSERT_EQ(FAMILIAS::NFAMILIAS, 3);
+    EXPECT_EQ(FAMILIAS::FAMILIACODIGO(1), CONSTANTES::CODIGO15("G1"));
+    EXPECT_EQ(FAMILIAS::FAMILIACODIGO(2), CONSTANTES::CODIGO15("G2"));
+    EXPECT_EQ(FAMILIAS::FAMILIACODIGO(3), CONSTANTES::CODIGO15("G3"));
+    const bool por_numero = modelo <= 102;
+    const int r3 = por_numero ? 3 : 2;
+    EXPECT_EQ(antes, (std::vector<std::pair<int, int>>{{1, 1}, {3, r3}}));
+    EXPECT_EQ(depois, antes);
+    if (por_numero) {
+      EXPECT_EQ(VARIAVEL(1), 1);
+      EXPECT_EQ(VARIAVEL(2), 0);
+      EXPECT_EQ(VARIAVEL(3), 1);
+    } else {
+      EXPECT_EQ(VARIAVEL(1), 1);
+      EXPECT_EQ(VARIAVEL(2), 3);
+      EXPECT_EQ(VARIAVEL(3), 0);
+    }
+    EXPECT_EQ(VALOR(1, 1), 3.5);
+    EXPECT_EQ(VALOR(1, 2), 2.5);
+    EXPECT_EQ(VALOR(1, 3), 0.0);
+    EXPECT_DOUBLE_EQ(VALOR(r3, 2), 1.2345);
+    EXPECT_EQ(VALOR(r3, 1), 0.0);
+    EXPECT_EQ(VALOR(r3, 3), 0.0);
+    if (por_numero) {
+      for (int j = 1; j <= 3; ++j) EXPECT_EQ(VALOR(2, j), 0.0);
+    }
+    // Capacities: L = 3 lines in the longest block, D = 3 codes.
+    const std::int32_t esperado[] = {3, 3, 3, 6};
+    EXPECT_EQ(CONSTANTES::MAXFAMILIAS, esperado[modelo - 101]) << modelo;
+    const std::int32_t individuos[] = {6, 6, 3 + 99, 12};
+    EXPECT_EQ(CONSTANTES::MAXINDIVIDUOS, individuos[modelo - 101]) << modelo;
+  }
+}
+
+// Two files of three lines with four distinct codes between them: models 11 to 13 stop on the
+// family capacity 3; model 14 accepts them and sizes its distance matrices for twice the genotypes.
+TEST(Coleta, CapacidadeDeGenotipos) {
+  for (int modelo : {101, 102, 103, 104}) {
+    Ambiente amb("capacidade_" + std::to_string(modelo));
+    amb.familia(1, {{"A", 1}, {"B", 2}, {"C", 3}});
+    amb.familia(2, {{"A", 1}, {"B", 2}, {"D", 3}});
+    plataforma::Matriz<double> VALOR;
+    plataforma::Vetor<std::int32_t> VARIAVEL;
+    MULTIVARIADA::ColetaConfig config;
+    config.MODELO = modelo;
+    if (modelo == 104) {
+      MULTIVARIADA::COLETAR(amb.arqnome, config, VALOR, VARIAVEL);
+      EXPECT_EQ(FAMILIAS::NFAMILIAS, 4);
+      EXPECT_GE(CONSTANTES::MAXFAMILIAS, 2 * FAMILIAS::NFAMILIAS);
+    } else {
+      try {
+        MULTIVARIADA::COLETAR(amb.arqnome, config, VALOR, VARIAVEL);
+        ADD_FAILURE() << "no stop for model " << modelo;
+      } catch (const plataforma::Parada& p) {
+        EXPECT_EQ(p.status, 1);
+      }
+    }
+  }
+}
+
+// Disjoint genotype lists in the family files of model 14 (D = 2L): the capacity still holds the
+// clustering's working rows.
+TEST(Coleta, Modelo14ComGenotiposDiferentesPorArquivo) {
+  Ambiente amb("disjuntos");
+  amb.familia(1, {{"A", 1}, {"B", 2}, {"C", 4}});
+  amb.familia(2, {{"D", 1}, {"E", 5}, {"F", 3}});
+  plataforma::Matriz<double> VALOR;
+  plataforma::Vetor<std::int32_t> VARIAVEL;
+  MULTIVARIADA::ColetaConfig config;
+  config.MODELO = 104;
+  MULTIVARIADA::COLETAR(amb.arqnome, config, VALOR, VARIAVEL);
+  EXPECT_EQ(FAMILIAS::NFAMILIAS, 6);
+  EXPECT_EQ(CONSTANTES::MAXFAMILIAS, 12);
+}
+
+// A value field that does not read as a number (the asterisks of a value that did not fit) ends
+// the run in the file layer, naming the file, the line and the field, before anything is sized.
+TEST(Coleta, ValorIlegivelParaNaCamadaDeArquivos) {
+  Ambiente amb("ilegivel");
+  amb.familia(1, {{"A", 1}});
+  amb.arquivo("ensaio_V000002.Fam", "A                 1.0000\nB               **********\n \n");
+  plataforma::Matriz<double> VALOR;
+  plataforma::Vetor<std::int32_t> VARIAVEL;
+  MULTIVARIADA::ColetaConfig config;
+  config.MODELO = 102;
+  try {
+    MULTIVARIADA::COLETAR(amb.arqnome, config, VALOR, VARIAVEL);
+    ADD_FAILURE() << "no stop";
+  } catch (const plataforma::Parada& p) {
+    EXPECT_EQ(p.status, 2);
+  }
+  const std::string msg = amb.erro.str();
+  EXPECT_NE(msg.find("ensaio_V000002.Fam\", linha 2, campo 2"), std::string::npos) << msg;
+}
+
+// An empty family file, or one whose first line has blank code columns, is a trait found without
+// genotypes.
+TEST(Coleta, ArquivoVazioContaComoVariavel) {
+  Ambiente amb("vazio");
+  amb.arquivo("ensaio_V000004.Fam", "");
+  amb.arquivo("ensaio_V000005.Fam", "               1.0\nA 2\n");
+  amb.familia(6, {{"X", 2}});
+  plataforma::Matriz<double> VALOR;
+  plataforma::Vetor<std::int32_t> VARIAVEL;
+  MULTIVARIADA::ColetaConfig config;
+  config.MODELO = 103;
+  EXPECT_EQ(MULTIVARIADA::COLETAR(amb.arqnome, config, VALOR, VARIAVEL), 3);
+  EXPECT_EQ(FAMILIAS::NFAMILIAS, 1);
+  EXPECT_EQ(VARIAVEL(1), 4);
+  EXPECT_EQ(VARIAVEL(2), 5);
+  EXPECT_EQ(VARIAVEL(3), 6);
+  EXPECT_EQ(VALOR(3, 1), 2.0);
+  EXPECT_EQ(VALOR(1, 1), 0.0);
+}
+
+}  // namespace
