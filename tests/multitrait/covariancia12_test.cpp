@@ -1,0 +1,69 @@
+// Model 12: the covariance and correlation report, whole lines against statistics computed here by
+// the two-pass formulas.
+#include "multitrait/apoio.h"
+
+namespace {
+
+using teste::Ambiente;
+using teste::f104;
+using teste::largura;
+
+// Traits 2 and 5 (a genotype missing from trait 5 counts there with 0): header titles by trait
+// number, rows labelled by it, covariance and correlation against the two-pass forms.
+TEST(Relatorio12, MatrizesDeCovarianciaECorrelacao) {
+  Ambiente amb("r12");
+  amb.familia(2, {{"G1", 10}, {"G2", 12}, {"G3", 14}, {"G4", 11.5}});
+  amb.familia(5, {{"G1", 5}, {"G2", 9}, {"G3", 4}});
+  const auto linhas = amb.executar(12);
+
+  const std::vector<double> x = {10, 12, 14, 11.5}, y = {5, 9, 4, 0};
+  const double vx = teste::covariancia(x, x), vy = teste::covariancia(y, y), cxy = teste::covariancia(x, y);
+  const double r = cxy / std::sqrt(vx * vy);
+  const std::string cab = largura(" Variavel Var.    2 Var.    5", 255);
+  const std::vector<std::string> esperado = {
+      "",
+      "",
+      "",
+      "",
+      "",
+      "Matriz de Covariancia Genetica ",
+      "",
+      "",
+      cab,
+      largura("         2" + f104(vx) + f104(cxy), 255),
+      largura("         5" + f104(cxy) + f104(vy), 255),
+      "",
+      "",
+      "",
+      "",
+      "Matriz de Correlacao Genetica ",
+      "",
+      "",
+      cab,
+      largura("         2" + f104(1.0) + f104(r), 255),
+      largura("         5" + f104(r) + f104(1.0), 255),
+  };
+  EXPECT_EQ(linhas, esperado);
+}
+
+// No family file: the leading empty lines, the titles and the bare headers, and no rows.
+TEST(Relatorio12, SemArquivoDeFamilia) {
+  Ambiente amb("r12_vazio");
+  const auto linhas = amb.executar(12);
+  const std::string cab = largura(" Variavel", 255);
+  const std::vector<std::string> esperado = {"", "", "", "", "", "Matriz de Covariancia Genetica ", "", "", cab,
+                                             "", "", "", "", "Matriz de Correlacao Genetica ", "", "", cab};
+  EXPECT_EQ(linhas, esperado);
+}
+
+// One trait: the covariance is its variance and the correlation 1.
+TEST(Relatorio12, UmaVariavel) {
+  Ambiente amb("r12_uma");
+  amb.familia(1, {{"A", 1}, {"B", 2}, {"C", 6}});
+  const auto linhas = amb.executar(12);
+  ASSERT_EQ(linhas.size(), 19u);
+  EXPECT_EQ(linhas[9], largura("         1" + f104(7.0), 255));
+  EXPECT_EQ(linhas[18], largura("         1" + f104(1.0), 255));
+}
+
+}  // namespace
