@@ -116,7 +116,7 @@ class Ordenacao {
   // Pops the head of Y's free chain for a fill-in of column c in row J.
   void preencher(std::int32_t J, std::int32_t c) {
     const std::int32_t k = YLIVRE;
-    if (k == 0) parar_dimensao();
+    if (!elemento_valido(k)) parar_dimensao();
     YLIVRE = YPROX(k);
     YFILA(k) = c;
     YFORA(k) = 0.0;
@@ -304,7 +304,7 @@ bool numerica_rapida() {
   }
   // The scratch copy of a row needs as many free elements as the row holds.
   std::int32_t livres = 0;
-  for (std::int32_t e = YLIVRE; e != 0 && livres < maior; e = YPROX(e)) ++livres;
+  for (std::int32_t e = YLIVRE; elemento_valido(e) && livres < maior; e = YPROX(e)) ++livres;
   std::int32_t passo_falha = N + 1;
   for (std::int32_t i = 1; i <= N; ++i) {
     if (comp[i] > livres) {

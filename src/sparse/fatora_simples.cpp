@@ -14,7 +14,7 @@ namespace {
 // Takes the head of Y's free chain (stop when empty).
 std::int32_t tomar_livre() {
   const std::int32_t k = YLIVRE;
-  if (k == 0) parar_dimensao();
+  if (!elemento_valido(k)) parar_dimensao();
   YLIVRE = YPROX(k);
   marcar_y(k);
   return k;
@@ -173,7 +173,7 @@ void numerica_simples() {
     // Scratch copy of P's row into the free elements at the head of the chain.
     std::int32_t livre = YLIVRE;
     for (std::int32_t e = YPCOL(P); e != 0; e = YPROX(e)) {
-      if (livre == 0) parar_dimensao();
+      if (!elemento_valido(livre)) parar_dimensao();
       YFORA(livre) = YFORA(e);
       marcar_y(livre);
       livre = YPROX(livre);

@@ -20,6 +20,9 @@ inline constexpr double DIAGONAL_INICIAL = 1.0e-5f;           // diagonal of an 
 inline constexpr double DETERMINANTE_SUBSTITUTO = 1.0e30f;    // determinant when the product underflows
 inline constexpr double LIMITE_PIVO_INVERSA = 1.0e-20f;       // singular pivot of INVERSA
 
+// True when k names an element of the store (a free-chain head outside it counts as empty).
+inline bool elemento_valido(std::int64_t k) { return k >= 1 && k <= MAXELEMENTOS; }
+
 // Magnitude used by the pivot tests: the square root of the rounded square.
 inline double magnitude(double x) { return std::sqrt(x * x); }
 

@@ -119,8 +119,9 @@ void INICIALIZAR_MATRIZESPARSA() {
 // Inserts a double-precision value into row I of A at column J (the rule of ELEMENTOINCLUIR).
 void AELEMENTOINCLUIRDUPLO(double V, std::int32_t I, std::int32_t J, std::int32_t& K) {
   if (V == 0.0) return;
+  // A row outside the equation capacity, like an empty free chain, has no room for the element.
   const std::int32_t k = ALIVRE;
-  if (k <= 0) interno::parar_dimensao();
+  if (!interno::elemento_valido(k) || I < 1 || I > MAXEQUACOES) interno::parar_dimensao();
   std::int32_t anterior = 0;
   std::int32_t atual = APCOL(I);
   const std::int32_t cursor = interno::cursores_a.de(I, k, atual, ANOEL(I));
@@ -163,7 +164,7 @@ void ELEMENTOINCLUIR(float V, std::int32_t I, std::int32_t J, std::int32_t& K) {
 void YELEMENTOINCLUIR(double V, std::int32_t I, std::int32_t J, std::int32_t& K) {
   if (V == 0.0) return;
   const std::int32_t k = YLIVRE;
-  if (k <= 0) interno::parar_dimensao();
+  if (!interno::elemento_valido(k) || I < 1 || I > MAXEQUACOES) interno::parar_dimensao();
   std::int32_t anterior = 0;
   std::int32_t atual = YPCOL(I);
   const std::int32_t cursor = interno::cursores_y.de(I, k, atual, YNOEL(I));
@@ -195,6 +196,7 @@ void YELEMENTOINCLUIR(double V, std::int32_t I, std::int32_t J, std::int32_t& K)
 std::int32_t YELEMENTOACHAR(std::int32_t I, std::int32_t J) {
   // Rows are sorted by column, so the walk may start after an element of a smaller column and end
   // at the first larger one.
+  if (I < 1 || I > MAXEQUACOES) return -1;
   std::int32_t anterior = 0;
   std::int32_t atual = YPCOL(I);
   const std::int32_t cursor = interno::cursores_y.de(I, YLIVRE, atual, YNOEL(I));

@@ -212,6 +212,18 @@ TEST(Estrutura, CadeiaLivreEsgotadaParaAExecucao) {
   EXPECT_EQ(texto_y, "FATORA - DIMENSAO DA YN INSUFICIENTE\n");
   auto [status_d, texto_d] = parada([&] { AELEMENTOINCLUIRDUPLO(2.0, 3, 1, k); });
   EXPECT_EQ(status_d, 1);
+  // No element at all: the reset still points the chain at element 1, which does not exist.
+  alocar(3, 0);
+  INICIALIZAR_MATRIZESPARSA();
+  EXPECT_EQ(ALIVRE, 1);
+  EXPECT_EQ(parada([&] { SOLUCAO::ELEMENTOINCLUIR(1.0f, 1, 2, k); }).first, 1);
+  // A row beyond the equation capacity has no place either.
+  alocar(3, 9);
+  INICIALIZAR_MATRIZESPARSA();
+  EXPECT_EQ(parada([&] { SOLUCAO::ELEMENTOINCLUIR(1.0f, 4, 2, k); }).first, 1);
+  EXPECT_EQ(ALIVRE, 1);
+  SOLUCAO::MATRIZCOPIAR();
+  EXPECT_EQ(SOLUCAO::YELEMENTOACHAR(4, 1), -1);
 }
 
 }  // namespace
