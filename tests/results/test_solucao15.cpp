@@ -373,4 +373,43 @@ TEST(Solucao15, NaoSobrescreveArquivoDeEntrada) {
   fs::remove_all(pasta);
 }
 
+// Stored arrays shorter than the counts say stop the run (status 1) before anything is written,
+// instead of reading past their ends.
+TEST(Solucao15, ArranjosCurtosParamAExecucao) {
+  struct CASO {
+    const char* nome;
+    void (*encurtar)();
+    const char* arranjo;
+  };
+  const std::vector<CASO> casos = {
+      {"FREQUENCIA", [] { ESTATISTICASMARCADOR::FREQUENCIA.alocar(1); }, "FREQUENCIA tem 1 posi"},
+      {"MARCADOR_NA", [] { MARCADORES::MARCADOR_NA.alocar(1); }, "MARCADOR_NA tem 1 posi"},
+      {"MARCADOR", [] { GENOTIPOS::MARCADOR.alocar(5, 1); }, "MARCADOR (marcadores) tem 1 posi"},
+  };
+  for (const CASO& c : casos) {
+    SCOPED_TRACE(c.nome);
+    preparar_direto(2, {0.4, 0.3}, {0.0f, 0.0f});
+    c.encurtar();
+    const fs::path pasta = teste::pasta_temporaria("qc15_curto");
+    nomear(pasta);
+    plataforma::Saida res;
+    res.criar(EXECUCAO::ARQRESNOME);
+    std::ostringstream erro;
+    plataforma::redirecionar_erro(&erro);
+    int status = 0;
+    try {
+      SOLUCAO15::RESOLVER15(res, (pasta / "g.txt").string());
+    } catch (const plataforma::Parada& p) {
+      status = p.status;
+    }
+    plataforma::redirecionar_erro(nullptr);
+    res.fechar();
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(erro.str().find(c.arranjo), std::string::npos) << erro.str();
+    EXPECT_TRUE(teste::ler_linhas(pasta / "ensaio.Res").empty());
+    EXPECT_FALSE(fs::exists(pasta / "g.txt_Cor.txt"));
+    fs::remove_all(pasta);
+  }
+}
+
 }  // namespace
