@@ -1,0 +1,216 @@
+// Model 11: console exchange per trait, values table with statistics, index, ranking and gains,
+// against hand computations.
+#include "multitrait/apoio.h"
+
+namespace {
+
+using teste::Ambiente;
+using teste::f104;
+using teste::largura;
+
+std::string linha_selecao(int k, const std::string& codigo, double indice, double ganho, double pct) {
+  return teste::inteiro(k, 7) + " " + largura(codigo, 15) + " " + f104(indice) + " " + f104(ganho) + " " + f104(pct);
+}
+
+// The selection rows: code (columns 9 to 23) -> index (columns 25 to 34).
+std::map<std::string, double> indices(const std::vector<std::string>& linhas) {
+  std::map<std::string, double> m;
+  const int inicio = teste::procurar(linhas, "Selecao de Genotipos ");
+  for (std::size_t i = static_cast<std::size_t>(inicio) + 4; i < linhas.size(); ++i) {
+    m[teste::sem_finais(linhas[i].substr(8, 15))] = std::stod(linhas[i].substr(24, 10));
+  }
+  return m;
+}
+
+// Weighted additive index: weight of trait 1 "maior 1.0", of trait 2 "menor 0.5"; the whole report.
+TEST(Selecao11, IndiceAditivoPonderadoRelatorioCompleto) {
+  Ambiente amb("s11_a");
+  const std::vector<std::string> cod = {"GEN-A", "GEN-B", "GEN-C", "LONGCODE123456"};
+  const std::vector<double> x = {10, 20, 30, 40}, y = {8, 6, 4, 2};
+  amb.familia(1, {{cod[0], x[0]}, {cod[1], x[1]}, {cod[2], x[2]}, {cod[3], x[3]}});
+  amb.familia(2, {{cod[0], y[0]}, {cod[1], y[1]}, {cod[2], y[2]}, {cod[3], y[3]}});
+  amb.entrada.str("maior 1.0\nmenor 0.5\n");
+  EXECUCAO::OPCAOSELECAO = 'A';
+  const auto linhas = amb.executar(11);
+
+  EXPECT_EQ(amb.console.str(),
+            "Direcao ( maior, menor, nula ) e Peso da Variavel  1 : \n"
+            "Direcao ( maior, menor, nula ) e Peso da Variavel  2 : \n");
+  EXPECT_EQ(PARAMETROS::NVARIAVEIS, 2);
+  const auto [mx, sx] = teste::media_desvio(x);
+  const auto [my, sy] = teste::media_desvio(y);
+  std::vector<double> ind(4);
+  double media = 0;
+  for (int j = 0; j < 4; ++j) {
+    ind[static_cast<std::size_t>(j)] = x[static_cast<std::size_t>(j)] / sx - 0.5 * y[static_cast<std::size_t>(j)] / sy;
+    media += ind[static_cast<std::size_t>(j)] / 4;
+  }
+  // Indices rise with the genotype number: the ranking is 4, 3, 2, 1.
+  std::vector<std::string> esperado = {"", "", "", "", "Valores Geneticos ", "", "",
+                                       largura(" Genotipo Var.    1 Var.    2", 255)};
+  esperado.push_back(largura("GEN-A" + f104(10) + f104(8), 255));
+  esperado.push_back(largura("GEN-B" + f104(20) + f104(6), 255));
+  esperado.push_back(largura("GEN-C" + f104(30) + f104(4), 255));
+  esperado.push_back(largura("LONGCODE12" + f104(40) + f104(2), 255));
+  esperado.push_back("");
+  esperado.push_back(largura("     Media" + f104(mx) + f104(my), 255));
+  esperado.push_back(largura(" Variancia" + f104(sx * sx) + f104(sy * sy), 255));
+  esperado.push_back(largura("    Desvio" + f104(sx) + f104(sy), 255));
+  for (const char* s : {"", "", "", "Selecao de Genotipos ", "", ""}) esperado.push_back(s);
+  esperado.push_back("  Ordem Genitor             Indice   Ganho   Ganho %");
+  double soma = 0;
+  for (int k = 1; k <= 4; ++k) {
+    const std::size_t j = static_cast<std::size_t>(4 - k);
+    soma += ind[j];
+    esperado.push_back(linha_selecao(k, cod[j], ind[j], soma / k, (soma / k / media - 1) * 100));
+  }
+  EXPECT_EQ(linhas, esperado);
+  // The last row gains nothing over the mean index.
+  EXPECT_EQ(linhas.back().substr(46), f104(0.0));
+}
+
+// The reply decides the weight: "menor" changes its sign, "nula" makes it 0, any other word keeps
+// it as typed; a weight without a point has three implied decimals.
+TEST(Selecao11, RespostaDeDirecaoEPeso) {
+  struct Caso {
+    std::string resposta;
+    double peso;
+  };
+  const std::vector<Caso> casos = {{"maior 1.0", 1.0},  {"menor -2.0", 2.0}, {"menor  1.5", -1.5},
+                                   {"nula  5.0", 0.0},  {"", 0.0},           {"maior     2", 0.002},
+                                   {"Maior 1.5", 1.5},  {"MAIOR 1.5", 1.5},  {"nulas 3.0", 3.0},
+                                   {"nula", 0.0},       {"maior 1.5   extra", 1.5}};
+  const std::vector<double> v = {1, 2, 6};
+  const double sd = teste::media_desvio(v).second;
+  for (const auto& c : casos) {
+    Ambiente amb("s11_peso");
+    amb.familia(3, {{"A", v[0]}, {"B", v[1]}, {"C", v[2]}});
+    amb.entrada.str(c.resposta + "\n");
+    EXECUCAO::OPCAOSELECAO = 'A';
+    const auto m = indices(amb.executar(11));
+    ASSERT_EQ(m.size(), 3u) << c.resposta;
+    EXPECT_EQ(f104(m.at("A")), f104(1 * c.peso / sd)) << c.resposta;
+    EXPECT_EQ(f104(m.at("C")), f104(6 * c.peso / sd)) << c.resposta;
+  }
+}
+
+// Mean rank: ranks per trait (ties in registration order), a genotype registered only by the later
+// trait keeps 0 in the earlier one, ascending mean rank, gains over the mean.
+TEST(Selecao11, PostoMedio) {
+  Ambiente amb("s11_r");
+  amb.familia(1, {{"A", 5}, {"B", 7}, {"C", 7}});
+  amb.familia(2, {{"A", 1}, {"B", 3}, {"C", 2}, {"D", 9}});
+  amb.entrada.str("maior\nmaior\n");
+  EXECUCAO::OPCAOSELECAO = 'R';
+  const auto linhas = amb.executar(11);
+  EXPECT_EQ(amb.console.str(), "Direcao ( maior, menor, nula )  1 : \nDirecao ( maior, menor, nula )  2 : \n");
+  // Trait 1: B 1, C 2, A 3, D 0.  Trait 2: D 1, B 2, C 3, A 4.
+  std::vector<std::string> esperado = {"", "", "", "", "Valores Geneticos ", "", "",
+                                       largura(" Genotipo Var.    1 Var.    2", 255)};
+  esperado.push_back(largura("A" + f104(3) + f104(4), 255));
+  esperado.push_back(largura("B" + f104(1) + f104(2), 255));
+  esperado.push_back(largura("C" + f104(2) + f104(3), 255));
+  esperado.push_back(largura("D" + f104(0) + f104(1), 255));
+  for (const char* s : {"", "", "", "Selecao de Genotipos ", "", ""}) esperado.push_back(s);
+  esperado.push_back("  Ordem Genitor         Rank-Medio       Ganho    Ganho %");
+  esperado.push_back(linha_selecao(1, "D", 0.5, 0.5, 300));
+  esperado.push_back(linha_selecao(2, "B", 1.5, 1.0, 100));
+  esperado.push_back(linha_selecao(3, "C", 2.5, 1.5, 100.0 / 3));
+  esperado.push_back(linha_selecao(4, "A", 3.5, 2.0, 0));
+  EXPECT_EQ(linhas, esperado);
+}
+
+// Mean rank with a "nula" trait (its row becomes 0 and the divisor drops by one), a capitalised
+// word (reverse registration order) and "menor" (smallest first).
+TEST(Selecao11, PostoMedioNulaEPalavraDesconhecida) {
+  struct Caso {
+    std::string respostas;
+    std::map<std::string, double> medias;
+    int variaveis;
+  };
+  const std::vector<Caso> casos = {
+      {"nula\nMaior\n", {{"A", 4}, {"B", 3}, {"C", 2}, {"D", 1}}, 1},
+      {"menor\nmenor\n", {{"A", 1}, {"B", 3}, {"C", 2.5}, {"D", 3.5}}, 2},
+  };
+  for (const auto& c : casos) {
+    Ambiente amb("s11_r2");
+    amb.familia(1, {{"A", 5}, {"B", 7}, {"C", 7}, {"D", 8}});
+    amb.familia(2, {{"A", 1}, {"B", 3}, {"C", 2}, {"D", 2}});
+    amb.entrada.str(c.respostas);
+    EXECUCAO::OPCAOSELECAO = 'R';
+    const auto linhas = amb.executar(11);
+    EXPECT_EQ(indices(linhas), c.medias) << c.respostas;
+    EXPECT_EQ(PARAMETROS::NVARIAVEIS, c.variaveis);
+    if (c.variaveis == 1) EXPECT_EQ(linhas[8], largura("A" + f104(0) + f104(4), 255));
+  }
+}
+
+// "M": the product of the values, largest first, with statistics lines and no console question;
+// any other letter: the mean of the values, smallest first, no statistics.
+TEST(Selecao11, ProdutoEMediaDosValores) {
+  struct Caso {
+    char opcao;
+    std::vector<std::string> ordem;
+    std::map<std::string, double> indice;
+    bool estatisticas;
+  };
+  const std::vector<Caso> casos = {
+      {'M', {"B", "C", "A"}, {{"A", 0.0}, {"B", 12.0}, {"C", 7.5}}, true},
+      {'S', {"A", "C", "B"}, {{"A", 1.0}, {"B", 3.5}, {"C", 2.75}}, false},
+  };
+  for (const auto& c : casos) {
+    Ambiente amb("s11_m");
+    amb.familia(1, {{"A", 2}, {"B", 3}, {"C", 2.5}});
+    amb.familia(2, {{"A", 0}, {"B", 4}, {"C", 3}});
+    EXECUCAO::OPCAOSELECAO = c.opcao;
+    const auto linhas = amb.executar(11);
+    EXPECT_EQ(amb.console.str(), "");
+    EXPECT_EQ(indices(linhas), c.indice);
+    const int inicio = teste::procurar(linhas, "Selecao de Genotipos ");
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_EQ(teste::sem_finais(linhas[static_cast<std::size_t>(inicio + 4 + k)].substr(8, 15)),
+                c.ordem[static_cast<std::size_t>(k)]);
+    }
+    EXPECT_EQ(teste::procurar(linhas, largura("     Media" + f104(2.5) + f104(7.0 / 3), 255)) >= 0, c.estatisticas);
+  }
+}
+
+// The end of the console input at a question, or a weight that is not a number, ends the run in the
+// file layer (status 2) with nothing written to the result file.
+TEST(Selecao11, EntradaDoConsoleQueFalha) {
+  struct Caso {
+    char opcao;
+    std::string entrada, trecho;
+  };
+  const std::vector<Caso> casos = {{'A', "", "fim da entrada"},
+                                   {'A', "maior 1.0\n", "fim da entrada antes da resposta da vari\xE1vel 2"},
+                                   {'A', "maior abc\n", "campo 2"},
+                                   {'R', "maior\n", "fim da entrada"}};
+  for (const auto& c : casos) {
+    Ambiente amb("s11_fim");
+    amb.familia(1, {{"A", 1}, {"B", 2}});
+    amb.familia(2, {{"A", 1}, {"B", 2}});
+    amb.entrada.str(c.entrada);
+    EXECUCAO::OPCAOSELECAO = c.opcao;
+    std::vector<std::string> linhas;
+    EXPECT_EQ(amb.executar_parada(11, linhas), 2) << c.entrada;
+    EXPECT_TRUE(linhas.empty());
+    EXPECT_NE(amb.erro.str().find(c.trecho), std::string::npos) << amb.erro.str();
+    EXPECT_NE(amb.erro.str().find("entrada padr\xE3o"), std::string::npos);
+  }
+}
+
+// No family file: titles, headers and the statistics labels, no genotype rows.
+TEST(Selecao11, SemArquivoDeFamilia) {
+  Ambiente amb("s11_vazio");
+  EXECUCAO::OPCAOSELECAO = 'A';
+  const auto linhas = amb.executar(11);
+  const std::vector<std::string> esperado = {
+      "", "", "", "", "Valores Geneticos ", "", "", largura(" Genotipo", 255), "", largura("     Media", 255),
+      largura(" Variancia", 255), largura("    Desvio", 255), "", "", "", "Selecao de Genotipos ", "", "",
+      "  Ordem Genitor             Indice   Ganho   Ganho %"};
+  EXPECT_EQ(linhas, esperado);
+  EXPECT_EQ(PARAMETROS::NVARIAVEIS, 0);
+}
+
+}  // namespace
