@@ -15,6 +15,7 @@
 #include "platform/texto.h"
 #include "results/gravar_fam.h"
 #include "results/solucao126.h"
+#include "results/solucao15.h"
 #include "tables/armazenamento.h"
 #include "tables/constantes.h"
 #include "tables/execucao.h"
@@ -216,7 +217,7 @@ void MAIN__() {
         SOLUCAO130::RESOLVER130(UNIDADERES);
         break;
       default:  // 15
-        MODELO_INDISPONIVEL(MODELO);  // PENDENTE: SOLUCAO15::RESOLVER15(UNIDADERES, PARAMETROS::ARQMARCADORNOME);
+        SOLUCAO15::RESOLVER15(UNIDADERES, PARAMETROS::ARQMARCADORNOME);
         break;
     }
   } else if (MODELO == 11) {
