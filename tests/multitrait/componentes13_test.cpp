@@ -1,0 +1,238 @@
+// Model 13: sections 1 to 4, eigen decomposition of the correlation matrix (A v = lambda v checked
+// here), shares, scores and the component-score file, trait-component correlations, and the value
+// table with the correlation file.
+#include "multitrait/apoio.h"
+#include "multitrait/secoes.h"
+
+namespace {
+
+using teste::Ambiente;
+using teste::f104;
+using teste::largura;
+
+struct Autos {
+  std::vector<double> valores;
+  std::vector<std::vector<double>> vetores;  // vetores[k]: eigenvector of valores[k]
+};
+
+// Eigenvalues and eigenvectors (rows) from the eigen file, seven decimals.
+Autos ler_autos(const std::string& nome, std::size_t n) {
+  const auto l = teste::ler_linhas(nome);
+  Autos a;
+  EXPECT_EQ(std::stoi(l.at(0)), static_cast<int>(n));
+  EXPECT_EQ(l.at(n + 3), "Autovalores");
+  a.valores = teste::campos(l.at(n + 4), 0, 15);
+  EXPECT_EQ(l.at(n + 7), "Autovetores");
+  for (std::size_t k = 0; k < n; ++k) a.vetores.push_back(teste::campos(l.at(n + 8 + k), 0, 15));
+  return a;
+}
+
+std::vector<std::vector<double>> correlacoes(const teste::Tabela& t) {
+  const std::size_t n = t.variaveis.size();
+  std::vector<std::vector<double>> r(n, std::vector<double>(n));
+  for (std::size_t i = 0; i < n; ++i) {
+    for (std::size_t k = 0; k < n; ++k) {
+      r[i][k] = teste::covariancia(t.valor[i], t.valor[k]) /
+                std::sqrt(teste::covariancia(t.valor[i], t.valor[i]) * teste::covariancia(t.valor[k], t.valor[k]));
+    }
+  }
+  return r;
+}
+
+// Family files of traits 2, 5 and 7: whole lines of sections 1 to 4, the eigen pairs satisfy
+// R v = lambda v, the shares and scores follow from them, the score file holds the first three
+// scores and the section-8 values are the correlations of the traits with the scores.
+TEST(Componentes13, ArquivosDeFamilia) {
+  Ambiente amb("c13");
+  teste::Tabela t;
+  t.codigos = {"G1", "G2", "G3", "G4", "GENOTYPE-FIVE-X"};
+  t.variaveis = {2, 5, 7};
+  t.valor = {{10, 12, 9, 15, 11}, {3, 5, 2, 6, 4.5}, {7, 6, 9, 4, 8}};
+  teste::escrever_familias(amb, t);
+  const auto linhas = amb.executar(13);
+
+  const auto esperado = teste::esperado_secoes(13, t);
+  ASSERT_GT(linhas.size(), esperado.size());
+  EXPECT_EQ(std::vector<std::string>(linhas.begin(), linhas.begin() + static_cast<long>(esperado.size())), esperado);
+
+  const std::size_t n = 3, N = 5;
+  const auto R = correlacoes(t);
+  const Autos a = ler_autos(amb.arqnome + "_Autov.Dad", n);
+  ASSERT_EQ(a.valores.size(), n);
+  double traco = 0;
+  for (std::size_t k = 0; k < n; ++k) {
+    traco += a.valores[k];
+    if (k > 0) EXPECT_GE(a.valores[k - 1], a.valores[k]);
+    double norma = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      double rv = 0;
+      for (std::size_t l = 0; l < n; ++l) rv += R[i][l] * a.vetores[k][l];
+      EXPECT_NEAR(rv, a.valores[k] * a.vetores[k][i], 2e-6);
+      norma += a.vetores[k][i] * a.vetores[k][i];
+    }
+    EXPECT_NEAR(norma, 1.0, 1e-6);
+  }
+  EXPECT_NEAR(traco, 3.0, 1e-6);
+
+  std::size_t p = esperado.size();
+  EXPECT_EQ(linhas[p + 3], "5. Autovalores e Autovetores");
+  const auto autovalores = teste::campos(linhas[p + 5], 12, 10);
+  ASSERT_EQ(autovalores.size(), n);
+  for (std::size_t k = 0; k < n; ++k) EXPECT_NEAR(autovalores[k], a.valores[k], 6e-5);
+  EXPECT_EQ(linhas[p + 8], largura("     Avet02     Avet05     Avet07", 255));
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto fila = teste::campos(linhas[p + 10 + i], 0, 10);
+    for (std::size_t k = 0; k < n; ++k) EXPECT_NEAR(fila[k], a.vetores[k][i], 6e-5);
+  }
+  p += 10 + n;
+  EXPECT_EQ(linhas[p + 3], "6. Proporcao explicada pelos Autovalores");
+  EXPECT_EQ(linhas[p + 6], "Componente     Prop. Expl.         Acumul");
+  double acumulado = 0;
+  for (std::size_t k = 0; k < n; ++k) {
+    const std::string& l = linhas[p + 8 + k];
+    acumulado += a.valores[k] / 3;
+    EXPECT_EQ(l.substr(0, 13), std::string(11, ' ') + teste::inteiro(t.variaveis[k], 2));
+    EXPECT_NEAR(std::stod(l.substr(13, 15)), a.valores[k] / 3, 6e-5);
+    EXPECT_NEAR(std::stod(l.substr(28, 15)), acumulado, 6e-5);
+  }
+  EXPECT_EQ(linhas[p + 8 + n - 1].substr(28), "         1.0000");
+  p += 8 + n;
+  EXPECT_EQ(linhas[p + 3], "7. Escores dos Componentes Principais ");
+  EXPECT_EQ(linhas[p + 6], largura(" Genotipo     Esc02     Esc05     Esc07", 255));
+
+  // Scores from the standardized values and the eigenvectors; the score file's lines.
+  std::vector<std::vector<double>> escore(n, std::vector<double>(N));
+  for (std::size_t k = 0; k < n; ++k) {
+    for (std::size_t j = 0; j < N; ++j) {
+      for (std::size_t i = 0; i < n; ++i) escore[k][j] += static_cast<double>(teste::padronizado(t, i, j)) * a.vetores[k][i];
+    }
+  }
+  const auto csv = teste::ler_linhas(amb.pasta / "ensaio_Disp.CSV");
+  ASSERT_EQ(csv.size(), N);
+  for (std::size_t j = 0; j < N; ++j) {
+    const std::string& l = linhas[p + 8 + j];
+    EXPECT_EQ(l.size(), 255u);
+    const std::string rotulo = teste::sem_finais(t.codigos[j].substr(0, std::min<std::size_t>(10, t.codigos[j].size())));
+    EXPECT_EQ(l.substr(0, rotulo.size()), rotulo);
+    const auto valores = teste::campos(l, rotulo.size(), 10);
+    ASSERT_EQ(valores.size(), n);
+    std::string linha_csv = largura(t.codigos[j], 10).substr(0, 10) + ";";
+    for (std::size_t k = 0; k < n; ++k) {
+      EXPECT_NEAR(valores[k], escore[k][j], 2e-4);
+      linha_csv += l.substr(rotulo.size() + 10 * k, 10) + ";";
+    }
+    EXPECT_EQ(csv[j], largura(linha_csv, 255));
+  }
+  double media1 = 0;
+  for (std::size_t j = 0; j < N; ++j) media1 += escore[0][j] / N;
+  EXPECT_NEAR(media1, 0.0, 1e-5);
+  p += 8 + N;
+  EXPECT_EQ(linhas[p + 3], "8. Correlacao entre Variaveis e Componentes Principais ");
+  EXPECT_EQ(linhas[p + 6], largura("Componente     Var02     Var05     Var07", 255));
+  // Row k, column c: the correlation of trait c with the scores on component k.
+  for (std::size_t k = 0; k < n; ++k) {
+    const std::string& l = linhas[p + 8 + k];
+    EXPECT_EQ(l.substr(0, 10), teste::inteiro(t.variaveis[k], 10));
+    const auto valores = teste::campos(l, 10, 10);
+    for (std::size_t c = 0; c < n; ++c) {
+      const double r = teste::covariancia(t.valor[c], escore[k]) /
+                       std::sqrt(teste::covariancia(t.valor[c], t.valor[c]) * teste::covariancia(escore[k], escore[k]));
+      EXPECT_NEAR(valores[c], r, 2e-4);
+    }
+  }
+  EXPECT_EQ(linhas.size(), p + 8 + n);
+}
+
+// Value table and correlation file: the count line with words after it, a record split over two
+// lines, a code listed twice, a quoted code with a blank, extra values ignored, the table ended by
+// an empty quoted code. Sections 1 to 4 come from the table, section 3 from the correlation file
+// (all 0.5: eigenvalues 2, 0.5 and 0.5).
+TEST(Componentes13, TabelaDeValoresEArquivoDeCorrelacoes) {
+  Ambiente amb("c13_tabela");
+  amb.arquivo("ensaio.txt",
+              "3 traits follow\n"
+              "A 1.0 2.0 3.0\n"
+              "B 2.0\n 1.0 5.0\n"
+              "A 3.0, 3.0, 1.0 99 extra\n"
+              "'C D' 4.0 0.5 2.0\n"
+              "'' 0 0 0\n"
+              "E 1 1 1\n");
+  amb.arquivo("ensaio_Cor.Txt", "0.5 0.5\n0.5\n");
+  const auto linhas = amb.executar(13);
+
+  teste::Tabela t;
+  t.codigos = {"A", "B", "A", "C D"};
+  t.variaveis = {1, 2, 3};
+  t.valor = {{1, 2, 3, 4}, {2, 1, 3, 0.5}, {3, 5, 1, 2}};
+  const std::vector<std::vector<double>> r = {{1, 0.5, 0.5}, {0.5, 1, 0.5}, {0.5, 0.5, 1}};
+  const auto esperado = teste::esperado_secoes(13, t, &r);
+  ASSERT_GT(linhas.size(), esperado.size());
+  EXPECT_EQ(std::vector<std::string>(linhas.begin(), linhas.begin() + static_cast<long>(esperado.size())), esperado);
+  EXPECT_EQ(FAMILIAS::NFAMILIAS, 4);
+
+  const int p = teste::procurar(linhas, "Componente     Prop. Expl.         Acumul");
+  ASSERT_GT(p, 0);
+  const std::vector<std::string> proporcoes = {
+      std::string(11, ' ') + " 1" + " " + teste::fx(2.0 / 3, 14, 4) + " " + teste::fx(2.0 / 3, 14, 4),
+      std::string(11, ' ') + " 2" + " " + teste::fx(1.0 / 6, 14, 4) + " " + teste::fx(5.0 / 6, 14, 4),
+      std::string(11, ' ') + " 3" + " " + teste::fx(1.0 / 6, 14, 4) + " " + teste::fx(1.0, 14, 4)};
+  EXPECT_EQ(std::vector<std::string>(linhas.begin() + p + 2, linhas.begin() + p + 5), proporcoes);
+  EXPECT_EQ(teste::ler_linhas(amb.pasta / "ensaio_Disp.CSV").size(), 4u);
+  EXPECT_EQ(teste::ler_linhas(amb.pasta / "ensaio_Disp.CSV")[3].substr(0, 11), "C D       ;");
+}
+
+// Edge cases of the value table: a table ending inside a record, and one trait (the correlation
+// file must exist but nothing is read from it; share 1).
+TEST(Componentes13, TabelaCurtaEUmaVariavel) {
+  {
+    Ambiente amb("c13_curta");
+    amb.arquivo("ensaio.txt", "2\nA 1 2\nB 3 5\nC 4 4.5\nD 5\n");
+    amb.arquivo("ensaio_Cor.Txt", "0.25\n");
+    const auto linhas = amb.executar(13);
+    EXPECT_EQ(FAMILIAS::NFAMILIAS, 3);
+    EXPECT_GE(teste::procurar(linhas, largura("         1    1.0000    0.2500", 255)), 0);
+  }
+  {
+    Ambiente amb("c13_uma");
+    amb.arquivo("ensaio.txt", "1\nA 1\nB 2\nC 4\n");
+    amb.arquivo("ensaio_Cor.Txt", "");
+    const auto linhas = amb.executar(13);
+    const int p = teste::procurar(linhas, "Componente     Prop. Expl.         Acumul");
+    ASSERT_GT(p, 0);
+    EXPECT_EQ(linhas[static_cast<std::size_t>(p + 2)],
+              std::string(11, ' ') + " 1 " + teste::fx(1.0, 14, 4) + " " + teste::fx(1.0, 14, 4));
+    const auto csv = teste::ler_linhas(amb.pasta / "ensaio_Disp.CSV");
+    ASSERT_EQ(csv.size(), 3u);
+    EXPECT_EQ(teste::sem_finais(csv[0]).size(), 22u);  // one score per line
+  }
+}
+
+// Failures of the direct inputs end the run in the file layer (status 2): a missing correlation
+// file (after the title and header of section 3), an unreadable value, a count outside 1..99, an
+// unreadable correlation, no value table at all.
+TEST(Componentes13, EntradasDiretasQueFalham) {
+  struct Caso {
+    std::string tabela, correlacao, trecho;
+    bool sem_tabela = false;
+  };
+  const std::vector<Caso> casos = {
+      {"2\nA 1 2\nB 3 4\n", "", "ensaio_Cor.Txt"},
+      {"2\nA 1 2\nB x 4\n", "0.5\n", "linha 3, campo 2"},
+      {"0\nA 1\n", "", "fora do intervalo"},
+      {"100\n", "", "fora do intervalo"},
+      {"3\nA 1 2 3\nB 3 4 1\n", "0.5 abc\n0.1\n", "ensaio_Cor.Txt\", linha 1, campo 2"},
+      {"3\nA 1 2 3\nB 3 4 1\n", "0.5 0.2\n", "ensaio_Cor.Txt"},
+      {"", "", "ensaio.txt", true},
+  };
+  for (const auto& c : casos) {
+    Ambiente amb("c13_falha");
+    if (!c.sem_tabela) amb.arquivo("ensaio.txt", c.tabela);
+    if (!c.correlacao.empty()) amb.arquivo("ensaio_Cor.Txt", c.correlacao);
+    std::vector<std::string> linhas;
+    EXPECT_EQ(amb.executar_parada(13, linhas), 2) << c.tabela;
+    EXPECT_NE(amb.erro.str().find(c.trecho), std::string::npos) << amb.erro.str();
+    if (c.trecho == "ensaio_Cor.Txt") EXPECT_EQ(linhas.back(), "");  // the empty line after the header
+  }
+}
+
+}  // namespace
