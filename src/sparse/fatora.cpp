@@ -7,6 +7,7 @@
 // rows. The factor is written back into Y and kept in compact form for RESOLV.
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -250,13 +251,21 @@ class Ordenacao {
   std::vector<double> mag_;
 };
 
+// Pivot warnings of the numeric phase, held until the phase is known to stand (it may give way to
+// the linked path, which then writes its own).
+struct Aviso {
+  bool grande;
+  std::int32_t passo;
+  double pivo;
+};
+
 // Reciprocal pivot of step I with its warnings: W2 for a large or NaN pivot, the substitute and W3
 // (when the row is not empty) for a near-zero one.
-inline double reciproco(std::int32_t I, double d, bool linha_vazia) {
+inline double reciproco(std::int32_t I, double d, bool linha_vazia, std::vector<Aviso>& avisos) {
   const double md = magnitude(d);
-  if (!(md < LIMITE_PIVO_GRANDE)) aviso_pivo_grande(I, d);
+  if (!(md < LIMITE_PIVO_GRANDE)) avisos.push_back({true, I, d});
   if (md >= LIMITE_PIVO_NULO || d != d) return 1.0 / d;
-  if (!linha_vazia) aviso_pivo_nulo(I, d);
+  if (!linha_vazia) avisos.push_back({false, I, d});
   return LIMITE_PIVO_GRANDE;
 }
 
@@ -266,21 +275,24 @@ struct ContextoPivo {
   const double* diag;
   const std::int32_t* comp;
   std::int32_t k0;
-  std::int32_t passo_falha;
+  std::vector<Aviso>* avisos;
 };
 
 double pivo_denso(void* contexto, std::int64_t j) {
   const ContextoPivo& c = *static_cast<ContextoPivo*>(contexto);
   const std::int32_t i = static_cast<std::int32_t>(c.k0 + j);
-  const double r = reciproco(i, c.diag[i], c.comp[i] == 0);
-  YDIAGONAL(c.F->seq[i]) = r;
+  const double r = reciproco(i, c.diag[i], c.comp[i] == 0, *c.avisos);
   c.F->dinv[i] = r;
-  if (i == c.passo_falha) parar_dimensao();
   return r;
 }
 
-// Numeric phase on the compact copy; false when the ordered rows are not in the shape the compact
-// copy needs (an element naming an equation eliminated earlier), so that the linked path runs.
+inline bool finito(double x) { return std::isfinite(x); }
+
+// Numeric phase on the compact copy. Returns false, having changed nothing in Y, when the linked
+// path must run instead: an ordered row naming an equation eliminated earlier (a pattern outside the
+// entry rules), a free chain too short for a pivot row's scratch copy (the linked path stops at the
+// right step), or a value that is not finite while the dense block holds coefficients outside the
+// pattern (there a 0 times an infinity would not stay 0 as on the linked rows).
 bool numerica_rapida() {
   const std::int32_t N = NEQUACOES;
   FatorCompacto& F = FATOR;
@@ -305,22 +317,15 @@ bool numerica_rapida() {
   // The scratch copy of a row needs as many free elements as the row holds.
   std::int32_t livres = 0;
   for (std::int32_t e = YLIVRE; elemento_valido(e) && livres < maior; e = YPROX(e)) ++livres;
-  std::int32_t passo_falha = N + 1;
-  for (std::int32_t i = 1; i <= N; ++i) {
-    if (comp[i] > livres) {
-      passo_falha = i;
-      break;
-    }
-  }
+  if (livres < maior) return false;
 
   // Start of the dense trailing block: the position that minimises the estimated work of the
   // sparse rows before it plus the dense factorization after it.
   std::int32_t k0 = N + 1;
   {
-    double melhor = 0.0;
     double esparso = 0.0;
     for (std::int32_t i = 1; i <= N; ++i) esparso += 3.0 * static_cast<double>(comp[i]) * comp[i];
-    melhor = esparso;
+    double melhor = esparso;
     double acumulado = esparso;
     for (std::int32_t k = N; k >= 1; --k) {
       acumulado -= 3.0 * static_cast<double>(comp[k]) * comp[k];
@@ -335,10 +340,14 @@ bool numerica_rapida() {
   F.k0 = k0;
   const std::int64_t m = static_cast<std::int64_t>(N) - k0 + 1;
   F.m = m;
+  std::int64_t no_bloco = 0;
+  for (std::int32_t i = k0; i <= N; ++i) no_bloco += comp[i];
+  F.denso_completo = no_bloco == m * (m - 1) / 2;
 
   std::vector<double> diag(static_cast<std::size_t>(N) + 1);
   for (std::int32_t i = 1; i <= N; ++i) diag[i] = YDIAGONAL(F.seq[i]);
   F.dinv.assign(static_cast<std::size_t>(N) + 1, 0.0);
+  std::vector<Aviso> avisos;
 
   // Sparse rows in position order, each sorted by position.
   F.ini.assign(static_cast<std::size_t>(k0) + 1, 0);
@@ -376,11 +385,8 @@ bool numerica_rapida() {
   // Sparse part: right-looking steps as on the linked rows.
   std::vector<double> rascunho;
   for (std::int32_t i = 1; i < k0; ++i) {
-    const std::int32_t P = F.seq[i];
-    const double r = reciproco(i, diag[i], comp[i] == 0);
-    YDIAGONAL(P) = r;
+    const double r = reciproco(i, diag[i], comp[i] == 0, avisos);
     F.dinv[i] = r;
-    if (i == passo_falha) parar_dimensao();
     const std::int64_t ini = F.ini[i];
     const std::int64_t fim = F.ini[i + 1];
     rascunho.assign(F.val.begin() + ini, F.val.begin() + fim);
@@ -419,11 +425,27 @@ bool numerica_rapida() {
 
   // Dense part by panels.
   if (m > 0) {
-    ContextoPivo ctx{&F, diag.data(), comp.data(), k0, passo_falha};
+    ContextoPivo ctx{&F, diag.data(), comp.data(), k0, &avisos};
     fatorar_denso(F.denso.data(), m, diag.data() + k0, &pivo_denso, &ctx);
   }
 
-  // Negated multipliers back into the elements of Y.
+  if (!F.denso_completo) {
+    bool tudo_finito = true;
+    for (std::int32_t i = 1; i <= N && tudo_finito; ++i) tudo_finito = finito(F.dinv[i]) && finito(diag[i]);
+    for (std::size_t t = 0; t < F.val.size() && tudo_finito; ++t) tudo_finito = finito(F.val[t]);
+    for (std::size_t t = 0; t < F.denso.size() && tudo_finito; ++t) tudo_finito = finito(F.denso[t]);
+    if (!tudo_finito) return false;
+  }
+
+  // The phase stands: warnings, reciprocal pivots and negated multipliers go into Y.
+  for (const Aviso& a : avisos) {
+    if (a.grande) {
+      aviso_pivo_grande(a.passo, a.pivo);
+    } else {
+      aviso_pivo_nulo(a.passo, a.pivo);
+    }
+  }
+  for (std::int32_t i = 1; i <= N; ++i) YDIAGONAL(F.seq[i]) = F.dinv[i];
   for (std::size_t t = 0; t < F.elem.size(); ++t) YFORA(F.elem[t]) = F.val[t];
   for (std::int32_t i = k0; i <= N; ++i) {
     const double* col = F.denso.data() + static_cast<std::int64_t>(i - k0) * m;

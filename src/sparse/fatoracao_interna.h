@@ -73,6 +73,7 @@ struct FatorCompacto {
   std::int32_t n = 0;
   std::int32_t k0 = 1;
   std::int64_t m = 0;
+  bool denso_completo = true;      // the dense block holds no coefficient outside the pattern
   std::vector<std::int32_t> seq;   // equation at each position
   std::vector<double> dinv;        // reciprocal pivot at each position
   std::vector<std::int64_t> ini;   // start of each sparse row in pos/val (ini[k0] = end)

@@ -37,6 +37,16 @@ void RESOLV_RAPIDA() {
     return;
   }
   const std::int32_t N = F.n;
+  if (!F.denso_completo) {
+    // Coefficients of the dense block outside the pattern are zeros that a non-finite entry would
+    // turn into NaN; such a right-hand side takes the linked path.
+    for (std::int32_t i = 1; i <= N; ++i) {
+      if (!std::isfinite(YSOLUCAO(i))) {
+        RESOLV_SIMPLES();
+        return;
+      }
+    }
+  }
   const std::int32_t k0 = F.k0;
   const std::int64_t m = F.m;
   x_trabalho.resize(static_cast<std::size_t>(N) + 1);

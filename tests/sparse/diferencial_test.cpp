@@ -2,6 +2,7 @@
 // capacities, asymmetric patterns and near-zero or huge diagonals: the same stop (status and text),
 // the same warning lines, and when the run goes on, the same state of Y.
 #include <cmath>
+#include <limits>
 #include <tuple>
 
 #include "sparse/auxiliar.h"
@@ -120,6 +121,49 @@ TEST(Diferencial, MesmasParadasAvisosEEstados) {
   EXPECT_GT(paradas_dimensao, 5);
   EXPECT_GT(paradas_padrao, 5);
   EXPECT_GT(completas, 100);
+}
+
+// Larger sparse systems, whose trailing dense block may hold coefficients outside the pattern,
+// with a NaN or an infinity among the coefficients: the values not finite must spread exactly as on
+// the linked rows, and so must the solves.
+TEST(Diferencial, ValoresNaoFinitosComoNaTranscricao) {
+  std::mt19937 g(7);
+  int incompletos = 0;
+  for (int caso = 0; caso < 40; ++caso) {
+    const int n = 20 + static_cast<int>(g() % 41);
+    Densa M = aleatoria_spd(n, 0.04 + 0.01 * (caso % 5), 500 + caso);
+    montar(M);
+    FATORA();
+    if (!FATORACAO::interno::FATOR.denso_completo) ++incompletos;
+    const int i = 1 + static_cast<int>(g() % n);
+    if (caso % 2 == 0) {
+      M(i, i) = std::numeric_limits<double>::quiet_NaN();
+    } else {
+      for (int j = 1; j <= n; ++j)
+        if (j != i && M(i, j) != 0.0) {
+          M(i, j) = M(j, i) = std::numeric_limits<double>::infinity();
+          break;
+        }
+    }
+    const Saida simples = rodar(M, -1, false, true, false);
+    std::vector<double> x_simples;
+    for (int k = 1; k <= n; ++k) YSOLUCAO(k) = k == 1 ? std::numeric_limits<double>::infinity() : 1.0;
+    FATORACAO::interno::RESOLV_SIMPLES();
+    for (int k = 1; k <= n; ++k) x_simples.push_back(YSOLUCAO(k));
+    const Saida rapido = rodar(M, -1, false, false, false);
+    for (int k = 1; k <= n; ++k) YSOLUCAO(k) = k == 1 ? std::numeric_limits<double>::infinity() : 1.0;
+    RESOLV();
+    const std::string nome = "caso " + std::to_string(caso);
+    ASSERT_EQ(rapido.avisos, simples.avisos) << nome;
+    ASSERT_EQ(rapido.seq, simples.seq) << nome;
+    for (int k = 0; k < n; ++k) {
+      EXPECT_EQ(std::isnan(rapido.diag[k]), std::isnan(simples.diag[k])) << nome;
+      EXPECT_EQ(std::isnan(YSOLUCAO(k + 1)), std::isnan(x_simples[k])) << nome;
+      for (std::size_t t = 0; t < rapido.linhas[k].size(); ++t)
+        EXPECT_EQ(std::isnan(std::get<2>(rapido.linhas[k][t])), std::isnan(std::get<2>(simples.linhas[k][t]))) << nome;
+    }
+  }
+  EXPECT_GT(incompletos, 0);
 }
 
 }  // namespace
