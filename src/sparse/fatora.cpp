@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "sparse/denso.h"
@@ -29,9 +30,12 @@ class Ordenacao {
  public:
   explicit Ordenacao(bool simula) : simula_(simula), N_(NEQUACOES) {}
 
+  // Work storage from Y's rows (before anything in Y changes); may throw std::bad_alloc.
+  void preparar() {
+    if (N_ >= 2) montar();
+  }
   void executar() {
     if (N_ < 2) return;
-    montar();
     for (std::int32_t I = 1; I <= N_ - 1; ++I) passo(I);
     gravar_linha(YSEQP(N_));
   }
@@ -464,19 +468,41 @@ bool numerica_rapida() {
 
 }  // namespace
 
+namespace {
+// The ordering phase on bit rows, or on the linked rows when its work storage cannot be had.
+void ordenar_rapido(bool simula) {
+  std::unique_ptr<Ordenacao> ordenacao;
+  try {
+    ordenacao = std::make_unique<Ordenacao>(simula);
+    ordenacao->preparar();
+  } catch (const std::bad_alloc&) {
+    ordenacao.reset();
+    ordenar_simples(simula);
+    return;
+  }
+  ordenacao->executar();
+}
+}  // namespace
+
 void SIMULA_RAPIDA() {
   invalidar_fator();
   verificar_entrada();
-  Ordenacao(true).executar();
+  ordenar_rapido(true);
   limpar_cursores_y();
 }
 
 void FATORA_RAPIDA() {
   invalidar_fator();
   verificar_entrada();
-  Ordenacao(false).executar();
+  ordenar_rapido(false);
   limpar_cursores_y();
-  if (!numerica_rapida()) {
+  bool feito = false;
+  try {
+    feito = numerica_rapida();
+  } catch (const std::bad_alloc&) {
+    feito = false;
+  }
+  if (!feito) {
     invalidar_fator();
     numerica_simples();
   }

@@ -77,9 +77,11 @@ void fundir(std::int32_t P, std::int32_t J, std::int32_t N) {
   }
 }
 
+}  // namespace
+
 // Ordering phase: minimum degree with the tie rules, the swap in YSEQP and the symbolic
 // elimination. `simula` selects the near-zero warning rule of SIMULA.
-void ordenar(bool simula) {
+void ordenar_simples(bool simula) {
   const std::int32_t N = NEQUACOES;
   for (std::int32_t I = 1; I <= N - 1; ++I) {
     std::int32_t posicao = I;
@@ -109,8 +111,6 @@ void ordenar(bool simula) {
   }
 }
 
-}  // namespace
-
 // Entry check shared by both paths: every row list of equations 1..N ends within the element
 // capacity and names each of the other equations 1..N at most once, never its own equation;
 // otherwise the pattern is broken and the run stops with check "6" (no element is followed or
@@ -139,7 +139,7 @@ void verificar_entrada() {
 void SIMULA_SIMPLES() {
   invalidar_fator();
   verificar_entrada();
-  ordenar(true);
+  ordenar_simples(true);
   limpar_cursores_y();
 }
 
@@ -147,7 +147,7 @@ void SIMULA_SIMPLES() {
 void FATORA_SIMPLES() {
   invalidar_fator();
   verificar_entrada();
-  ordenar(false);
+  ordenar_simples(false);
   limpar_cursores_y();
   numerica_simples();
 }

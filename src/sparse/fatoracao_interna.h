@@ -37,6 +37,7 @@ void SIMULA_RAPIDA();
 void RESOLV_RAPIDA();
 // Pieces of the plain path that the fast path falls back on.
 void verificar_entrada();
+void ordenar_simples(bool simula);
 void numerica_simples();
 
 // Pivot warnings written to the error file (each one line and two empty lines).
