@@ -41,8 +41,8 @@ TEST(Pythag, CasosFinitos) {
       {"zeros", 0.0, 0.0, 0.0, 0.0},
       {"-5 e 0", -5.0, 0.0, 5.0, 0.0},
       {"0 e -7", 0.0, -7.0, 7.0, 0.0},
-      {"grandes sem overflow", 1e200, 1e200, 1.414213562373095e200, 1.0},
-      {"pequenos sem underflow", 1e-200, 1e-200, 1.4142135623730947e-200, 1.0},
+      {"grandes sem overflow", 1e200, 1e200, 1.414213562373095e200, 0.0},
+      {"pequenos sem underflow", 1e-200, 1e-200, 1.4142135623730947e-200, 0.0},
       {"5-12-13", 5.0, 12.0, 13.0, 1.0},
       {"A NaN, B finito: sqrt(2)|B|", NaN, -2.0, 2.0 * std::sqrt(2.0), 1.0},
   };

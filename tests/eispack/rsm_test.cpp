@@ -104,8 +104,8 @@ TEST(Rsm, EspectroPrescritoComValoresRepetidos) {
     const Resultado so_valores = rodar_rsm(a, n, 0);
     EXPECT_EQ(so_valores.ierr, 0) << c.nome;
     for (int i = 1; i <= n; ++i) {
-      EXPECT_NEAR(r.w[i], esperado[i - 1], 1e-13 * n) << c.nome << " i = " << i;
-      EXPECT_NEAR(so_valores.w[i], esperado[i - 1], 1e-13 * n) << c.nome << " i = " << i;
+      EXPECT_NEAR(r.w[i], esperado[i - 1], 2e-13) << c.nome << " i = " << i;
+      EXPECT_NEAR(so_valores.w[i], esperado[i - 1], 2e-13) << c.nome << " i = " << i;
       if (i > 1) {
         EXPECT_LE(so_valores.w[i - 1], so_valores.w[i]) << c.nome;
       }
