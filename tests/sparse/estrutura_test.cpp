@@ -176,22 +176,15 @@ TEST(Estrutura, CopiaAcompanhaTodasAsMudancas) {
   esperar_a_reinicializada();
 }
 
+// The identity of order n fills exactly the first n*n places, by columns.
 TEST(Estrutura, IdentidadeDaOrdemPedida) {
-  struct Caso {
-    int n;
-  };
   for (int n : {0, 1, 3}) {
     std::vector<double> M(16, 7.0);
     SOLUCAO::MATRIZ_INICIALIZAR_COMO_UNITARIA(n, M.data());
-    for (int j = 0; j < 4; ++j)
-      for (int i = 0; i < 4; ++i) {
-        const double esperado = (i < n && j < n) ? (i == j ? 1.0 : 0.0) : 7.0;
-        if (n > 0) {
-          if (i < n && j < n) EXPECT_EQ(M[i + j * n], esperado);
-        } else {
-          EXPECT_EQ(M[i + j * 4], 7.0);
-        }
-      }
+    for (int k = 0; k < 16; ++k) {
+      const double esperado = k >= n * n ? 7.0 : (k % n == k / n ? 1.0 : 0.0);
+      EXPECT_EQ(M[k], esperado) << n << " " << k;
+    }
   }
 }
 
