@@ -1,5 +1,7 @@
 // Family-file collection shared by the reports of models 11 to 14, and the line buffer.
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 #include "multitrait/comum.h"
 #include "platform/arquivos.h"
@@ -63,6 +65,13 @@ bool ler_linha_familia(plataforma::Entrada& arquivo, std::string& codigo, double
   return true;
 }
 
+// A family file that exists counts as found; one that then cannot be opened ends the run in the
+// file layer when it is opened.
+bool existe(const std::string& nome) {
+  std::error_code ec;
+  return std::filesystem::exists(nome, ec) && !std::filesystem::is_directory(nome, ec);
+}
+
 }  // namespace
 
 // Pass 1 sizes (longest block L, checking every value), pass 2 registers the codes in a provisional
@@ -83,7 +92,7 @@ std::int32_t COLETAR(const std::string& ARQNOME, const ColetaConfig& config, pla
   std::int32_t arquivos = 0;
   for (std::int32_t V = 1; V <= 99; ++V) {
     const std::string nome = NOMEFAMILIA(raiz, V);
-    if (!plataforma::arquivo_existe(nome)) continue;
+    if (!existe(nome)) continue;
     ++arquivos;
     plataforma::Entrada arquivo(nome);
     std::int32_t linhas = 0;
@@ -97,7 +106,7 @@ std::int32_t COLETAR(const std::string& ARQNOME, const ColetaConfig& config, pla
   NFAMILIAS = 0;
   for (std::int32_t V = 1; V <= 99; ++V) {
     const std::string nome = NOMEFAMILIA(raiz, V);
-    if (!plataforma::arquivo_existe(nome)) continue;
+    if (!existe(nome)) continue;
     plataforma::Entrada arquivo(nome);
     while (ler_linha_familia(arquivo, codigo, valor)) {
       if (FAMILIAS::FAMILIAID(codigo) < 1) FAMILIAS::FAMILIAADICIONAR(codigo);
@@ -143,7 +152,7 @@ std::int32_t COLETAR(const std::string& ARQNOME, const ColetaConfig& config, pla
   // Pass 3: the values.
   for (std::int32_t V = 1; V <= 99; ++V) {
     const std::string nome = NOMEFAMILIA(raiz, V);
-    if (!plataforma::arquivo_existe(nome)) continue;
+    if (!existe(nome)) continue;
     ++encontrados;
     std::int32_t r = V;
     if (por_numero) {

@@ -101,10 +101,13 @@ void RESOLVER104(plataforma::Saida& UNIDADERES, const std::string& ARQNOME) {
   };
   const std::int32_t NVARIAVEISFAM = MULTIVARIADA::COLETAR(ARQNOME, config, VALOR, VARIAVEL);
 
+  // The distance matrices have MAXFAMILIAS rows, room for the genotypes and the clustering's
+  // working rows below them; the columns beyond the genotypes (half the capacity) are never used.
   const std::int64_t capacidade = CONSTANTES::MAXFAMILIAS;
-  plataforma::Matriz<double> DISTANCIAMEDIA(capacidade, capacidade);
-  plataforma::Matriz<double> DISTANCIAQUADR(capacidade, capacidade);
-  plataforma::Matriz<double> DISTANCIAMAHAL(capacidade, capacidade);
+  const std::int64_t colunas = (capacidade + 1) / 2;
+  plataforma::Matriz<double> DISTANCIAMEDIA(capacidade, colunas);
+  plataforma::Matriz<double> DISTANCIAQUADR(capacidade, colunas);
+  plataforma::Matriz<double> DISTANCIAMAHAL(capacidade, colunas);
 
   // Direct input: cluster the distance matrix of the data file.
   if (NVARIAVEISFAM == 0) {
