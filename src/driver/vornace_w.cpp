@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "clones/solucao_g_126.h"
+#include "clones/solucao_g_128.h"
 #include "input/entradadados.h"
 #include "markers/caminho.h"
 #include "platform/console.h"
@@ -15,6 +16,7 @@
 #include "platform/texto.h"
 #include "results/gravar_fam.h"
 #include "results/solucao126.h"
+#include "results/solucao128.h"
 #include "results/solucao15.h"
 #include "tables/armazenamento.h"
 #include "tables/constantes.h"
@@ -187,11 +189,11 @@ void MAIN__() {
     ESTADOREML::USAMATRIZA1 = true;
     switch (MODELO) {
       case 8:
-        MODELO_INDISPONIVEL(MODELO);  // PENDENTE: SOLUCAO_128::PROBLEMASOLUCAO_128(COEFZ, COEFFAMILIA, PARAMETROS::ARQNOME, MODELO, UNIDADERES);
+        SOLUCAO_128::PROBLEMASOLUCAO_128(COEFZ, COEFFAMILIA, PARAMETROS::ARQNOME, MODELO, UNIDADERES);
         break;
       case 9:
         ENTRADADADOS::DADOS_MATRIZAA(PARAMETROS::ARQMATRIZAANOME);
-        MODELO_INDISPONIVEL(MODELO);  // PENDENTE: SOLUCAO_129::PROBLEMASOLUCAO_129(COEFZ, COEFFAMILIA, PARAMETROS::ARQNOME, MODELO, UNIDADERES);
+        SOLUCAO_129::PROBLEMASOLUCAO_129(COEFZ, COEFFAMILIA, PARAMETROS::ARQNOME, MODELO, UNIDADERES);
         break;
       default:  // 6, 7, 10, 15
         SOLUCAO_126::PROBLEMASOLUCAO_126(COEFZ, COEFFAMILIA, PARAMETROS::ARQNOME, MODELO);
@@ -208,10 +210,10 @@ void MAIN__() {
         SOLUCAO127::RESOLVER127(UNIDADERES);
         break;
       case 8:
-        MODELO_INDISPONIVEL(MODELO);  // PENDENTE: SOLUCAO128::RESOLVER128(UNIDADERES);
+        SOLUCAO128::RESOLVER128(UNIDADERES);
         break;
       case 9:
-        MODELO_INDISPONIVEL(MODELO);  // PENDENTE: SOLUCAO129::RESOLVER129(UNIDADERES);
+        SOLUCAO129::RESOLVER129(UNIDADERES);
         break;
       case 10:
         SOLUCAO130::RESOLVER130(UNIDADERES);
