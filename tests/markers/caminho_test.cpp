@@ -61,41 +61,44 @@ double correlacao(const std::vector<double>& x, const std::vector<double>& y) {
 }  // namespace
 
 TEST(RelatorioGrupo, VarianceBlockWithRemlShowsNineLinesWithTheStandardError) {
-  const auto pasta = pasta_teste("bloco_reml");
-  parametros_padrao(1);
-  PARAMETROS::OPCAOREML = 'R';
-  carregar(pasta, dados_diadicos(200, 2, {0.5, -0.25}));
-  COMPONENTESVARIANCIA::VARADITIVA = 1.0;
-  COMPONENTESVARIANCIA::VARRESIDUAL = 3.0;
-  COMPONENTESVARIANCIA::MEDIAGERAL = 10.0;
-  SOLUCOES::B(1) = 10.0;
-  const auto res = (pasta / "r.Res").string();
-  plataforma::Saida saida;
-  saida.criar(res);
-  SOLUCAO121::RESOLVER121(saida, 0);
-  saida.fechar();
-  const auto linhas = ler_linhas(res);
-  const std::vector<std::string> esperadas = {
-      "",
-      "",
-      "1. Componentes de Vari\xE2ncia ( REML Individual )",
-      "",
-      "   V1          =        1.000000",
-      "   Ve          =        3.000000",
-      "   Vf          =        4.000000",
-      "   c2e1        =        0.250000 +-  0.1000",
-      "   CV1%        =       10.000000",
-      "   CVe%        =       17.320508",
-      "   Vard        =        3.000000",
-      "   Sed         =        1.732051",
-      "   M\xE9" "dia geral =       10.000000",
-      "",
-      "",
-      "Ef. Fixo     Media",
-      " B1         10.0000",
+  const std::vector<std::string> inicio = {"", "", "1. Componentes de Vari\xE2ncia ( REML Individual )", ""};
+  const std::vector<std::string> blocos = {"", "", "Ef. Fixo     Media", " B1         10.0000"};
+  struct Caso {
+    char reml;
+    std::vector<std::string> linhas;
   };
-  ASSERT_GE(linhas.size(), esperadas.size());
-  EXPECT_EQ(std::vector<std::string>(linhas.begin(), linhas.begin() + static_cast<long>(esperadas.size())), esperadas);
+  const std::vector<Caso> casos = {
+      {'R',
+       {"   V1          =        1.000000", "   Ve          =        3.000000", "   Vf          =        4.000000",
+        "   c2e1        =        0.250000 +-  0.1000", "   CV1%        =       10.000000",
+        "   CVe%        =       17.320508", "   Vard        =        3.000000", "   Sed         =        1.732051",
+        "   M\xE9" "dia geral =       10.000000"}},
+      // Only the upper-case letter means REML.
+      {'r', {"   h2          =        0.500000", "   M\xE9" "dia geral =       10.000000"}},
+  };
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(caso.reml);
+    const auto pasta = pasta_teste("bloco_reml");
+    parametros_padrao(1);
+    PARAMETROS::OPCAOREML = caso.reml;
+    carregar(pasta, dados_diadicos(200, 2, {0.5, -0.25}));
+    COMPONENTESVARIANCIA::VARADITIVA = 1.0;
+    COMPONENTESVARIANCIA::VARRESIDUAL = 3.0;
+    COMPONENTESVARIANCIA::MEDIAGERAL = 10.0;
+    SOLUCOES::B(1) = 10.0;
+    const auto res = (pasta / "r.Res").string();
+    plataforma::Saida saida;
+    saida.criar(res);
+    SOLUCAO121::RESOLVER121(saida, 0);
+    saida.fechar();
+    std::vector<std::string> esperadas = inicio;
+    esperadas.insert(esperadas.end(), caso.linhas.begin(), caso.linhas.end());
+    esperadas.insert(esperadas.end(), blocos.begin(), blocos.end());
+    auto linhas = ler_linhas(res);
+    ASSERT_GE(linhas.size(), esperadas.size());
+    linhas.resize(esperadas.size());
+    comparar_linhas(linhas, esperadas);
+  }
 }
 
 TEST(RelatorioGrupo, SingleRunSectionAndGeneticValuesMatchDenseFit) {
@@ -108,6 +111,7 @@ TEST(RelatorioGrupo, SingleRunSectionAndGeneticValuesMatchDenseFit) {
     const auto pasta = pasta_teste("simples");
     parametros_padrao(caso.modelo);
     auto regs = dados_diadicos(9, 3, {0.5, -0.25, 0.75});
+    regs[4].codigo = "INDIVIDUO_LONGO";  // 15 characters, cut to 9 in the tables
     carregar(pasta, regs);
     std::vector<double> lambda = {1.0, 1.0, 1.0};
     if (caso.modelo == 4) {

@@ -363,3 +363,75 @@ class LimpezaPastas : public ::testing::Environment {
 };
 [[maybe_unused]] ::testing::Environment* const limpeza = ::testing::AddGlobalTestEnvironment(new LimpezaPastas);
 }  // namespace
+
+TEST(AjusteMarcadores, RatioEdgeCasesOfCode1) {
+  struct Caso {
+    const char* nome;
+    double h2a, fatorlambda, lambda;
+  };
+  const std::vector<Caso> casos = {
+      {"proportion 0 gives the infinite ratio times the factor", 0.0, 0.5, ESTADOREML::INFINITO * 0.5},
+      {"factor 0 removes the shrinkage", 0.25, 0.0, 0.0},
+      {"factor 0 also in place of the infinite ratio", 0.0, 0.0, 0.0},
+  };
+  const auto regs = dados_diadicos(10, 3, {0.5, -0.25, 0.75});
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    const auto pasta = pasta_teste("razao");
+    parametros_padrao(1);
+    PARAMETROS::H2A = caso.h2a;
+    PARAMETROS::FATORLAMBDA = caso.fatorlambda;
+    carregar(pasta, regs);
+    SOLUCAO::PROBLEMASOLUCAO(0, 1.0, 1.0, 1, 0);
+    EXPECT_EQ(ESTADOREML::LAMBDAADITIVO, caso.lambda);
+    SOLUCAO::MATRIZREMONTAR();
+    for (int j = 1; j <= 3; ++j) {
+      EXPECT_EQ(FATORACAO::YDIAGONAL(1 + j), static_cast<double>(PRODUTOSCRUZADOS::ZZ(j, j)) + caso.lambda);
+    }
+    EXPECT_EQ(FATORACAO::YDIAGONAL(1), 10.0);
+    const auto denso = ajuste_denso(regs, std::vector<bool>(regs.size(), true),
+                                    std::vector<double>(3, caso.lambda));
+    for (int j = 1; j <= 3; ++j) EXPECT_NEAR(SOLUCOES::A(j), denso.a[static_cast<std::size_t>(j - 1)], 1e-10);
+    EXPECT_NEAR(SOLUCOES::B(1), denso.b, 1e-10);
+  }
+}
+
+TEST(AjusteMarcadores, SingleMarkerRemlPassAndResidualsOfEveryRecord) {
+  const auto pasta = pasta_teste("um_marcador");
+  parametros_padrao(4);
+  PARAMETROS::OPCAOREML = 'R';
+  PARAMETROS::NINDIVIDUOSGRUPO = 3;
+  const auto regs = dados_diadicos(7, 3, {0.5, -0.25, 0.75});
+  carregar(pasta, regs, {1, 2, 1, -1, 2, 1, 2});
+  lambdas({0.5f, 1.5f, 2.0f});
+  ConsoleCapturado console;
+
+  // A full fit without group 2: residuals cover the left-out records too.
+  SOLUCAO::PROBLEMASOLUCAO(2, 1.0, 1.0, 4, 0);
+  for (int k = 1; k <= 7; ++k) {
+    EXPECT_EQ(INDIVIDUOS::INDIVIDUOVALOR(k), regs[static_cast<std::size_t>(k - 1)].y - SOLUCOES::B(1));
+  }
+  std::vector<bool> entra = {true, false, true, true, false, true, false};
+  const auto denso = ajuste_denso(regs, entra, {0.5, 1.5, 2.0});
+  EXPECT_NEAR(SOLUCOES::B(1), denso.b, 1e-11);
+
+  // Marker 2 alone: q = 1, the trace is its inverse diagonal element, the other slots are 0.
+  SOLUCAO::PROBLEMASOLUCAO(0, 1.0, 1.0, 4, 2);
+  EXPECT_EQ(ESTADOREML::TRACO, RESULTADOSFAMILIA::FAMDIAGC22(1));
+  EXPECT_EQ(RESULTADOSFAMILIA::FAMDIAGC22(2), 0.0);
+  EXPECT_EQ(SOLUCOES::A(2), 0.0);
+  EXPECT_EQ(SOLUCOES::A(3), 0.0);
+  EXPECT_DOUBLE_EQ(COMPONENTESVARIANCIA::VARADITIVA,
+                   ESTADOREML::TRACO * COMPONENTESVARIANCIA::VARRESIDUAL + SOLUCOES::A(1) * SOLUCOES::A(1));
+  double n = 0, sm = 0, smm = 0, sy = 0, smy = 0;
+  for (const auto& r : regs) {
+    n += 1;
+    sm += r.m[1];
+    smm += r.m[1] * r.m[1];
+    sy += r.y;
+    smy += r.m[1] * r.y;
+  }
+  const double det = n * (smm + 1.5) - sm * sm;
+  EXPECT_NEAR(SOLUCOES::A(1), (n * smy - sm * sy) / det, 1e-12);
+  EXPECT_NEAR(ESTADOREML::TRACO, n / det, 1e-12);
+}
