@@ -141,22 +141,8 @@ void MONTAR_EQUACOES(const ESQUEMAEQUACOES& e, double COEFZ) {
   }
 
   // A emptied over its whole capacity, diagonals 0.
-  {
-    using namespace FATORACAO;
-    ALIVRE = 1;
-    for (std::int32_t i = 1; i <= MAXEQUACOES; ++i) {
-      APCOL(i) = 0;
-      ANOEL(i) = 0;
-      ASEQP(i) = 0;
-      ADIAGONAL(i) = 0.0;
-    }
-    for (std::int32_t k = 1; k <= MAXELEMENTOS; ++k) {
-      AFILA(k) = 0;
-      APROX(k) = k + 1;
-      AFORA(k) = 0.0;
-    }
-    if (MAXELEMENTOS >= 1) APROX(MAXELEMENTOS) = 0;
-  }
+  FATORACAO::INICIALIZAR_MATRIZESPARSA();
+  for (std::int32_t i = 1; i <= FATORACAO::MAXEQUACOES; ++i) FATORACAO::ADIAGONAL(i) = 0.0;
 
   const int OA = e.INICIOADITIVO, OD = e.INICIODOMINANCIA, OT = e.INICIOFATOR5;
   const int P0 = e.INICIOPARCELA, Q0 = e.INICIOFATOR4;
@@ -226,48 +212,27 @@ void MONTAR_EQUACOES(const ESQUEMAEQUACOES& e, double COEFZ) {
   }
 }
 
-// Adds LAMBDA x K(f,k) to the rows inicio+f (columns inicio+k) of Y. Each row is merged in one
-// walk: a column already in the row has the value added to its element, a new column takes the
-// next element of the free chain and is linked in front of the first element with a greater
-// column, so the rows, their counts and the element numbering are those of one find-or-insert per
-// entry in ascending k.
+// Adds LAMBDA x K(f,k) to the rows inicio+f (columns inicio+k) of Y, both triangles: a position
+// that Y already holds has the product added to its element, any other nonzero product becomes a
+// new element. The columns of a row are visited in ascending order.
 void ADICIONAR_INVERSA_Y(int inicio, int NF, const plataforma::Matriz<double>& K, double LAMBDA) {
   using namespace FATORACAO;
   for (int f = 1; f <= NF; ++f) {
     const std::int32_t linha = inicio + f;
-    YDIAGONAL(linha) += K(f, f) * LAMBDA;
-    std::int32_t anterior = 0;  // element before the walk position (0: the row head)
-    std::int32_t atual = YPCOL(linha);
+    YDIAGONAL(linha) = K(f, f) * LAMBDA + YDIAGONAL(linha);
     for (int k = 1; k <= NF; ++k) {
       if (k == f) continue;
       const double a = K(f, k);
       if (!DIFERE_DE_ZERO(a)) continue;
       const double v = a * LAMBDA;
       const std::int32_t coluna = inicio + k;
-      // Advance past the elements of smaller columns.
-      while (atual >= 1 && YFILA(atual) < coluna) {
-        anterior = atual;
-        atual = YPROX(atual);
-      }
-      if (atual >= 1 && YFILA(atual) == coluna) {
-        YFORA(atual) += v;
-        continue;
-      }
-      if (v == 0.0) continue;
-      // New element after every element of column <= coluna (none equal here).
-      if (YLIVRE < 1) plataforma::parar(1, "FATORA - DIMENSAO DA YN INSUFICIENTE");
-      const std::int32_t novo = YLIVRE;
-      YLIVRE = YPROX(novo);
-      YFILA(novo) = coluna;
-      YFORA(novo) = v;
-      YPROX(novo) = atual;
-      if (anterior == 0) {
-        YPCOL(linha) = novo;
+      const std::int32_t elemento = SOLUCAO::YELEMENTOACHAR(linha, coluna);
+      if (elemento < 1) {
+        std::int32_t novo = 0;
+        SOLUCAO::YELEMENTOINCLUIR(v, linha, coluna, novo);
       } else {
-        YPROX(anterior) = novo;
+        YFORA(elemento) = v + YFORA(elemento);
       }
-      YNOEL(linha) += 1;
-      anterior = novo;
     }
   }
 }

@@ -113,6 +113,7 @@ void RESOLVER_EQUACOES(const ESQUEMAEQUACOES& e) {
   using namespace COMPONENTESVARIANCIA;
   using namespace ESTADOREML;
   const int NB = e.NB, NF = e.NF;
+  RESULTADOSFAMILIA::RESULTADOSFAMILIAALOCAR();  // the diagonal of the inverse is kept per clone
 
   FATORA();
 
