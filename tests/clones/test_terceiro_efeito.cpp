@@ -133,6 +133,52 @@ Ensaio ensaio_seis(const std::string& pasta) {
   return e;
 }
 
+// Ten clones at sixteen markers drawn from a fixed seed, four records each in two blocks;
+// the observations carry a marker-additive signal, a marker-dominance signal and an independent
+// clone effect, rounded to multiples of 1/64 (exact in single precision).
+Ensaio ensaio_dez(const std::string& pasta, unsigned semente) {
+  unsigned s = semente;
+  auto proximo = [&s]() {
+    s = s * 1103515245u + 12345u;
+    return static_cast<double>((s >> 8) & 0xFFFF) / 65536.0;
+  };
+  Ensaio e;
+  e.modelo = 8;
+  e.blocos = {"B1", "B2"};
+  const int NF = 10, NM = 16;
+  std::vector<double> beta(NM), delta(NM);
+  for (int m = 0; m < NM; ++m) {
+    beta[m] = proximo() - 0.5;
+    delta[m] = proximo() - 0.5;
+  }
+  for (int f = 0; f < NF; ++f) {
+    e.clones.push_back("K" + std::to_string(f + 1));
+    std::vector<float> g(NM);
+    for (int m = 0; m < NM; ++m) g[m] = static_cast<float>(static_cast<int>(proximo() * 3.0));
+    e.genotipos.push_back(g);
+  }
+  for (int f = 0; f < NF; ++f) {
+    double sinal = 2.0 * (proximo() - 0.5);
+    for (int m = 0; m < NM; ++m) {
+      sinal += beta[m] * (e.genotipos[f][m] - 1.0);
+      sinal += delta[m] * (e.genotipos[f][m] == 1.0f ? 0.5 : -0.5);
+    }
+    for (int k = 0; k < 4; ++k) {
+      Registro r;
+      r.codigo = "R" + std::to_string(4 * f + k + 1);
+      r.clone = f + 1;
+      r.bloco = 1 + (k + f) % 2;
+      const double y = 20.0 + 0.5 * r.bloco + sinal + 1.5 * (proximo() - 0.5);
+      r.y = std::round(y * 64.0) / 64.0;
+      e.registros.push_back(r);
+    }
+  }
+  e.h2a = 0.3;
+  e.h2g = 0.45;
+  e.arqnome = pasta + "/dez.txt";
+  return e;
+}
+
 // Genomic matrix of the genotypes: additive coding genotype - 1 or dominance coding +0.5
 // (heterozygote) / -0.5, 0 when missing; W W' over the mean of its diagonal.
 Densa matriz_genomica(const Ensaio& e, bool dominancia) {
@@ -293,7 +339,7 @@ std::string codigo15(const std::string& c) { return c + std::string(15 - c.size(
 // solutions, the diagonal of the inverse for the additive equations, the traces, the EM updates
 // and the deviance against the dense equations; the links between the genetic equations of a
 // clone carry its record count (c^2 Z'Z), present blocks follow each other.
-TEST(UmaPassagem, ContraReferenciaDensa) {
+TEST(TerceiroUmaPassagem, ContraReferenciaDensa) {
   struct Caso {
     double h2g, c2fator5;
   };
@@ -362,5 +408,183 @@ TEST(UmaPassagem, ContraReferenciaDensa) {
     SOLUCAO_128::MATRIZREMONTAR_128(8);
     SOLUCAO_128::SISTEMASOLUCAO_128(8);
     EXPECT_NEAR(SOLUCOES::A(1), r.sol[r.oa], 1e-10);
+  }
+}
+
+namespace {
+
+// Dense REML -2 log L without the constant: ln|V| + ln|X'V^-1 X| + y'Py, with
+// V = sum of s2 Z K Z' over the genetic effects + s2e I.
+double menos2logl(const Ensaio& e, const std::vector<std::pair<double, const Densa*>>& efeitos, double s2e) {
+  const int N = static_cast<int>(e.registros.size()), NB = static_cast<int>(e.blocos.size());
+  const int NF = static_cast<int>(e.clones.size());
+  Densa V(static_cast<std::size_t>(N) * N, 0.0);
+  for (int i = 0; i < N; ++i)
+    for (int j = 0; j < N; ++j) {
+      for (const auto& [s2, K] : efeitos)
+        V[i * N + j] += s2 * (*K)[(e.registros[i].clone - 1) * NF + e.registros[j].clone - 1];
+      if (i == j) V[i * N + j] += s2e;
+    }
+  double ldv = 0.0;
+  const Densa Vi = inversa(V, N, &ldv);
+  Densa XtVi(static_cast<std::size_t>(NB) * N, 0.0);
+  for (int b = 0; b < NB; ++b)
+    for (int j = 0; j < N; ++j)
+      for (int i = 0; i < N; ++i)
+        if (e.registros[i].bloco - 1 == b) XtVi[b * N + j] += Vi[i * N + j];
+  Densa XtViX(static_cast<std::size_t>(NB) * NB, 0.0);
+  for (int b = 0; b < NB; ++b)
+    for (int c = 0; c < NB; ++c)
+      for (int j = 0; j < N; ++j)
+        if (e.registros[j].bloco - 1 == c) XtViX[b * NB + c] += XtVi[b * N + j];
+  double ldx = 0.0;
+  const Densa XtViXi = inversa(XtViX, NB, &ldx);
+  std::vector<double> Xtviy(NB, 0.0);
+  double ypy = 0.0;
+  for (int i = 0; i < N; ++i)
+    for (int j = 0; j < N; ++j) ypy += e.registros[i].y * Vi[i * N + j] * e.registros[j].y;
+  for (int b = 0; b < NB; ++b)
+    for (int j = 0; j < N; ++j) Xtviy[b] += XtVi[b * N + j] * e.registros[j].y;
+  for (int b = 0; b < NB; ++b)
+    for (int c = 0; c < NB; ++c) ypy -= Xtviy[b] * XtViXi[b * NB + c] * Xtviy[c];
+  return ldv + ldx + ypy;
+}
+
+double logdet(const Densa& m, int n) {
+  double ld = 0.0;
+  inversa(m, n, &ld);
+  return ld;
+}
+
+}  // namespace
+
+// Fixed proportions: one pass with the ratios of the parameter file on A1 = G^-1, D1 = D^-1 and
+// AA1 = (G o G)^-1 built here from the genotypes; both files line by line against the dense
+// equations; the components are the proportions times the phenotypic variance.
+TEST(TerceiroArquivos, EfeitosEDesviosLinhaALinha) {
+  const std::string pasta = pasta_temporaria();
+  Ensaio e = ensaio_seis(pasta);
+  e.reml = 'N';
+  preparar3(e, 0.15);
+  ConsoleDesviado console("");
+  double coefz = 1.0, coeffamilia = 1.0;
+  SOLUCAO_128::PROBLEMASOLUCAO_128(coefz, coeffamilia, e.arqnome, 8, plataforma::Saida::console());
+  EXPECT_EQ(console.saida.str(), "");
+  EXPECT_EQ(SOLUCAO_128::ITERACOESREALIZADAS, 1);
+
+  const int NF = 6, NB = 2, N = 20;
+  const Densa G = matriz_genomica(e, false), D = matriz_genomica(e, true);
+  const Densa A1 = inversa(G, NF), D1 = inversa(D, NF), AA1 = inversa(quadrado(G), NF);
+  const double S = (1.0 - 0.45) - 0.15;
+  const Referencia3 r = referencia3(e, true, true, A1, D1, AA1, S / 0.3, S / (0.45 - 0.3), S / 0.15);
+  using namespace COMPONENTESVARIANCIA;
+  EXPECT_EQ(VARADITIVA, 0.3);
+  EXPECT_EQ(VARDOMINANCIA, 0.45 - 0.3);
+  EXPECT_EQ(VARFATOR5, 0.15);
+  EXPECT_EQ(VARRESIDUAL, 1.0 - (0.45 + 0.15));
+  EXPECT_EQ(PARAMETROS::C2FATOR5, 0.15);
+
+  std::vector<std::string> efe;
+  auto bloco_efe = [&](int numero, const std::vector<std::string>& codigos, int o) {
+    efe.push_back("Efeito  " + std::to_string(numero));
+    efe.push_back("Codigo      Efeito");
+    efe.push_back(" ");
+    for (std::size_t i = 0; i < codigos.size(); ++i) efe.push_back(codigo15(codigos[i]) + " " + campo_f(r.sol[o + i], 10, 4));
+    efe.push_back(" ");
+  };
+  bloco_efe(1, e.clones, r.oa);
+  bloco_efe(2, e.clones, r.od);
+  bloco_efe(3, e.blocos, 0);
+  bloco_efe(4, e.clones, r.op);
+  EXPECT_EQ(linhas(pasta + "/terceiro_V000001.Efe"), efe);
+
+  // Likelihood with the fixed components; residuals of the file without D and P.
+  double desvios = 0.0;
+  for (const auto& reg : e.registros) {
+    desvios += (reg.y - r.sol[reg.bloco - 1] - r.sol[r.oa + reg.clone - 1] - r.sol[r.od + reg.clone - 1] -
+                r.sol[r.op + reg.clone - 1]) *
+               reg.y;
+  }
+  const double s2e = 1.0 - (0.45 + 0.15);
+  const double L = desvios / s2e + r.logdet + NF * (std::log(0.3) + std::log(0.45 - 0.3) + std::log(0.15)) +
+                   (N - NB - 3 * NF) * std::log(s2e);
+  const double media = (r.sol[0] + r.sol[1]) / 2.0;
+  const double sq = NF * (r.sol[0] * r.sol[0] + r.sol[1] * r.sol[1] - media * media * NB);
+  std::vector<std::string> dev = {"Determinante;" + campo_e(std::exp(r.logdet), 15, 6),
+                                  "Log Determinante;" + campo_f(r.logdet, 15, 6),
+                                  "Log L;" + campo_f(-L / 2.0, 10, 4),
+                                  "Desvios;" + campo_f(desvios, 10, 4),
+                                  "Deviance;" + campo_f(L, 10, 4),
+                                  "SQ Fixo;" + campo_f(sq, 10, 4),
+                                  "QM Fixo;" + campo_f(sq / (NB - 1), 10, 4),
+                                  "Residuos "};
+  for (const auto& reg : e.registros) {
+    std::string rotulo = reg.codigo + ";" + e.clones[reg.clone - 1] + ";" + e.blocos[reg.bloco - 1];
+    if (reg.arvore >= 1) rotulo += ";" + std::string(6, ' ') + std::to_string(reg.arvore);
+    dev.push_back(rotulo + ";" + campo_f(reg.y - r.sol[r.oa + reg.clone - 1] - r.sol[reg.bloco - 1], 10, 4));
+  }
+  EXPECT_EQ(linhas(pasta + "/terceiro_V000001.Dev"), dev);
+  EXPECT_NEAR(DEVIANCE, L, 1e-8);
+  EXPECT_NEAR(MEDIAGERAL, media, 1e-10);
+  std::filesystem::remove_all(pasta);
+}
+
+// REML at convergence: the estimates maximise the dense REML likelihood of the model with the
+// additive, third and (second case) dominance covariances, and the deviance is that -2 log L
+// less the log-determinants of the covariance matrices. The proportions end at the shares of the
+// components in their total.
+TEST(TerceiroReml, OtimoDaVerossimilhancaDensa) {
+  // A seed whose data put every component inside the parameter space in both cases.
+  const unsigned SEMENTE = 6;
+  struct Caso {
+    double h2g;
+    double relaxacao;
+  };
+  for (const Caso caso : {Caso{0.3, 0.5}, Caso{0.45, 0.0}}) {
+    SCOPED_TRACE(caso.h2g);
+    const std::string pasta = pasta_temporaria();
+    Ensaio e = ensaio_dez(pasta, SEMENTE);
+    e.h2g = caso.h2g;
+    e.relaxacao = caso.relaxacao;
+    e.tolerancia = 1.0e-12;
+    preparar3(e, 0.15);
+    ConsoleDesviado console("");
+    double coefz = 1.0, coeffamilia = 1.0;
+    SOLUCAO_128::PROBLEMASOLUCAO_128(coefz, coeffamilia, e.arqnome, 8, plataforma::Saida::console());
+    ASSERT_LT(SOLUCAO_128::ITERACOESREALIZADAS, 5000);
+    using namespace COMPONENTESVARIANCIA;
+    const bool dom = caso.h2g != 0.3;
+    const double s2a = VARADITIVA, s2d = VARDOMINANCIA, s2p = VARFATOR5, s2e = VARRESIDUAL;
+    ASSERT_GT(s2a, 0.0);
+    ASSERT_GT(s2p, 0.0);
+    ASSERT_GT(s2e, 0.0);
+    if (dom) {
+      ASSERT_GT(s2d, 0.0);
+    } else {
+      EXPECT_EQ(s2d, 0.0);
+    }
+    const Densa G = matriz_genomica(e, false), D = matriz_genomica(e, true), GG = quadrado(G);
+    auto m2l = [&](double a, double d, double p, double r) {
+      std::vector<std::pair<double, const Densa*>> ef = {{a, &G}, {p, &GG}};
+      if (dom) ef.push_back({d, &D});
+      return menos2logl(e, ef, r);
+    };
+    const double otimo = m2l(s2a, s2d, s2p, s2e);
+    for (int k = 0; k < 4; ++k) {
+      if (k == 1 && !dom) continue;
+      for (double fator : {0.995, 1.005}) {
+        double v[4] = {s2a, s2d, s2p, s2e};
+        v[k] *= fator;
+        EXPECT_GT(m2l(v[0], v[1], v[2], v[3]), otimo) << k << " " << fator;
+      }
+    }
+    const int NF = 10;
+    const double ld = logdet(G, NF) + logdet(GG, NF) + (dom ? logdet(D, NF) : 0.0);
+    EXPECT_NEAR(DEVIANCE + ld, otimo, 1e-7);
+    const double V = s2a + s2d + s2p + s2e;
+    EXPECT_NEAR(PARAMETROS::H2A, s2a / V, 1e-9);
+    EXPECT_NEAR(PARAMETROS::H2G, (s2a + s2d) / V, 1e-9);
+    EXPECT_NEAR(PARAMETROS::C2FATOR5, s2p / V, 1e-9);
+    std::filesystem::remove_all(pasta);
   }
 }
