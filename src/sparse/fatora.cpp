@@ -433,13 +433,13 @@ bool numerica_rapida() {
     fatorar_denso(F.denso.data(), m, diag.data() + k0, &pivo_denso, &ctx);
   }
 
-  if (!F.denso_completo) {
-    bool tudo_finito = true;
-    for (std::int32_t i = 1; i <= N && tudo_finito; ++i) tudo_finito = finito(F.dinv[i]) && finito(diag[i]);
-    for (std::size_t t = 0; t < F.val.size() && tudo_finito; ++t) tudo_finito = finito(F.val[t]);
-    for (std::size_t t = 0; t < F.denso.size() && tudo_finito; ++t) tudo_finito = finito(F.denso[t]);
-    if (!tudo_finito) return false;
-  }
+  bool tudo_finito = true;
+  for (std::int32_t i = 1; i <= N && tudo_finito; ++i) tudo_finito = finito(F.dinv[i]) && finito(diag[i]);
+  for (std::size_t t = 0; t < F.val.size() && tudo_finito; ++t) tudo_finito = finito(F.val[t]);
+  for (std::size_t t = 0; t < F.denso.size() && tudo_finito; ++t) tudo_finito = finito(F.denso[t]);
+  if (!tudo_finito && !F.denso_completo) return false;
+  F.finito = tudo_finito;
+  F.posicao = pos;
 
   // The phase stands: warnings, reciprocal pivots and negated multipliers go into Y.
   for (const Aviso& a : avisos) {
@@ -462,6 +462,7 @@ bool numerica_rapida() {
     if (comprimento > 0) std::memmove(F.denso.data() + F.deslocamento(j), F.denso.data() + j * m + j + 1, sizeof(double) * comprimento);
   }
   F.denso.resize(static_cast<std::size_t>(F.deslocamento(m)));
+  F.versao += 1;
   F.valido = true;
   return true;
 }

@@ -28,6 +28,9 @@ inline double magnitude(double x) { return std::sqrt(x * x); }
 
 // When true, FATORA, SIMULA and RESOLV run the plain linked-list transcriptions below.
 extern bool TRANSCRICAO_SIMPLES;
+// When true (the default), a run of unit vectors e_c, e_c+1, ... solved in turn is answered from
+// blocks of solutions computed together, one sweep of the factor per block.
+extern bool RESOLUCAO_EM_BLOCO;
 
 void FATORA_SIMPLES();
 void SIMULA_SIMPLES();
@@ -75,7 +78,10 @@ struct FatorCompacto {
   std::int32_t k0 = 1;
   std::int64_t m = 0;
   bool denso_completo = true;      // the dense block holds no coefficient outside the pattern
-  std::vector<std::int32_t> seq;   // equation at each position
+  bool finito = false;             // every reciprocal pivot and multiplier is finite
+  std::uint64_t versao = 0;        // changes with every factorization
+  std::vector<std::int32_t> seq;
+  std::vector<std::int32_t> posicao;  // position of each equation   // equation at each position
   std::vector<double> dinv;        // reciprocal pivot at each position
   std::vector<std::int64_t> ini;   // start of each sparse row in pos/val (ini[k0] = end)
   std::vector<std::int32_t> pos;

@@ -1,5 +1,7 @@
 // Solves and determinant on the factor that FATORA leaves in Y.
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "sparse/fatoracao.h"
@@ -8,9 +10,22 @@
 namespace FATORACAO::interno {
 
 bool TRANSCRICAO_SIMPLES = false;
+bool RESOLUCAO_EM_BLOCO = true;
 
 namespace {
 std::vector<double> x_trabalho;
+
+// Solutions of unit vectors computed ahead on the factor of version `versao`: equations
+// primeira .. primeira + quantas - 1, each column in equation order.
+struct Antecipadas {
+  std::uint64_t versao = 0;
+  std::int32_t primeira = 0;
+  std::int32_t quantas = 0;
+  std::int32_t ultimo = 0;  // the last unit vector solved on this factor (0: none, or broken run)
+  std::vector<double> colunas;
+  std::vector<double> x;  // work block, position by position, `quantas` values each
+};
+Antecipadas ANTECIPADAS;
 
 // s + sum of v[i] * x[i] over [ini, fim), the terms gathered in four partial sums.
 inline double somar_produtos(double s, const double* __restrict v, const double* __restrict x, std::int64_t ini,
@@ -28,8 +43,158 @@ inline double somar_produtos(double s, const double* __restrict v, const double*
 }
 }  // namespace
 
+namespace {
+
+// Columns solved together: as many as keep the work block within about half a megabyte.
+std::int32_t largura_bloco(std::int32_t N) {
+  const std::int64_t q = 65536 / std::max<std::int64_t>(N, 1);
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(q, 4, 32));
+}
+
+// The index c when YSOLUCAO(1..N) is the unit vector e_c, otherwise 0.
+std::int32_t vetor_unitario(std::int32_t N) {
+  std::int32_t c = 0;
+  const double* ys = YSOLUCAO.dados() - 1;
+  for (std::int32_t i = 1; i <= N; ++i) {
+    if (ys[i] == 0.0) continue;
+    if (c != 0 || ys[i] != 1.0) return 0;
+    c = i;
+  }
+  return c;
+}
+
+// Solves the unit vectors of equations c0 .. c0 + q - 1 together: the same operations as one solve
+// per vector (forward additions in pivot order, backward sums in the same four partial sums), each
+// column of the factor read once for the whole block. Only for a factor with finite values, where
+// adding a product with a zero entry changes nothing but the sign of a zero.
+void resolver_bloco(const FatorCompacto& F, std::int32_t c0, std::int32_t q) {
+  Antecipadas& A = ANTECIPADAS;
+  const std::int32_t N = F.n;
+  const std::int32_t k0 = F.k0;
+  const std::int64_t m = F.m;
+  const std::size_t Q = static_cast<std::size_t>(q);
+  A.x.assign((static_cast<std::size_t>(N) + 1) * Q, 0.0);
+  double* X = A.x.data();
+  std::int32_t pmin = N + 1;
+  for (std::int32_t r = 0; r < q; ++r) {
+    const std::int32_t p = F.posicao[c0 + r];
+    X[p * Q + r] = 1.0;
+    pmin = std::min(pmin, p);
+  }
+  std::vector<double> bb(Q), a0(Q), a1(Q), a2(Q), a3(Q);
+  const double* D = F.denso.data();
+
+  for (std::int32_t k = pmin; k <= N; ++k) {
+    double* xk = X + k * Q;
+    bool algum = false;
+    for (std::size_t r = 0; r < Q; ++r) {
+      const double b = xk[r];
+      if (b != 0.0) {
+        bb[r] = b;
+        xk[r] = F.dinv[k] * b;
+        algum = true;
+      } else {
+        bb[r] = 0.0;
+      }
+    }
+    if (!algum) continue;
+    if (k < k0) {
+      for (std::int64_t t = F.ini[k]; t < F.ini[k + 1]; ++t) {
+        double* xt = X + static_cast<std::size_t>(F.pos[t]) * Q;
+        const double v = F.val[t];
+        for (std::size_t r = 0; r < Q; ++r) xt[r] = xt[r] + v * bb[r];
+      }
+    } else {
+      const std::int64_t j = k - k0;
+      const double* col = D + F.deslocamento(j);
+      const std::int64_t comprimento = m - 1 - j;
+      for (std::int64_t t = 0; t < comprimento; ++t) {
+        double* xt = X + static_cast<std::size_t>(k + 1 + t) * Q;
+        const double v = col[t];
+        for (std::size_t r = 0; r < Q; ++r) xt[r] = xt[r] + v * bb[r];
+      }
+    }
+  }
+  for (std::int64_t j = m - 1; j >= 0; --j) {
+    const std::int64_t k = k0 + j;
+    const double* col = D + F.deslocamento(j);
+    const std::int64_t comprimento = m - 1 - j;
+    std::fill(a0.begin(), a0.end(), 0.0);
+    std::fill(a1.begin(), a1.end(), 0.0);
+    std::fill(a2.begin(), a2.end(), 0.0);
+    std::fill(a3.begin(), a3.end(), 0.0);
+    const double* base = X + static_cast<std::size_t>(k + 1) * Q;
+    std::int64_t t = 0;
+    for (; t + 4 <= comprimento; t += 4) {
+      const double* x0 = base + static_cast<std::size_t>(t) * Q;
+      const double v0 = col[t], v1 = col[t + 1], v2 = col[t + 2], v3 = col[t + 3];
+      for (std::size_t r = 0; r < Q; ++r) {
+        a0[r] = a0[r] + v0 * x0[r];
+        a1[r] = a1[r] + v1 * x0[Q + r];
+        a2[r] = a2[r] + v2 * x0[2 * Q + r];
+        a3[r] = a3[r] + v3 * x0[3 * Q + r];
+      }
+    }
+    for (; t < comprimento; ++t) {
+      const double* xt = base + static_cast<std::size_t>(t) * Q;
+      const double v = col[t];
+      for (std::size_t r = 0; r < Q; ++r) a0[r] = a0[r] + v * xt[r];
+    }
+    double* xk = X + static_cast<std::size_t>(k) * Q;
+    for (std::size_t r = 0; r < Q; ++r) xk[r] = xk[r] + ((a0[r] + a1[r]) + (a2[r] + a3[r]));
+  }
+  for (std::int32_t i = k0 - 1; i >= 1; --i) {
+    double* xi = X + static_cast<std::size_t>(i) * Q;
+    for (std::int64_t t = F.ini[i]; t < F.ini[i + 1]; ++t) {
+      const double* xt = X + static_cast<std::size_t>(F.pos[t]) * Q;
+      const double v = F.val[t];
+      for (std::size_t r = 0; r < Q; ++r) xi[r] = xi[r] + v * xt[r];
+    }
+  }
+
+  A.colunas.resize(Q * static_cast<std::size_t>(N));
+  for (std::int32_t p = 1; p <= N; ++p) {
+    const std::size_t e = static_cast<std::size_t>(F.seq[p]) - 1;
+    for (std::size_t r = 0; r < Q; ++r) A.colunas[r * static_cast<std::size_t>(N) + e] = X[p * Q + r];
+  }
+  A.primeira = c0;
+  A.quantas = q;
+}
+
+// Answers a unit vector from the solutions computed ahead, computing the next block when the
+// vectors come in increasing order; false when the ordinary solve must run.
+bool resolver_antecipado(const FatorCompacto& F) {
+  Antecipadas& A = ANTECIPADAS;
+  const std::int32_t N = F.n;
+  if (A.versao != F.versao) {
+    A.versao = F.versao;
+    A.primeira = A.quantas = A.ultimo = 0;
+  }
+  const std::int32_t c = vetor_unitario(N);
+  if (c == 0) {
+    A.ultimo = 0;
+    return false;
+  }
+  const bool no_bloco = c >= A.primeira && c < A.primeira + A.quantas;
+  if (!no_bloco) {
+    if (A.ultimo == 0 || A.ultimo != c - 1) {
+      A.ultimo = c;
+      return false;
+    }
+    resolver_bloco(F, c, std::min(largura_bloco(N), N - c + 1));
+  }
+  const double* col = A.colunas.data() + static_cast<std::size_t>(c - A.primeira) * static_cast<std::size_t>(N);
+  double* ys = YSOLUCAO.dados();
+  for (std::int32_t i = 0; i < N; ++i) ys[i] = col[i];
+  A.ultimo = c;
+  return true;
+}
+
+}  // namespace
+
 // The solve on the compact copy of the factor, in elimination positions: forward pass with the
 // same zero test and the same order of additions as on the linked rows, backward pass by rows.
+// A run of unit vectors in increasing order is answered from blocks solved together.
 void RESOLV_RAPIDA() {
   const FatorCompacto& F = FATOR;
   if (!F.valido || F.n != NEQUACOES) {
@@ -47,6 +212,7 @@ void RESOLV_RAPIDA() {
       }
     }
   }
+  if (RESOLUCAO_EM_BLOCO && F.finito && resolver_antecipado(F)) return;
   const std::int32_t k0 = F.k0;
   const std::int64_t m = F.m;
   x_trabalho.resize(static_cast<std::size_t>(N) + 1);

@@ -172,3 +172,70 @@ TEST(Inversa, MatrizAleatoriaContraCholesky) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace teste_esparso;
+
+// Columns of the inverse by unit vectors in the given order, plus a general right-hand side
+// solved at `intercalar` (0: none).
+std::vector<std::vector<double>> colunas_inversa(int n, const std::vector<int>& ordem, int intercalar) {
+  std::vector<std::vector<double>> r(n + 1);
+  int contador = 0;
+  for (int c : ordem) {
+    if (++contador == intercalar) {
+      for (int i = 1; i <= n; ++i) YSOLUCAO(i) = 0.5 * i;
+      RESOLV();
+    }
+    for (int i = 1; i <= n; ++i) YSOLUCAO(i) = i == c ? 1.0 : 0.0;
+    RESOLV();
+    r[c].assign(YSOLUCAO.dados(), YSOLUCAO.dados() + n);
+  }
+  return r;
+}
+
+// Unit vectors answered from blocks solved together give the numbers of one solve per vector,
+// whatever the order of the calls and with other solves and factorizations in between.
+TEST(Resolv, BlocosDeVetoresUnitariosIguaisAUmAUm) {
+  ArquivoErro erro;
+  std::vector<Densa> sistemas = {aleatoria_spd(70, 1.0, 3), aleatoria_spd(130, 0.04, 4), aleatoria_spd(9, 0.5, 5)};
+  for (const Densa& M : sistemas) {
+    const int n = M.n;
+    std::vector<int> crescente, decrescente, do_meio;
+    for (int c = 1; c <= n; ++c) crescente.push_back(c);
+    for (int c = n; c >= 1; --c) decrescente.push_back(c);
+    for (int c = n / 2; c <= n; ++c) do_meio.push_back(c);
+    montar(M);
+    FATORA();
+    FATORACAO::interno::RESOLUCAO_EM_BLOCO = false;
+    const auto referencia = colunas_inversa(n, crescente, 0);
+    FATORACAO::interno::RESOLUCAO_EM_BLOCO = true;
+    struct Caso {
+      std::vector<int> ordem;
+      int intercalar;
+      bool refatorar;
+    };
+    const std::vector<Caso> casos = {{crescente, 0, false}, {decrescente, 0, false}, {crescente, n / 3 + 2, false},
+                                     {do_meio, 0, true}, {crescente, 0, true}};
+    for (const auto& caso : casos) {
+      if (caso.refatorar) {
+        SOLUCAO::MATRIZCOPIAR();
+        FATORA();
+      }
+      const auto obtido = colunas_inversa(n, caso.ordem, caso.intercalar);
+      for (int c : caso.ordem)
+        for (int i = 0; i < n; ++i) ASSERT_EQ(obtido[c][i], referencia[c][i]) << "n " << n << " coluna " << c;
+    }
+    // A new system of another order replaces the solutions computed ahead.
+    montar(aleatoria_spd(n, 0.3, 99));
+    FATORA();
+    FATORACAO::interno::RESOLUCAO_EM_BLOCO = false;
+    const auto outra = colunas_inversa(n, crescente, 0);
+    FATORACAO::interno::RESOLUCAO_EM_BLOCO = true;
+    const auto outra_bloco = colunas_inversa(n, crescente, 0);
+    for (int c = 1; c <= n; ++c)
+      for (int i = 0; i < n; ++i) ASSERT_EQ(outra_bloco[c][i], outra[c][i]);
+  }
+}
+
+}  // namespace
