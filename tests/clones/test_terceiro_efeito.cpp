@@ -588,3 +588,165 @@ TEST(TerceiroReml, OtimoDaVerossimilhancaDensa) {
     std::filesystem::remove_all(pasta);
   }
 }
+
+namespace {
+
+// The values a run leaves for the family file and the reports.
+struct Ajuste {
+  std::vector<double> A, D, P, FAMDIAG;
+  double Va, Vd, Vp, Ve, deviance, media;
+  int iteracoes;
+};
+Ajuste ajuste(int NF, int iteracoes) {
+  using namespace COMPONENTESVARIANCIA;
+  Ajuste a{};
+  for (int f = 1; f <= NF; ++f) {
+    a.A.push_back(SOLUCOES::A(f));
+    a.D.push_back(SOLUCOES::D(f));
+    a.P.push_back(SOLUCOES::P(f));
+    a.FAMDIAG.push_back(RESULTADOSFAMILIA::FAMDIAGC22(f));
+  }
+  a.Va = VARADITIVA;
+  a.Vd = VARDOMINANCIA;
+  a.Vp = VARFATOR5;
+  a.Ve = VARRESIDUAL;
+  a.deviance = DEVIANCE;
+  a.media = MEDIAGERAL;
+  a.iteracoes = iteracoes;
+  return a;
+}
+
+}  // namespace
+
+// Code 9 with the AA matrix equal to G o G (as the matrix reader leaves it in AA1) fits what code
+// 8 fits, iteration for iteration; code 9 also leaves the within-clone variance of the residuals
+// y - A - B of every clone and the ratio VARADITIVA / (VARADITIVA + that variance), the total
+// variance V for a clone with a single record.
+TEST(TerceiroCodigo9, ReproduzCodigo8) {
+  const std::string pasta = pasta_temporaria();
+  Ensaio e = ensaio_dez(pasta, 6);
+  e.relaxacao = 0.5;
+  e.tolerancia = 1.0e-9;
+  e.registros.erase(e.registros.end() - 3, e.registros.end());  // clone 10 keeps one record
+  const int NF = 10;
+  double coefz = 1.0, coeffamilia = 1.0;
+  ConsoleDesviado console("");
+
+  preparar3(e, 0.15);
+  SOLUCAO_128::PROBLEMASOLUCAO_128(coefz, coeffamilia, e.arqnome, 8, plataforma::Saida::console());
+  const Ajuste oito = ajuste(NF, SOLUCAO_128::ITERACOESREALIZADAS);
+  const auto efe8 = linhas(pasta + "/dez_V000001.Efe");
+  const auto dev8 = linhas(pasta + "/dez_V000001.Dev");
+  ASSERT_LT(oito.iteracoes, 5000);
+
+  e.modelo = 9;
+  preparar3(e, 0.15);
+  copiar_matriz(quadrado(matriz_genomica(e, false)), NF, INVERSASRARIRADUS::AA1);
+  SOLUCAO_129::PROBLEMASOLUCAO_129(coefz, coeffamilia, e.arqnome, 9, plataforma::Saida::console());
+  const Ajuste nove = ajuste(NF, SOLUCAO_129::ITERACOESREALIZADAS);
+
+  EXPECT_EQ(nove.iteracoes, oito.iteracoes);
+  EXPECT_NEAR(nove.Va, oito.Va, 1e-8);
+  EXPECT_NEAR(nove.Vd, oito.Vd, 1e-8);
+  EXPECT_NEAR(nove.Vp, oito.Vp, 1e-8);
+  EXPECT_NEAR(nove.Ve, oito.Ve, 1e-8);
+  EXPECT_NEAR(nove.deviance, oito.deviance, 1e-7);
+  EXPECT_NEAR(nove.media, oito.media, 1e-9);
+  for (int f = 0; f < NF; ++f) {
+    EXPECT_NEAR(nove.A[f], oito.A[f], 1e-8);
+    EXPECT_NEAR(nove.D[f], oito.D[f], 1e-8);
+    EXPECT_NEAR(nove.P[f], oito.P[f], 1e-8);
+    EXPECT_NEAR(nove.FAMDIAG[f], oito.FAMDIAG[f], 1e-9);
+  }
+  EXPECT_EQ(linhas(pasta + "/dez_V000001.Efe"), efe8);
+  EXPECT_EQ(linhas(pasta + "/dez_V000001.Dev"), dev8);
+
+  using namespace COMPONENTESVARIANCIA;
+  const double V = VARADITIVA + VARDOMINANCIA + VARFATOR5 + VARRESIDUAL;
+  for (int f = 1; f <= NF; ++f) {
+    std::vector<double> x;
+    for (const auto& r : e.registros)
+      if (r.clone == f) x.push_back(r.y - SOLUCOES::A(f) - SOLUCOES::B(r.bloco));
+    if (x.size() == 1) {
+      EXPECT_DOUBLE_EQ(RESULTADOSFAMILIA::VARFAM(f), V);
+      EXPECT_DOUBLE_EQ(RESULTADOSFAMILIA::H2FAM_I(f), VARADITIVA / V);
+      continue;
+    }
+    double m = 0.0, s = 0.0;
+    for (double v : x) m += v / x.size();
+    for (double v : x) s += (v - m) * (v - m);
+    const double varfam = s / (x.size() - 1);
+    EXPECT_NEAR(RESULTADOSFAMILIA::VARFAM(f), varfam, 1e-10);
+    EXPECT_NEAR(RESULTADOSFAMILIA::H2FAM_I(f), VARADITIVA / (VARADITIVA + varfam), 1e-10);
+  }
+  std::filesystem::remove_all(pasta);
+}
+
+// A proportion that becomes NaN ends the iteration at once with one line naming it, the files are
+// still written and the run is flagged; the end of input at the prompt counts as "n" (code 9).
+TEST(TerceiroReml, NaNEFimDaEntradaNaPergunta) {
+  const std::string pasta = pasta_temporaria();
+  Ensaio e = ensaio_seis(pasta);
+  e.c2fator4 = std::numeric_limits<double>::quiet_NaN();
+  preparar3(e, 0.15);
+  double coefz = 1.0, coeffamilia = 1.0;
+  {
+    ConsoleDesviado console("");
+    SOLUCAO_128::PROBLEMASOLUCAO_128(coefz, coeffamilia, e.arqnome, 8, plataforma::Saida::console());
+    EXPECT_TRUE(SOLUCAO_126::AJUSTE_NAN);
+    EXPECT_EQ(SOLUCAO_128::ITERACOESREALIZADAS, 1);
+    EXPECT_EQ(console.saida.str().find(" Propor\xE7\xE3o de vari\xE2ncia NaN na itera\xE7\xE3o 1; itera\xE7\xE3o encerrada\n"),
+              0u)
+        << console.saida.str();
+    EXPECT_TRUE(std::filesystem::exists(pasta + "/terceiro_V000001.Efe"));
+    EXPECT_TRUE(std::filesystem::exists(pasta + "/terceiro_V000001.Dev"));
+  }
+  e = ensaio_seis(pasta);
+  e.modelo = 9;
+  e.tolerancia = -1.0;
+  preparar3(e, 0.15);
+  copiar_matriz(quadrado(matriz_genomica(e, false)), 6, INVERSASRARIRADUS::AA1);
+  {
+    ConsoleDesviado console("");
+    SOLUCAO_129::PROBLEMASOLUCAO_129(coefz, coeffamilia, e.arqnome, 9, plataforma::Saida::console());
+    EXPECT_FALSE(SOLUCAO_126::AJUSTE_NAN);
+    EXPECT_EQ(SOLUCAO_129::ITERACOESREALIZADAS, 5000);
+    EXPECT_NE(console.saida.str().find("\n 5000 itera\xE7\xF5" "es ! Continuar ? \n 5000 "), std::string::npos);
+  }
+  std::filesystem::remove_all(pasta);
+}
+
+// No residual degree of freedom, or no clone: a message and exit status 1 before any matrix.
+TEST(TerceiroReml, SemGrausDeLiberdadeOuSemClones) {
+  const std::string pasta = pasta_temporaria();
+  Ensaio poucos = ensaio_seis(pasta);
+  poucos.registros.resize(2);
+  Ensaio nenhum = ensaio_seis(pasta);
+  nenhum.clones.clear();
+  nenhum.genotipos.clear();
+  for (auto& r : nenhum.registros) r.clone = 0;
+  for (int modelo : {8, 9}) {
+    for (Ensaio* e : {&poucos, &nenhum}) {
+      e->modelo = modelo;
+      preparar3(*e, 0.15);
+      std::ostringstream erro;
+      plataforma::redirecionar_erro(&erro);
+      double coefz = 1.0, coeffamilia = 1.0;
+      int status = 0;
+      try {
+        if (modelo == 8) {
+          SOLUCAO_128::PROBLEMASOLUCAO_128(coefz, coeffamilia, e->arqnome, 8, plataforma::Saida::console());
+        } else {
+          SOLUCAO_129::PROBLEMASOLUCAO_129(coefz, coeffamilia, e->arqnome, 9, plataforma::Saida::console());
+        }
+      } catch (const plataforma::Parada& p) {
+        status = p.status;
+      }
+      plataforma::redirecionar_erro(nullptr);
+      EXPECT_EQ(status, 1);
+      EXPECT_NE(erro.str().find("Modelo de clones"), std::string::npos) << erro.str();
+      EXPECT_FALSE(std::filesystem::exists(pasta + "/terceiro_V000001.Efe"));
+    }
+  }
+  std::filesystem::remove_all(pasta);
+}
