@@ -239,19 +239,24 @@ namespace SOLUCAO_128 {
 SOLUCAO_126::ESQUEMAEQUACOES ESQUEMA;
 std::int32_t ITERACOESREALIZADAS = 0;
 
+// Layout fixed on the proportions as they stand, cross-products and A assembled once.
 void MATRIZMONTAR_128(int MODELO, double COEFZ) {
   ESQUEMA = SOLUCAO_126::DEFINIR_ESQUEMA(MODELO);
   SOLUCAO_126::MONTAR_EQUACOES(ESQUEMA, COEFZ);
 }
 
+// Y := A plus the ratios times A1, D1, AA1 on the blocks of the assembled layout.
 void MATRIZREMONTAR_128(int /*MODELO*/) { SOLUCAO_126::REMONTAR_EQUACOES(ESQUEMA); }
 
+// One factorization, the solutions and the EM updates, the third effect's trace last.
 void SISTEMASOLUCAO_128(int /*MODELO*/) { resolver(ESQUEMA); }
 
+// Residuals, determinant, log-likelihood and DEVIANCE on the factor of the iteration.
 void CALCULADESVIOS_128(int /*MODELO*/, double COEFZ, double& DET, double& LOGDET, double& LOGL, double& DESVIOS) {
   SOLUCAO_126::DESVIOS_VEROSSIMILHANCA(ESQUEMA, COEFZ, DET, LOGDET, LOGL, DESVIOS);
 }
 
+// The code-8 run (see the header); the main program passes COEFZ = COEFFAMILIA = 1 and MODELO 8.
 void PROBLEMASOLUCAO_128(double& COEFZ, double& COEFFAMILIA, const std::string& ARQNOME, int MODELO,
                          plataforma::Saida& /*UNIDADERES*/) {
   SOLUCAO_126::AJUSTE_NAN = false;
@@ -276,19 +281,24 @@ namespace SOLUCAO_129 {
 SOLUCAO_126::ESQUEMAEQUACOES ESQUEMA;
 std::int32_t ITERACOESREALIZADAS = 0;
 
+// Layout fixed on the proportions as they stand, cross-products and A assembled once.
 void MATRIZMONTAR_129(int MODELO, double COEFZ) {
   ESQUEMA = SOLUCAO_126::DEFINIR_ESQUEMA(MODELO);
   SOLUCAO_126::MONTAR_EQUACOES(ESQUEMA, COEFZ);
 }
 
+// Y := A plus the ratios times A1, D1, AA1 on the blocks of the assembled layout.
 void MATRIZREMONTAR_129(int /*MODELO*/) { SOLUCAO_126::REMONTAR_EQUACOES(ESQUEMA); }
 
+// One factorization, the solutions and the EM updates, the third effect's trace last.
 void SISTEMASOLUCAO_129(int /*MODELO*/) { resolver(ESQUEMA); }
 
+// Residuals, determinant, log-likelihood and DEVIANCE on the factor of the iteration.
 void CALCULADESVIOS_129(int /*MODELO*/, double COEFZ, double& DET, double& LOGDET, double& LOGL, double& DESVIOS) {
   SOLUCAO_126::DESVIOS_VEROSSIMILHANCA(ESQUEMA, COEFZ, DET, LOGDET, LOGL, DESVIOS);
 }
 
+// The code-9 run (see the header); AA1 holds the AA matrix read from its file on entry.
 void PROBLEMASOLUCAO_129(double& COEFZ, double& COEFFAMILIA, const std::string& ARQNOME, int MODELO,
                          plataforma::Saida& /*UNIDADERES*/) {
   using namespace RESULTADOSFAMILIA;

@@ -795,97 +795,97 @@ TEST(TerceiroExecucao, Codigo9ComArquivoAAReproduzCodigo8) {
   // The second trial gives inverse matrices with an entry exactly 0 whose mirror is not: the
   // run must still end normally (it reaches the continuation prompt, answered by end of input).
   for (const std::string subpasta : {"", "assimetrica/"}) {
-  SCOPED_TRACE(subpasta);
-  const std::string pasta = pasta_temporaria();
-  const std::string origem = std::string(VORNACE_FIXTURES) + "/clones/fixtures/terceiro/" + subpasta;
-  for (const char* f : {"ensaio.txt", "geno.txt"}) std::filesystem::copy_file(origem + f, pasta + "/" + f);
+    SCOPED_TRACE(subpasta);
+    const std::string pasta = pasta_temporaria();
+    const std::string origem = std::string(VORNACE_FIXTURES) + "/clones/fixtures/terceiro/" + subpasta;
+    for (const char* f : {"ensaio.txt", "geno.txt"}) std::filesystem::copy_file(origem + f, pasta + "/" + f);
 
-  Ensaio g;
-  g.genotipos = ler_genotipos(pasta + "/geno.txt");
-  const int NF = static_cast<int>(g.genotipos.size());
-  const Densa GG = quadrado(matriz_genomica(g, false));
-  {
-    std::ofstream aa(pasta + "/aa.txt");
-    aa << "G o G\n";
-    char buf[40];
-    for (int i = 0; i < NF; ++i) {
-      for (int j = 0; j < NF; ++j) {
-        std::snprintf(buf, sizeof buf, "%.17g ", GG[i * NF + j]);
-        aa << buf;
+    Ensaio g;
+    g.genotipos = ler_genotipos(pasta + "/geno.txt");
+    const int NF = static_cast<int>(g.genotipos.size());
+    const Densa GG = quadrado(matriz_genomica(g, false));
+    {
+      std::ofstream aa(pasta + "/aa.txt");
+      aa << "G o G\n";
+      char buf[40];
+      for (int i = 0; i < NF; ++i) {
+        for (int j = 0; j < NF; ++j) {
+          std::snprintf(buf, sizeof buf, "%.17g ", GG[i * NF + j]);
+          aa << buf;
+        }
+        aa << "\n";
       }
-      aa << "\n";
     }
-  }
-  std::vector<std::string> efe, dev, fam, res;
-  for (int modelo : {8, 9}) {
-    SCOPED_TRACE(modelo);
-    const std::string par = "codigo" + std::to_string(modelo) + ".par";
-    escrever_parametros(pasta + "/" + par, modelo, modelo == 9 ? "aa.txt" : "nada.txt");
-    const std::string comando =
-        "cd " + pasta + " && " + VORNACE_EXE + " " + par + " < /dev/null > console" + std::to_string(modelo) + ".txt 2>&1";
-    const int status = std::system(comando.c_str());
-    ASSERT_EQ(WEXITSTATUS(status), 0) << comando;
-    const auto e = linhas(pasta + "/ensaio_V000001.Efe"), d = linhas(pasta + "/ensaio_V000001.Dev");
-    const auto f = linhas(pasta + "/ensaio_V000001.Fam"), r = relatorio(pasta + "/ensaio_V000001.Res");
-    ASSERT_FALSE(e.empty());
-    ASSERT_FALSE(r.empty());
-    if (modelo == 8) {
-      efe = e;
-      dev = d;
-      fam = f;
-      res = r;
-      continue;
+    std::vector<std::string> efe, dev, fam, res;
+    for (int modelo : {8, 9}) {
+      SCOPED_TRACE(modelo);
+      const std::string par = "codigo" + std::to_string(modelo) + ".par";
+      escrever_parametros(pasta + "/" + par, modelo, modelo == 9 ? "aa.txt" : "nada.txt");
+      const std::string comando = "cd " + pasta + " && " + VORNACE_EXE + " " + par + " < /dev/null > console" +
+                                  std::to_string(modelo) + ".txt 2>&1";
+      const int status = std::system(comando.c_str());
+      ASSERT_EQ(WEXITSTATUS(status), 0) << comando;
+      const auto e = linhas(pasta + "/ensaio_V000001.Efe"), d = linhas(pasta + "/ensaio_V000001.Dev");
+      const auto f = linhas(pasta + "/ensaio_V000001.Fam"), r = relatorio(pasta + "/ensaio_V000001.Res");
+      ASSERT_FALSE(e.empty());
+      ASSERT_FALSE(r.empty());
+      if (modelo == 8) {
+        efe = e;
+        dev = d;
+        fam = f;
+        res = r;
+        continue;
+      }
+      EXPECT_EQ(e, efe);
+      EXPECT_EQ(d, dev);
+      EXPECT_EQ(f, fam);
     }
-    EXPECT_EQ(e, efe);
-    EXPECT_EQ(d, dev);
-    EXPECT_EQ(f, fam);
-  }
 
-  // Report of code 9 mapped back onto the report of code 8.
-  const auto r9 = relatorio(pasta + "/ensaio_V000001.Res");
-  const auto registros = linhas(pasta + "/ensaio.txt");
-  std::vector<std::string> mapeado;
-  double h2g = 0.0, c2int = 0.0, rgloc = 0.0;
-  bool tabela = false;
-  for (const std::string& l : r9) {
-    const std::string rotulo = l.substr(0, 17);
-    if (rotulo == "   rgloc       = ") {
-      rgloc = std::stod(l.substr(17));
-      continue;
+    // Report of code 9 mapped back onto the report of code 8.
+    const auto r9 = relatorio(pasta + "/ensaio_V000001.Res");
+    const auto registros = linhas(pasta + "/ensaio.txt");
+    std::vector<std::string> mapeado;
+    double h2g = 0.0, c2int = 0.0, rgloc = 0.0;
+    bool tabela = false;
+    for (const std::string& l : r9) {
+      const std::string rotulo = l.substr(0, 17);
+      if (rotulo == "   rgloc       = ") {
+        rgloc = std::stod(l.substr(17));
+        continue;
+      }
+      if (rotulo == "   h2g         = ") h2g = std::stod(l.substr(17, 15));
+      if (rotulo == "   c2int       = ") c2int = std::stod(l.substr(17));
+      if (rotulo == "   Vint        = ") {
+        mapeado.push_back("   Vi          = " + l.substr(17));
+      } else if (rotulo == "   c2int       = ") {
+        mapeado.push_back("   c2i         = " + l.substr(17));
+      } else if (l.rfind("  Ordem   Clone   Local", 0) == 0) {
+        const std::string quarto = "      ge        gge";
+        ASSERT_EQ(l.substr(l.size() - quarto.size()), quarto);
+        mapeado.push_back("  Ordem   Clone" + l.substr(23, l.size() - 23 - quarto.size()) + "     iep         gt");
+        tabela = true;
+      } else if (tabela) {
+        // Local: the tree number of record j, j the clone's number in the genotype file.
+        const std::string codigo = l.substr(8, 7);
+        int j = 0;
+        for (int f = 1; f <= NF; ++f)
+          if (linhas(pasta + "/geno.txt")[f].substr(0, 7) == codigo) j = f;
+        ASSERT_GT(j, 0) << l;
+        std::istringstream in(registros[j]);
+        std::string t[6];
+        for (auto& x : t) in >> x;
+        EXPECT_EQ(std::stoi(l.substr(16, 7)), std::stoi(t[5])) << l;
+        mapeado.push_back(l.substr(0, 16) + l.substr(24));
+      } else {
+        mapeado.push_back(l);
+      }
     }
-    if (rotulo == "   h2g         = ") h2g = std::stod(l.substr(17, 15));
-    if (rotulo == "   c2int       = ") c2int = std::stod(l.substr(17));
-    if (rotulo == "   Vint        = ") {
-      mapeado.push_back("   Vi          = " + l.substr(17));
-    } else if (rotulo == "   c2int       = ") {
-      mapeado.push_back("   c2i         = " + l.substr(17));
-    } else if (l.rfind("  Ordem   Clone   Local", 0) == 0) {
-      const std::string quarto = "      ge        gge";
-      ASSERT_EQ(l.substr(l.size() - quarto.size()), quarto);
-      mapeado.push_back("  Ordem   Clone" + l.substr(23, l.size() - 23 - quarto.size()) + "     iep         gt");
-      tabela = true;
-    } else if (tabela) {
-      // Local: the tree number of record j, j the clone's number in the genotype file.
-      const std::string codigo = l.substr(8, 7);
-      int j = 0;
-      for (int f = 1; f <= NF; ++f)
-        if (linhas(pasta + "/geno.txt")[f].substr(0, 7) == codigo) j = f;
-      ASSERT_GT(j, 0) << l;
-      std::istringstream in(registros[j]);
-      std::string t[6];
-      for (auto& x : t) in >> x;
-      EXPECT_EQ(std::stoi(l.substr(16, 7)), std::stoi(t[5])) << l;
-      mapeado.push_back(l.substr(0, 16) + l.substr(24));
-    } else {
-      mapeado.push_back(l);
+    EXPECT_EQ(mapeado, res);
+    EXPECT_NEAR(rgloc, h2g / (c2int + h2g), 2e-6);
+    EXPECT_GT(c2int, 0.0);
+    if (subpasta.empty()) {
+      EXPECT_EQ(linhas(pasta + "/console9.txt").back().find(" 5000 "), std::string::npos);
     }
-  }
-  EXPECT_EQ(mapeado, res);
-  EXPECT_NEAR(rgloc, h2g / (c2int + h2g), 2e-6);
-  EXPECT_GT(c2int, 0.0);
-  if (subpasta.empty()) {
-    EXPECT_EQ(linhas(pasta + "/console9.txt").back().find(" 5000 "), std::string::npos);
-  }
-  std::filesystem::remove_all(pasta);
+    std::filesystem::remove_all(pasta);
   }
 }
