@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "clones/solucao_g_126.h"
+#include "genomic/solucao_126.h"
 #include "input/entradadados.h"
 #include "platform/console.h"
 #include "platform/parada.h"
@@ -86,6 +87,7 @@ int executar(const Caso& caso) {
     double coefz = 1.0, coeffamilia = 1.0;
     SOLUCAO_126::PROBLEMASOLUCAO_126(coefz, coeffamilia, PARAMETROS::ARQNOME, caso.modelo);
     const auto t2 = Relogio::now();
+    const int equacoes = FATORACAO::NEQUACOES;
 
     // One more iteration taken apart: refresh, factorization, one solve per clone.
     const auto r0 = Relogio::now();
@@ -104,6 +106,12 @@ int executar(const Caso& caso) {
     const auto r4 = Relogio::now();
     SOLUCAO_126::SISTEMASOLUCAO_126(caso.modelo);
     const auto r5 = Relogio::now();
+    double det = 0, logdet = 0, logl = 0, desvios = 0;
+    SOLUCAO_126::CALCULADESVIOS_126(caso.modelo, coefz, det, logdet, logl, desvios);
+    const auto r6 = Relogio::now();
+    // The additive-matrix step once more (it replaces the equations, so it comes last).
+    SOLUCAO_126::DETERMINAR_MATRIZ_A1_RARIRADU(caso.modelo, PARAMETROS::ARQNOME);
+    const auto r7 = Relogio::now();
 
     struct rusage uso;
     getrusage(RUSAGE_SELF, &uso);
@@ -111,13 +119,14 @@ int executar(const Caso& caso) {
     std::printf(
         "%-7s code %2d  clones %5d  equations %5d  iterations %5d  read %7.2f s  solver %8.2f s  "
         "total %8.2f s  peak %7.1f MB\n",
-        caso.nome, caso.modelo, nf, FATORACAO::NEQUACOES, iteracoes, segundos(t0, t1), segundos(t1, t2),
+        caso.nome, caso.modelo, nf, equacoes, iteracoes, segundos(t0, t1), segundos(t1, t2),
         segundos(t0, t2), uso.ru_maxrss / 1024.0);
     std::printf(
         "        per iteration (measured once): refresh %.4f s  FATORA %.4f s  %d unit solves %.4f s  "
-        "whole solve pass %.4f s  (solver time / iterations %.4f s)\n",
+        "refresh + solve pass %.4f s  likelihood %.4f s  (solver time / iterations %.4f s)\n",
         segundos(r0, r1), segundos(r1, r2), nf, segundos(r2, r3), segundos(r4, r5) + segundos(r3, r4),
-        iteracoes > 0 ? segundos(t1, t2) / iteracoes : 0.0);
+        segundos(r5, r6), iteracoes > 0 ? segundos(t1, t2) / iteracoes : 0.0);
+    std::printf("        set-up: additive matrix step (G, factorization, inverse) %.2f s\n", segundos(r6, r7));
     std::printf("        H2A %.6f  H2G %.6f  VARADITIVA %.6g  VARDOMINANCIA %.6g  VARRESIDUAL %.6g  DEVIANCE %.4f%s\n",
                 PARAMETROS::H2A, PARAMETROS::H2G, COMPONENTESVARIANCIA::VARADITIVA,
                 COMPONENTESVARIANCIA::VARDOMINANCIA, COMPONENTESVARIANCIA::VARRESIDUAL,

@@ -57,7 +57,7 @@ struct Caso {
 
 }  // namespace
 
-TEST(PassoSolucao, IgualAReferenciaDensa) {
+TEST(ClonePassoSolucao, IgualAReferenciaDensa) {
   const std::vector<Caso> casos = {
       {"aditivo", 6, 0.3, 0.3, 0.0, 0.0, false, 1.0},
       {"aditivo e dominancia", 6, 0.3, 0.45, 0.0, 0.0, false, 1.0},

@@ -149,7 +149,7 @@ double menos2logl(const Ensaio& e, const Densa& G, double s2a, double s2e) {
 // The assembled copy: counts per block on the block elements, ZZ(f,f) on the diagonals and on the
 // links between the additive and dominance equations of a clone, nothing for a clone without
 // records, symmetric and sorted rows, observations rounded once to single precision.
-TEST(Montagem, EquacoesNaCopiaMontada) {
+TEST(CloneMontagem, EquacoesNaCopiaMontada) {
   Ensaio e;
   e.modelo = 6;
   e.clones = {"C1", "C2", "C3"};
@@ -189,7 +189,7 @@ TEST(Montagem, EquacoesNaCopiaMontada) {
 
 // Fixed proportions on the two-clone trial, hand-computed: a = (-4/3, 4/3), b = (11, 17),
 // |C| = 12, y'e = 28/3, L = 28/3 + ln 12.
-TEST(Arquivos, EfeitosEDesviosLinhaALinha) {
+TEST(CloneArquivos, EfeitosEDesviosLinhaALinha) {
   const std::string pasta = pasta_temporaria();
   Ensaio e = ensaio_pequeno(pasta);
   e.reml = 'N';
@@ -239,7 +239,7 @@ TEST(Arquivos, EfeitosEDesviosLinhaALinha) {
 
 // Blocks numbered by the blocks written: with dominance the block effects are block 3; code 7
 // without plots puts its factor-4 levels in block 4. A single block gives QM Fixo 0/0.
-TEST(Arquivos, NumeracaoDosBlocosEQMFixoComUmBloco) {
+TEST(CloneArquivos, NumeracaoDosBlocosEQMFixoComUmBloco) {
   const std::string pasta = pasta_temporaria();
   Ensaio e = ensaio_pequeno(pasta);
   e.modelo = 7;
@@ -278,17 +278,19 @@ TEST(Arquivos, NumeracaoDosBlocosEQMFixoComUmBloco) {
 
 // At convergence the estimates maximise the dense REML likelihood, and the deviance printed is
 // that likelihood's -2 log L less ln|G| (the part the deviance leaves out).
-TEST(Reml, OtimoDaVerossimilhancaDensa) {
+TEST(CloneReml, OtimoDaVerossimilhancaDensa) {
   struct Caso {
     double relaxacao;
     char criterio;
+    double tolerancia;
   };
-  for (const Caso caso : {Caso{0.0, 'P'}, Caso{0.5, 'P'}}) {
-    SCOPED_TRACE(caso.relaxacao);
+  for (const Caso caso : {Caso{0.0, 'P', 1.0e-13}, Caso{0.5, 'P', 1.0e-13}, Caso{0.5, 'D', 1.0e-11}}) {
+    SCOPED_TRACE(std::string(1, caso.criterio) + " " + std::to_string(caso.relaxacao));
     const std::string pasta = pasta_temporaria();
     Ensaio e = ensaio_reml(pasta);
     e.relaxacao = caso.relaxacao;
     e.criterio = caso.criterio;
+    e.tolerancia = caso.tolerancia;
     preparar(e);
     ConsoleDesviado console("");
     double coefz = 1.0, coeffamilia = 1.0;
@@ -307,7 +309,7 @@ TEST(Reml, OtimoDaVerossimilhancaDensa) {
     inversa(G, 6, &ldg);
     EXPECT_NEAR(COMPONENTESVARIANCIA::DEVIANCE + ldg, otimo, 1e-7);
     // Proportions left at their EM values, the shares of the components.
-    EXPECT_NEAR(PARAMETROS::H2A, s2a / (s2a + s2e), 1e-10);
+    EXPECT_NEAR(PARAMETROS::H2A, s2a / (s2a + s2e), caso.criterio == 'D' ? 1e-5 : 1e-10);
     EXPECT_EQ(PARAMETROS::H2G, PARAMETROS::H2A);
     // The clone with a single record takes the total variance.
     EXPECT_DOUBLE_EQ(RESULTADOSFAMILIA::VARFAM(6), s2a + s2e);
@@ -317,7 +319,7 @@ TEST(Reml, OtimoDaVerossimilhancaDensa) {
 }
 
 // G the identity, one block, balanced: REML gives the one-way ANOVA estimates.
-TEST(Reml, AnovaComGIdentidade) {
+TEST(CloneReml, AnovaComGIdentidade) {
   const int k = 5, n = 4;
   Ensaio e;
   e.modelo = 6;
@@ -360,7 +362,7 @@ TEST(Reml, AnovaComGIdentidade) {
 
 // Prompt every 5000 iterations: "s" continues with the counter reset (the iteration line shows 0),
 // anything else or the end of input ends the iteration with the proportions updated.
-TEST(Reml, PerguntaACada5000Iteracoes) {
+TEST(CloneReml, PerguntaACada5000Iteracoes) {
   struct Caso {
     const char* respostas;
     int iteracoes;
@@ -390,7 +392,7 @@ TEST(Reml, PerguntaACada5000Iteracoes) {
 
 // A proportion that becomes NaN ends the iteration at once, with one line naming the iteration;
 // the files are still written and the run is flagged for a failing exit.
-TEST(Reml, ProporcaoNaNEncerraAIteracao) {
+TEST(CloneReml, ProporcaoNaNEncerraAIteracao) {
   const std::string pasta = pasta_temporaria();
   Ensaio e = ensaio_pequeno(pasta);
   e.c2fator4 = std::numeric_limits<double>::quiet_NaN();
@@ -410,7 +412,7 @@ TEST(Reml, ProporcaoNaNEncerraAIteracao) {
 }
 
 // No residual degree of freedom, or no clone: a message and exit status 1 before any matrix.
-TEST(Reml, SemGrausDeLiberdadeOuSemClones) {
+TEST(CloneReml, SemGrausDeLiberdadeOuSemClones) {
   const std::string pasta = pasta_temporaria();
   Ensaio um = ensaio_pequeno(pasta);
   um.blocos = {"B1", "B2", "B3", "B4"};
@@ -439,7 +441,7 @@ TEST(Reml, SemGrausDeLiberdadeOuSemClones) {
 }
 
 // Code 15 stops after the additive matrix: frequencies and A1 filled, no files, DEVIANCE untouched.
-TEST(Reml, Codigo15SoMatrizAditiva) {
+TEST(CloneReml, Codigo15SoMatrizAditiva) {
   const std::string pasta = pasta_temporaria();
   Ensaio e = ensaio_pequeno(pasta);
   e.modelo = 15;
