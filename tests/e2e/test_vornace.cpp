@@ -14,45 +14,17 @@
 
 #include <gtest/gtest.h>
 
+#include "e2e/apoio.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string ler(const fs::path& p) {
-  std::ifstream arquivo(p, std::ios::binary);
-  std::stringstream texto;
-  texto << arquivo.rdbuf();
-  return texto.str();
-}
-
-std::vector<std::string> linhas_de(const std::string& texto) {
-  std::vector<std::string> linhas;
-  std::istringstream fluxo(texto);
-  std::string linha;
-  while (std::getline(fluxo, linha)) linhas.push_back(linha);
-  return linhas;
-}
-
-void gravar(const fs::path& p, const std::string& texto) { std::ofstream(p, std::ios::binary) << texto; }
-
-struct Execucao {
-  int status = -1;  // exit status; 128 + signal when the process did not end normally
-  std::string saida;
-  std::string erro;
-};
-
-// Runs the program in `pasta` with the arguments, standard input from `entrada`.
-Execucao executar(const fs::path& pasta, const std::string& argumentos, const std::string& entrada = "") {
-  gravar(pasta / "_entrada.txt", entrada);
-  const std::string comando = "cd '" + pasta.string() + "' && '" + std::string(VORNACE_EXE) + "' " + argumentos +
-                              " < _entrada.txt > _saida.txt 2> _erro.txt";
-  const int w = std::system(comando.c_str());
-  Execucao e;
-  e.status = WIFEXITED(w) ? WEXITSTATUS(w) : 128 + (WIFSIGNALED(w) ? WTERMSIG(w) : 0);
-  e.saida = ler(pasta / "_saida.txt");
-  e.erro = ler(pasta / "_erro.txt");
-  return e;
-}
+using apoio::executar;
+using apoio::Execucao;
+using apoio::gravar;
+using apoio::ler;
+using apoio::linhas_de;
 
 // A parameter file of 24 records.
 struct Parametros {

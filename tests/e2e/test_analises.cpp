@@ -1,0 +1,466 @@
+// End-to-end runs of every analysis path of the vornace executable on small fixtures, in a temporary
+// folder: exit status, the files written, and numbers checked against dense solves of the model's
+// equations written here (marker effects, genomic clone values, association F tests), against the
+// rules of the marker filter, and against covariances and indices computed from the family files.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <numeric>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "e2e/apoio.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using apoio::executar;
+using apoio::Execucao;
+using apoio::gravar;
+using apoio::ler;
+using apoio::linhas_de;
+
+using Matriz = std::vector<std::vector<double>>;
+using Vetor = std::vector<double>;
+
+const fs::path FIXTURES = fs::path(VORNACE_FIXTURES) / "e2e" / "fixtures";
+
+// ---------------------------------------------------------------------------------------------
+// Dense linear algebra of the checks.
+
+// Inverse by Gauss-Jordan with partial pivoting; empty when a pivot is negligible.
+Matriz inversa(Matriz a) {
+  const std::size_t n = a.size();
+  Matriz r(n, Vetor(n, 0.0));
+  for (std::size_t i = 0; i < n; ++i) r[i][i] = 1.0;
+  for (std::size_t c = 0; c < n; ++c) {
+    std::size_t p = c;
+    for (std::size_t i = c + 1; i < n; ++i)
+      if (std::fabs(a[i][c]) > std::fabs(a[p][c])) p = i;
+    if (std::fabs(a[p][c]) < 1e-10) return {};
+    std::swap(a[p], a[c]);
+    std::swap(r[p], r[c]);
+    const double piv = a[c][c];
+    for (std::size_t j = 0; j < n; ++j) {
+      a[c][j] /= piv;
+      r[c][j] /= piv;
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+      if (i == c || a[i][c] == 0.0) continue;
+      const double f = a[i][c];
+      for (std::size_t j = 0; j < n; ++j) {
+        a[i][j] -= f * a[c][j];
+        r[i][j] -= f * r[c][j];
+      }
+    }
+  }
+  return r;
+}
+
+Vetor vezes(const Matriz& m, const Vetor& v) {
+  Vetor r(m.size(), 0.0);
+  for (std::size_t i = 0; i < m.size(); ++i)
+    for (std::size_t j = 0; j < v.size(); ++j) r[i] += m[i][j] * v[j];
+  return r;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Text helpers.
+
+std::vector<std::string> campos(const std::string& linha) {
+  std::istringstream f(linha);
+  std::vector<std::string> r;
+  std::string t;
+  while (f >> t) r.push_back(t);
+  return r;
+}
+
+std::string fmt(const char* formato, double v) {
+  char b[64];
+  std::snprintf(b, sizeof b, formato, v);
+  return b;
+}
+
+// Index of the first line equal to `texto` at or after `de`; -1 when there is none.
+int achar(const std::vector<std::string>& linhas, const std::string& texto, int de = 0) {
+  for (int i = std::max(de, 0); i < static_cast<int>(linhas.size()); ++i)
+    if (linhas[i] == texto) return i;
+  return -1;
+}
+
+// The rows right after line `cabecalho`: lines that start with a rank right-aligned in 7 columns.
+std::vector<std::string> linhas_da_tabela(const std::vector<std::string>& linhas, int cabecalho) {
+  std::vector<std::string> r;
+  for (int i = cabecalho + 1; i < static_cast<int>(linhas.size()); ++i) {
+    const std::string& l = linhas[i];
+    if (l.size() < 8 || l[7] != ' ' || !std::isdigit(static_cast<unsigned char>(l[6]))) break;
+    r.push_back(l);
+  }
+  return r;
+}
+
+// The number after the label of a "( a, f15.6 )" line.
+double valor_rotulado(const std::vector<std::string>& linhas, const std::string& rotulo) {
+  for (const auto& l : linhas)
+    if (l.rfind(rotulo, 0) == 0) return std::stod(l.substr(rotulo.size(), 15));
+  ADD_FAILURE() << "no line " << rotulo;
+  return NAN;
+}
+
+// ---------------------------------------------------------------------------------------------
+// A parameter file of 24 records, from defaults and the records changed by a case.
+
+std::string parametros(const std::map<int, std::string>& trocas) {
+  std::vector<std::string> r = {"dados.txt", "1",   "N",   "N",       "4",   "0",        "1.0",   "2",
+                                 "1",         "0.4", "0.0", "0.0",     "0.0", "0.0",      "0.0",   "0.0",
+                                 "0.4",       "0.0", "P1.0E-5", "2.0", "nada.txt", "N", "0.500", "nada.txt"};
+  for (const auto& [k, v] : trocas) r[k - 1] = v;
+  std::string t;
+  for (const auto& v : r) t += v + "\n";
+  return t;
+}
+
+class Analises : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    pasta_ = fs::temp_directory_path() / ("vornace_analises_" + std::to_string(::getpid()) + "_" +
+                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(pasta_);
+    fs::create_directories(pasta_);
+  }
+  void TearDown() override { fs::remove_all(pasta_); }
+  // A fresh subfolder holding a copy of the fixture folder `fixture` ("" = empty).
+  fs::path nova_pasta(const std::string& nome, const std::string& fixture = "") {
+    const fs::path p = pasta_ / nome;
+    fs::remove_all(p);
+    if (fixture.empty()) {
+      fs::create_directories(p);
+    } else {
+      fs::copy(FIXTURES / fixture, p, fs::copy_options::recursive);
+    }
+    return p;
+  }
+  fs::path pasta_;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Marker models (codes 1 to 5) on marcadores/dados.txt: 10 records, 4 markers, one block.
+
+struct DadosGenomicos {
+  std::vector<std::string> codigo;
+  Vetor y;     // analysed trait, as read (double)
+  Matriz z;    // record by marker
+};
+
+DadosGenomicos ler_dados_genomicos(const fs::path& arquivo, int nvar, int analisada) {
+  DadosGenomicos d;
+  const auto linhas = linhas_de(ler(arquivo));
+  for (std::size_t i = 1; i < linhas.size(); ++i) {
+    const auto c = campos(linhas[i]);
+    if (c.empty()) continue;
+    d.codigo.push_back(c[0]);
+    d.y.push_back(std::stod(c[4 + analisada - 1]));
+    Vetor z;
+    for (std::size_t k = 4 + nvar; k < c.size(); ++k) z.push_back(std::stod(c[k]));
+    d.z.push_back(z);
+  }
+  return d;
+}
+
+// Block mean and marker effects of [[n, 1'Z], [Z'1, Z'Z + diag(lambda)]] on the records `usar`,
+// the observations taken in single precision as the program does.
+struct Ajuste {
+  double b = 0;
+  Vetor a;
+};
+
+Ajuste ajustar_marcadores(const DadosGenomicos& d, const Vetor& lambda, const std::vector<bool>& usar) {
+  const std::size_t m = lambda.size();
+  Matriz c(m + 1, Vetor(m + 1, 0.0));
+  Vetor r(m + 1, 0.0);
+  for (std::size_t i = 0; i < d.y.size(); ++i) {
+    if (!usar[i]) continue;
+    const double y = static_cast<float>(d.y[i]);
+    Vetor x(m + 1, 1.0);
+    for (std::size_t j = 0; j < m; ++j) x[j + 1] = d.z[i][j];
+    for (std::size_t j = 0; j <= m; ++j) {
+      r[j] += x[j] * y;
+      for (std::size_t k = 0; k <= m; ++k) c[j][k] += x[j] * x[k];
+    }
+  }
+  for (std::size_t j = 0; j < m; ++j) c[j + 1][j + 1] += lambda[j];
+  const Matriz ci = inversa(c);
+  EXPECT_FALSE(ci.empty()) << "singular marker equations";
+  if (ci.empty()) return {};
+  const Vetor s = vezes(ci, r);
+  Ajuste a;
+  a.b = s[0];
+  a.a.assign(s.begin() + 1, s.end());
+  return a;
+}
+
+double valor_genomico(const DadosGenomicos& d, const Ajuste& a, std::size_t i) {
+  double g = 0;
+  for (std::size_t j = 0; j < a.a.size(); ++j) g += d.z[i][j] * a.a[j];
+  return g;
+}
+
+// Order of the entries by value, descending, equal values in index order.
+std::vector<std::size_t> ordem_decrescente(const Vetor& v) {
+  std::vector<std::size_t> o(v.size());
+  std::iota(o.begin(), o.end(), 0);
+  std::stable_sort(o.begin(), o.end(), [&](std::size_t x, std::size_t y) { return v[x] > v[y]; });
+  return o;
+}
+
+const std::string CAB_MARCADORES = "  Ordem Marcador         e1     u + e1 ";
+const std::string CAB_INDIVIDUOS = "  Ordem Indiv\xED" "duo          g     u + g         f";
+
+// Checks the marker-effect table and the estimation table of a group-0 section against a fit.
+void conferir_secao(const std::vector<std::string>& res, const DadosGenomicos& d, const Ajuste& aj,
+                    const std::string& caso) {
+  SCOPED_TRACE(caso);
+  EXPECT_NEAR(valor_rotulado(res, "   M\xE9" "dia geral = "), aj.b, 2e-6);
+  const int cab = achar(res, CAB_MARCADORES);
+  ASSERT_GE(cab, 0);
+  const auto linhas = linhas_da_tabela(res, cab);
+  ASSERT_EQ(linhas.size(), aj.a.size());
+  const auto ordem = ordem_decrescente(aj.a);
+  for (std::size_t k = 0; k < linhas.size(); ++k) {
+    const auto c = campos(linhas[k]);
+    ASSERT_EQ(c.size(), 4u) << linhas[k];
+    EXPECT_EQ(std::stoi(c[0]), static_cast<int>(k + 1));
+    EXPECT_EQ(std::stoi(c[1]), static_cast<int>(ordem[k] + 1)) << linhas[k];
+    EXPECT_NEAR(std::stod(c[2]), aj.a[ordem[k]], 6e-5) << linhas[k];
+    EXPECT_NEAR(std::stod(c[3]), aj.a[ordem[k]] + aj.b, 6e-5) << linhas[k];
+  }
+  const int est = achar(res, CAB_INDIVIDUOS, achar(res, "Populacao de Estimacao"));
+  ASSERT_GE(est, 0);
+  const auto rows = linhas_da_tabela(res, est);
+  ASSERT_EQ(rows.size(), d.y.size());
+  Vetor g(d.y.size());
+  for (std::size_t i = 0; i < g.size(); ++i) g[i] = valor_genomico(d, aj, i);
+  const auto og = ordem_decrescente(g);
+  for (std::size_t k = 0; k < rows.size(); ++k) {
+    const std::size_t i = og[k];
+    const std::string esperado = fmt("%7.0f", static_cast<double>(k + 1)) + " " + d.codigo[i] +
+                                 std::string(10 - d.codigo[i].size(), ' ');
+    EXPECT_EQ(rows[k].substr(0, 18), esperado);
+    const auto c = campos(rows[k]);
+    ASSERT_EQ(c.size(), 5u) << rows[k];
+    EXPECT_NEAR(std::stod(c[2]), g[i], 6e-5) << rows[k];
+    EXPECT_NEAR(std::stod(c[3]), g[i] + aj.b, 6e-5) << rows[k];
+    EXPECT_EQ(c[4], fmt("%.4f", d.y[i])) << rows[k];
+  }
+}
+
+TEST_F(Analises, MarcadoresEfeitosContraSolucaoDensa) {
+  // Codes 1, 2 and 5 without REML: the shrinkage is (1 - h2)/h2 for code 1, the marker list's values
+  // for code 2 and none for code 5 (least squares).
+  struct Caso {
+    int modelo;
+    std::string lista;
+    Vetor lambda;
+  };
+  const std::vector<Caso> casos = {
+      {1, "nada.txt", {1.5, 1.5, 1.5, 1.5}},
+      {2, "lista.txt", {0.5, 2.0, 1.0, 4.0}},
+      {5, "nada.txt", {0.0, 0.0, 0.0, 0.0}},
+  };
+  for (const auto& c : casos) {
+    const std::string nome = "codigo" + std::to_string(c.modelo);
+    const fs::path p = nova_pasta(nome, "marcadores");
+    gravar(p / "p.par", parametros({{2, std::to_string(c.modelo)}, {21, c.lista}}));
+    const Execucao e = executar(p, "p.par");
+    ASSERT_EQ(e.status, 0) << nome << "\n" << e.erro;
+    EXPECT_EQ(e.erro, "");
+    EXPECT_EQ(ler(p / "dados.txt.Err"), "") << nome;
+    EXPECT_EQ(e.saida.find("Grupo"), std::string::npos) << "no group lines without cross-validation";
+    const auto res = linhas_de(ler(p / "dados_V000001.Res"));
+    EXPECT_EQ(achar(res, "   h2          =        0.400000"), 24) << nome;
+    const DadosGenomicos d = ler_dados_genomicos(p / "dados.txt", 2, 1);
+    const Ajuste aj = ajustar_marcadores(d, c.lambda, std::vector<bool>(d.y.size(), true));
+    conferir_secao(res, d, aj, nome);
+    // The closing table of all records repeats g and u + g of the single fit.
+    const int fim = achar(res, "Valores Gen\xE9ticos na Populacao de Estimacao");
+    ASSERT_GT(fim, 0) << nome;
+    EXPECT_EQ(res[fim + 3], "  Ordem Indiv\xED" "duo          g     u + g") << nome;
+    EXPECT_EQ(static_cast<int>(res.size()), fim + 4 + static_cast<int>(d.y.size())) << nome;
+  }
+}
+
+TEST_F(Analises, MarcadoresValidacaoCruzada) {
+  // Code 1, groups of 5 among 10 records: two group fits, each checked against the dense fit without
+  // the records that its validation table lists; the jackknife table holds every record once with
+  // its own observed value as f.
+  const fs::path p = nova_pasta("cv", "marcadores");
+  gravar(p / "p.par", parametros({{6, "5"}}));
+  const Execucao e = executar(p, "p.par");
+  ASSERT_EQ(e.status, 0) << e.erro;
+  const auto console = linhas_de(e.saida);
+  std::vector<std::string> grupos;
+  for (const auto& l : console)
+    if (l.find("Grupo") != std::string::npos) grupos.push_back(l);
+  EXPECT_EQ(grupos, (std::vector<std::string>{" Grupo 1", " Grupo 2"}));
+
+  const auto res = linhas_de(ler(p / "dados_V000001.Res"));
+  const DadosGenomicos d = ler_dados_genomicos(p / "dados.txt", 2, 1);
+  const Vetor lambda(4, 1.5);
+  std::map<std::string, std::size_t> indice;
+  for (std::size_t i = 0; i < d.codigo.size(); ++i) indice[d.codigo[i]] = i;
+
+  std::map<std::string, double> g_validacao, u_validacao;
+  Vetor efeitos_medios(4, 0.0);
+  double soma_medias = 0;
+  for (int g = 1; g <= 2; ++g) {
+    SCOPED_TRACE("grupo " + std::to_string(g));
+    const int inicio = achar(res, "Grupo            " + std::to_string(g));
+    ASSERT_GT(inicio, 0);
+    const int val = achar(res, CAB_INDIVIDUOS, achar(res, "Populacao de Validacao", inicio));
+    ASSERT_GT(val, 0);
+    const auto rows = linhas_da_tabela(res, val);
+    ASSERT_EQ(rows.size(), 5u);
+    std::vector<bool> usar(d.y.size(), true);
+    for (const auto& r : rows) {
+      const auto c = campos(r);
+      ASSERT_EQ(indice.count(c[1]), 1u) << r;
+      ASSERT_TRUE(usar[indice[c[1]]]) << "a record in two groups: " << r;
+      usar[indice[c[1]]] = false;
+    }
+    const Ajuste aj = ajustar_marcadores(d, lambda, usar);
+    const int marc = achar(res, CAB_MARCADORES, inicio);
+    for (const auto& r : linhas_da_tabela(res, marc)) {
+      const auto c = campos(r);
+      EXPECT_NEAR(std::stod(c[2]), aj.a[std::stoi(c[1]) - 1], 6e-5) << r;
+    }
+    for (const auto& r : rows) {
+      const auto c = campos(r);
+      const std::size_t i = indice[c[1]];
+      EXPECT_NEAR(std::stod(c[2]), valor_genomico(d, aj, i), 6e-5) << r;
+      g_validacao[c[1]] = valor_genomico(d, aj, i);
+      u_validacao[c[1]] = valor_genomico(d, aj, i) + aj.b;
+    }
+    for (std::size_t j = 0; j < 4; ++j) efeitos_medios[j] += aj.a[j] / 2;
+    soma_medias += aj.b / 2;
+  }
+
+  // Jackknife table: every record once, ranked by its validation value, f its observed value.
+  const int jk = achar(res, CAB_INDIVIDUOS, achar(res, "Populacao de Validacao ( Jacknife )"));
+  ASSERT_GT(jk, 0);
+  const auto rows = linhas_da_tabela(res, jk);
+  ASSERT_EQ(rows.size(), d.y.size());
+  std::set<std::string> vistos;
+  double anterior = INFINITY;
+  Vetor x1, x2;
+  for (const auto& r : rows) {
+    const auto c = campos(r);
+    ASSERT_EQ(c.size(), 5u) << r;
+    vistos.insert(c[1]);
+    EXPECT_NEAR(std::stod(c[2]), g_validacao[c[1]], 6e-5) << r;
+    EXPECT_NEAR(std::stod(c[3]), u_validacao[c[1]], 6e-5) << r;
+    EXPECT_EQ(c[4], fmt("%.4f", d.y[indice[c[1]]])) << r;
+    EXPECT_LE(g_validacao[c[1]], anterior + 1e-12) << "ranked by g";
+    anterior = g_validacao[c[1]];
+    x1.push_back(u_validacao[c[1]]);
+    x2.push_back(d.y[indice[c[1]]]);
+  }
+  EXPECT_EQ(vistos.size(), d.y.size());
+  // rgf: the correlation of the "u + g" column with the observed values.
+  const double n = static_cast<double>(x1.size());
+  const double m1 = std::accumulate(x1.begin(), x1.end(), 0.0) / n, m2 = std::accumulate(x2.begin(), x2.end(), 0.0) / n;
+  double sxy = 0, sxx = 0, syy = 0;
+  for (std::size_t i = 0; i < x1.size(); ++i) {
+    sxy += (x1[i] - m1) * (x2[i] - m2);
+    sxx += (x1[i] - m1) * (x1[i] - m1);
+    syy += (x2[i] - m2) * (x2[i] - m2);
+  }
+  EXPECT_EQ(res[jk + rows.size() + 1], "rgf = " + fmt("%11.4f", sxy / std::sqrt(sxx * syy)));
+  EXPECT_EQ(res[jk + rows.size() + 5].substr(0, 6), "bfg = ");
+
+  // Mean marker effects: the average of the two group fits.
+  const int med = achar(res, "  Ordem Marcador     e1     ");
+  ASSERT_GT(med, 0);
+  const auto mr = linhas_da_tabela(res, med);
+  ASSERT_EQ(mr.size(), 4u);
+  for (const auto& r : mr) {
+    const auto c = campos(r);
+    EXPECT_NEAR(std::stod(c[2]), efeitos_medios[std::stoi(c[1]) - 1], 6e-5) << r;
+  }
+  // Last table: the genetic values of all records from the mean effects, plus the mean general mean.
+  const int ult = achar(res, "  Ordem Indiv\xED" "duo          g     u + g", med);
+  ASSERT_GT(ult, 0);
+  const auto ur = linhas_da_tabela(res, ult);
+  ASSERT_EQ(ur.size(), d.y.size());
+  for (const auto& r : ur) {
+    const auto c = campos(r);
+    const std::size_t i = indice[c[1]];
+    double g = 0;
+    for (std::size_t j = 0; j < 4; ++j) g += d.z[i][j] * efeitos_medios[j];
+    EXPECT_NEAR(std::stod(c[2]), g, 6e-5) << r;
+    EXPECT_NEAR(std::stod(c[3]), g + soma_medias, 6e-5) << r;
+  }
+}
+
+TEST_F(Analises, MarcadoresTestesDeAssociacao) {
+  // Codes 3 and 4 with the marker list: one row per marker after the 75-character heading; each
+  // marker's effect and F come from its own two-equation fit with its shrinkage value, on the
+  // observed values (code 4) or on the predicted values plus the mean of the full fit (code 3).
+  for (const int modelo : {3, 4}) {
+    SCOPED_TRACE("codigo " + std::to_string(modelo));
+    const fs::path p = nova_pasta("codigo" + std::to_string(modelo), "marcadores");
+    gravar(p / "p.par", parametros({{2, std::to_string(modelo)}, {21, "lista.txt"}}));
+    const Execucao e = executar(p, "p.par");
+    ASSERT_EQ(e.status, 0) << e.erro;
+    const auto res = linhas_de(ler(p / "dados_V000001.Res"));
+    const std::string cab =
+        "Marcador                Lambda           mEst              F  Significativo";
+    const int t = achar(res, cab);
+    ASSERT_GT(t, 0);
+    EXPECT_EQ(res[t - 2], std::string(100, '_'));
+    EXPECT_EQ(static_cast<int>(res.size()), t + 1 + 4) << "one row per marker, nothing after";
+    // Code 4 has no genetic-value table of its own without cross-validation.
+    EXPECT_EQ(achar(res, "Valores Gen\xE9ticos na Populacao de Estimacao") < 0, modelo == 4);
+
+    const DadosGenomicos d = ler_dados_genomicos(p / "dados.txt", 2, 1);
+    const Vetor lambda = {0.5, 2.0, 1.0, 4.0};
+    const Ajuste cheio = ajustar_marcadores(d, lambda, std::vector<bool>(d.y.size(), true));
+    Vetor y = d.y;
+    if (modelo == 3)
+      for (std::size_t i = 0; i < y.size(); ++i) y[i] = valor_genomico(d, cheio, i) + cheio.b;
+    const char* nomes[] = {"M1", "M2", "M3", "M4"};
+    for (std::size_t m = 0; m < 4; ++m) {
+      double n = 0, sz = 0, szz = 0, sy = 0, szy = 0, syy = 0;
+      for (std::size_t i = 0; i < y.size(); ++i) {
+        const double yf = static_cast<float>(y[i]);
+        n += 1;
+        sz += d.z[i][m];
+        szz += d.z[i][m] * d.z[i][m];
+        sy += yf;
+        szy += d.z[i][m] * yf;
+        syy += y[i] * y[i];
+      }
+      const Matriz ci = inversa({{n, sz}, {sz, szz + lambda[m]}});
+      const double b = ci[0][0] * sy + ci[0][1] * szy, a = ci[1][0] * sy + ci[1][1] * szy;
+      const double ssr = b * sy + a * szy;
+      const double f = (ssr - sy * sy / n) / ((syy - ssr) / (n - 2));
+      const std::string linha = res[t + 1 + m];
+      ASSERT_EQ(linha.size(), 65u) << linha;
+      EXPECT_EQ(linha.substr(0, 30), std::string(nomes[m]) + std::string(13, ' ') + fmt("%15.9f", lambda[m]));
+      EXPECT_NEAR(std::stod(linha.substr(30, 15)), a, 1e-7) << linha;
+      EXPECT_NEAR(std::stod(linha.substr(45, 15)), f, 1e-6 * std::max(1.0, std::fabs(f))) << linha;
+      EXPECT_EQ(linha.substr(60), f > 3.84 ? "  Sim" : "  N\xE3o") << linha;
+    }
+  }
+}
+
+}  // namespace
