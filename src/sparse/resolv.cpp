@@ -1,7 +1,9 @@
 // Solves and determinant on the factor that FATORA leaves in Y.
+#pragma GCC optimize("O3")
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "sparse/fatoracao.h"
@@ -45,6 +47,16 @@ inline double somar_produtos(double s, const double* __restrict v, const double*
 
 namespace {
 
+// Two lanes of double precision handled by one instruction; each lane is an ordinary IEEE double
+// operation, so the results are those of the scalar code.
+typedef double Par __attribute__((vector_size(16)));
+inline Par carregar(const double* p) {
+  Par v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+inline void guardar(double* p, Par v) { std::memcpy(p, &v, sizeof v); }
+
 // Columns solved together: as many as keep the work block within about half a megabyte.
 std::int32_t largura_bloco(std::int32_t N) {
   const std::int64_t q = 65536 / std::max<std::int64_t>(N, 1);
@@ -72,22 +84,25 @@ void resolver_bloco(const FatorCompacto& F, std::int32_t c0, std::int32_t q) {
   const std::int32_t N = F.n;
   const std::int32_t k0 = F.k0;
   const std::int64_t m = F.m;
-  const std::size_t Q = static_cast<std::size_t>(q);
-  A.x.assign((static_cast<std::size_t>(N) + 1) * Q, 0.0);
+  // The block is widened to a multiple of four with columns that stay zero.
+  const std::size_t Q = (static_cast<std::size_t>(q) + 3) / 4 * 4;
+  A.x.assign((static_cast<std::size_t>(N) + 2) * Q, 0.0);
   double* X = A.x.data();
-  std::int32_t pmin = N + 1;
-  for (std::int32_t r = 0; r < q; ++r) {
-    const std::int32_t p = F.posicao[c0 + r];
-    X[p * Q + r] = 1.0;
-    pmin = std::min(pmin, p);
-  }
-  std::vector<double> bb(Q), a0(Q), a1(Q), a2(Q), a3(Q);
+  // Columns in order of the position of their unit entry: at step k of the forward pass only the
+  // leading columns whose entry lies at k or before can hold anything but zeros.
+  std::vector<std::pair<std::int32_t, std::int32_t>> ordem(Q, {N + 1, 0});
+  for (std::int32_t r = 0; r < q; ++r) ordem[r] = {F.posicao[c0 + r], c0 + r};
+  std::sort(ordem.begin(), ordem.end());
+  for (std::int32_t r = 0; r < q; ++r) X[static_cast<std::size_t>(ordem[r].first) * Q + r] = 1.0;
+  std::vector<double> bb(Q);
   const double* D = F.denso.data();
 
-  for (std::int32_t k = pmin; k <= N; ++k) {
+  std::size_t ativos = 0;
+  for (std::int32_t k = ordem[0].first; k <= N; ++k) {
+    while (ativos < Q && ordem[ativos].first <= k) ++ativos;
     double* xk = X + k * Q;
     bool algum = false;
-    for (std::size_t r = 0; r < Q; ++r) {
+    for (std::size_t r = 0; r < ativos; ++r) {
       const double b = xk[r];
       if (b != 0.0) {
         bb[r] = b;
@@ -98,50 +113,57 @@ void resolver_bloco(const FatorCompacto& F, std::int32_t c0, std::int32_t q) {
       }
     }
     if (!algum) continue;
+    // Lanes in pairs: a column not yet active has bb = 0 and only receives products with zero.
+    const std::size_t pares = (ativos + 1) / 2;
+    auto propagar = [&](double* xt, double v) {
+      const Par vv = {v, v};
+      for (std::size_t p = 0; p < pares; ++p) guardar(xt + 2 * p, carregar(xt + 2 * p) + vv * carregar(bb.data() + 2 * p));
+    };
     if (k < k0) {
-      for (std::int64_t t = F.ini[k]; t < F.ini[k + 1]; ++t) {
-        double* xt = X + static_cast<std::size_t>(F.pos[t]) * Q;
-        const double v = F.val[t];
-        for (std::size_t r = 0; r < Q; ++r) xt[r] = xt[r] + v * bb[r];
-      }
+      for (std::int64_t t = F.ini[k]; t < F.ini[k + 1]; ++t) propagar(X + static_cast<std::size_t>(F.pos[t]) * Q, F.val[t]);
     } else {
       const std::int64_t j = k - k0;
       const double* col = D + F.deslocamento(j);
       const std::int64_t comprimento = m - 1 - j;
-      for (std::int64_t t = 0; t < comprimento; ++t) {
-        double* xt = X + static_cast<std::size_t>(k + 1 + t) * Q;
-        const double v = col[t];
-        for (std::size_t r = 0; r < Q; ++r) xt[r] = xt[r] + v * bb[r];
-      }
+      for (std::int64_t t = 0; t < comprimento; ++t) propagar(X + static_cast<std::size_t>(k + 1 + t) * Q, col[t]);
     }
   }
   for (std::int64_t j = m - 1; j >= 0; --j) {
     const std::int64_t k = k0 + j;
     const double* col = D + F.deslocamento(j);
     const std::int64_t comprimento = m - 1 - j;
-    std::fill(a0.begin(), a0.end(), 0.0);
-    std::fill(a1.begin(), a1.end(), 0.0);
-    std::fill(a2.begin(), a2.end(), 0.0);
-    std::fill(a3.begin(), a3.end(), 0.0);
     const double* base = X + static_cast<std::size_t>(k + 1) * Q;
-    std::int64_t t = 0;
-    for (; t + 4 <= comprimento; t += 4) {
-      const double* x0 = base + static_cast<std::size_t>(t) * Q;
-      const double v0 = col[t], v1 = col[t + 1], v2 = col[t + 2], v3 = col[t + 3];
-      for (std::size_t r = 0; r < Q; ++r) {
-        a0[r] = a0[r] + v0 * x0[r];
-        a1[r] = a1[r] + v1 * x0[Q + r];
-        a2[r] = a2[r] + v2 * x0[2 * Q + r];
-        a3[r] = a3[r] + v3 * x0[3 * Q + r];
-      }
-    }
-    for (; t < comprimento; ++t) {
-      const double* xt = base + static_cast<std::size_t>(t) * Q;
-      const double v = col[t];
-      for (std::size_t r = 0; r < Q; ++r) a0[r] = a0[r] + v * xt[r];
-    }
     double* xk = X + static_cast<std::size_t>(k) * Q;
-    for (std::size_t r = 0; r < Q; ++r) xk[r] = xk[r] + ((a0[r] + a1[r]) + (a2[r] + a3[r]));
+    // Four columns at a time, their four partial sums held in registers as pairs of lanes; each
+    // lane adds exactly the terms one solve adds, in the same order.
+    for (std::size_t r0 = 0; r0 < Q; r0 += 4) {
+      Par a0b = {0.0, 0.0}, a0a = {0.0, 0.0}, a1a = {0.0, 0.0}, a1b = {0.0, 0.0};
+      Par a2a = {0.0, 0.0}, a2b = {0.0, 0.0}, a3a = {0.0, 0.0}, a3b = {0.0, 0.0};
+      std::int64_t t = 0;
+      for (; t + 4 <= comprimento; t += 4) {
+        const double* x0 = base + static_cast<std::size_t>(t) * Q + r0;
+        const Par v0 = {col[t], col[t]}, v1 = {col[t + 1], col[t + 1]};
+        const Par v2 = {col[t + 2], col[t + 2]}, v3 = {col[t + 3], col[t + 3]};
+        a0a = a0a + v0 * carregar(x0);
+        a0b = a0b + v0 * carregar(x0 + 2);
+        a1a = a1a + v1 * carregar(x0 + Q);
+        a1b = a1b + v1 * carregar(x0 + Q + 2);
+        a2a = a2a + v2 * carregar(x0 + 2 * Q);
+        a2b = a2b + v2 * carregar(x0 + 2 * Q + 2);
+        a3a = a3a + v3 * carregar(x0 + 3 * Q);
+        a3b = a3b + v3 * carregar(x0 + 3 * Q + 2);
+      }
+      for (; t < comprimento; ++t) {
+        const double* xt = base + static_cast<std::size_t>(t) * Q + r0;
+        const Par v = {col[t], col[t]};
+        a0a = a0a + v * carregar(xt);
+        a0b = a0b + v * carregar(xt + 2);
+      }
+      const Par sa = (a0a + a1a) + (a2a + a3a);
+      const Par sb = (a0b + a1b) + (a2b + a3b);
+      guardar(xk + r0, carregar(xk + r0) + sa);
+      guardar(xk + r0 + 2, carregar(xk + r0 + 2) + sb);
+    }
   }
   for (std::int32_t i = k0 - 1; i >= 1; --i) {
     double* xi = X + static_cast<std::size_t>(i) * Q;
@@ -155,7 +177,10 @@ void resolver_bloco(const FatorCompacto& F, std::int32_t c0, std::int32_t q) {
   A.colunas.resize(Q * static_cast<std::size_t>(N));
   for (std::int32_t p = 1; p <= N; ++p) {
     const std::size_t e = static_cast<std::size_t>(F.seq[p]) - 1;
-    for (std::size_t r = 0; r < Q; ++r) A.colunas[r * static_cast<std::size_t>(N) + e] = X[p * Q + r];
+    for (std::size_t r = 0; r < static_cast<std::size_t>(q); ++r) {
+      const std::size_t coluna = static_cast<std::size_t>(ordem[r].second - c0);
+      A.colunas[coluna * static_cast<std::size_t>(N) + e] = X[p * Q + r];
+    }
   }
   A.primeira = c0;
   A.quantas = q;
