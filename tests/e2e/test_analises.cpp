@@ -463,4 +463,246 @@ TEST_F(Analises, MarcadoresTestesDeAssociacao) {
   }
 }
 
+// ---------------------------------------------------------------------------------------------
+// Genomic clone models (codes 6, 7 and 10) on ensaio/: 14 plants of 6 clones in 2 blocks, 12 plots
+// and 3 factor-4 levels; 12 markers, clone C3 missing one genotype.
+
+struct Ensaio {
+  std::vector<std::string> clone_codigo;  // genotype-file order
+  Matriz geno;                            // clone by marker; -1 missing
+  std::vector<std::size_t> bloco, clone, parcela, fator4;  // per record, 0-based indices
+  std::size_t nb = 0, np = 0, nq = 0;
+  Vetor y;  // analysed trait per record
+};
+
+Ensaio ler_ensaio(const fs::path& pasta, int analisada) {
+  Ensaio e;
+  const auto g = linhas_de(ler(pasta / "genotipos.txt"));
+  for (std::size_t i = 1; i < g.size(); ++i) {
+    const auto c = campos(g[i]);
+    if (c.empty()) continue;
+    e.clone_codigo.push_back(c[0]);
+    Vetor linha;
+    for (std::size_t k = 1; k < c.size(); ++k) linha.push_back(c[k] == "NA" ? -1.0 : std::stod(c[k]));
+    e.geno.push_back(linha);
+  }
+  std::map<std::string, std::size_t> blocos, parcelas, fatores;
+  const auto nivel = [](std::map<std::string, std::size_t>& m, const std::string& k) {
+    return m.emplace(k, m.size()).first->second;
+  };
+  const auto d = linhas_de(ler(pasta / "ensaio.txt"));
+  for (std::size_t i = 1; i < d.size(); ++i) {
+    const auto c = campos(d[i]);
+    if (c.empty()) continue;
+    e.clone.push_back(static_cast<std::size_t>(
+        std::find(e.clone_codigo.begin(), e.clone_codigo.end(), c[1]) - e.clone_codigo.begin()));
+    e.bloco.push_back(nivel(blocos, c[2]));
+    e.parcela.push_back(nivel(parcelas, c[3]));
+    e.fator4.push_back(nivel(fatores, c[4]));
+    e.y.push_back(std::stod(c[5 + analisada]));
+  }
+  e.nb = blocos.size();
+  e.np = parcelas.size();
+  e.nq = fatores.size();
+  return e;
+}
+
+// G = W W' / (mean diagonal of W W'), W the additive (x - 1, missing 0) or the dominance coding
+// (heterozygote 0.5, homozygotes -0.5, missing 0) of the genotypes.
+Matriz matriz_genomica(const Matriz& geno, bool dominancia) {
+  const std::size_t n = geno.size();
+  Matriz w = geno;
+  for (auto& l : w)
+    for (auto& x : l) x = x < 0 ? 0.0 : dominancia ? (x == 1.0 ? 0.5 : -0.5) : x - 1.0;
+  Matriz g(n, Vetor(n, 0.0));
+  double s = 0;
+  for (std::size_t i = 0; i < n; ++i)
+    for (std::size_t k = 0; k < n; ++k) {
+      for (std::size_t j = 0; j < w[i].size(); ++j) g[i][k] += w[i][j] * w[k][j];
+      if (i == k) s += g[i][i];
+    }
+  s /= static_cast<double>(n);
+  for (auto& l : g)
+    for (auto& x : l) x /= s;
+  return g;
+}
+
+// The proportions of a run without REML and what the model fitted.
+struct Proporcoes {
+  int modelo = 6;
+  double h2a = 0.3, h2g = 0.3, c2p = 0.0, c2q = 0.0, vf = 2.0;
+};
+
+// Mixed-model equations of the clone model solved densely: blocks fixed; additive clone effects with
+// covariance G; dominance clone effects with covariance D when h2g differs from h2a; plots and factor-4
+// levels with identity covariances (codes 7 and 10). The additive and the dominance equation of a clone
+// are joined by the clone's record count, as in Z'Z.
+struct SolucaoClones {
+  Vetor b, a;
+  Vetor c22;  // diagonal of the inverse coefficient matrix at the additive equations
+};
+
+SolucaoClones resolver_clones(const Ensaio& e, const Proporcoes& pr) {
+  const std::size_t nf = e.clone_codigo.size();
+  const bool dom = pr.h2g != pr.h2a, par = pr.modelo != 6 && pr.c2p != 0, f4 = pr.modelo != 6 && pr.c2q != 0;
+  const std::size_t oa = e.nb, od = oa + nf, op = od + (dom ? nf : 0), oq = op + (par ? e.np : 0);
+  const std::size_t n = oq + (f4 ? e.nq : 0);
+  Matriz c(n, Vetor(n, 0.0));
+  Vetor r(n, 0.0);
+  for (std::size_t i = 0; i < e.y.size(); ++i) {
+    std::vector<std::size_t> cols = {e.bloco[i], oa + e.clone[i]};
+    if (dom) cols.push_back(od + e.clone[i]);
+    if (par) cols.push_back(op + e.parcela[i]);
+    if (f4) cols.push_back(oq + e.fator4[i]);
+    const double y = static_cast<float>(e.y[i]);
+    for (std::size_t j : cols) {
+      r[j] += y;
+      for (std::size_t k : cols) c[j][k] += 1.0;
+    }
+  }
+  const double s = pr.modelo == 6 ? 1.0 - pr.h2g : 1.0 - pr.h2g - pr.c2p - pr.c2q;
+  const Matriz gi = inversa(matriz_genomica(e.geno, false));
+  EXPECT_FALSE(gi.empty()) << "G singular";
+  for (std::size_t f = 0; f < nf; ++f)
+    for (std::size_t k = 0; k < nf; ++k) c[oa + f][oa + k] += gi[f][k] * s / pr.h2a;
+  if (dom) {
+    const Matriz di = inversa(matriz_genomica(e.geno, true));
+    EXPECT_FALSE(di.empty()) << "D singular";
+    for (std::size_t f = 0; f < nf; ++f) {
+      for (std::size_t k = 0; k < nf; ++k) c[od + f][od + k] += di[f][k] * s / (pr.h2g - pr.h2a);
+    }
+  }
+  if (par)
+    for (std::size_t p = 0; p < e.np; ++p) c[op + p][op + p] += s / pr.c2p;
+  if (f4)
+    for (std::size_t q = 0; q < e.nq; ++q) c[oq + q][oq + q] += s / pr.c2q;
+  const Matriz ci = inversa(c);
+  EXPECT_FALSE(ci.empty()) << "singular clone equations";
+  if (ci.empty()) return {};
+  const Vetor x = vezes(ci, r);
+  SolucaoClones sol;
+  sol.b.assign(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(e.nb));
+  sol.a.assign(x.begin() + static_cast<std::ptrdiff_t>(oa), x.begin() + static_cast<std::ptrdiff_t>(od));
+  for (std::size_t f = 0; f < nf; ++f) sol.c22.push_back(ci[oa + f][oa + f]);
+  return sol;
+}
+
+// Checks the family file of a run without REML against the dense solution: the value list, then the
+// ranked table with accuracy, confidence limits and phenotypic mean of every clone.
+void conferir_familias(const fs::path& arquivo, const Ensaio& e, const Proporcoes& pr, const std::string& caso) {
+  SCOPED_TRACE(caso);
+  const SolucaoClones sol = resolver_clones(e, pr);
+  ASSERT_FALSE(sol.a.empty());
+  const std::size_t nf = e.clone_codigo.size();
+  const double media = std::accumulate(sol.b.begin(), sol.b.end(), 0.0) / static_cast<double>(e.nb);
+  const auto fam = linhas_de(ler(arquivo));
+  ASSERT_EQ(fam.size(), 2 * nf + 3);
+  for (std::size_t f = 0; f < nf; ++f) {
+    const std::string& l = fam[f];
+    ASSERT_EQ(l.size(), 26u) << l;
+    EXPECT_EQ(l.substr(0, 16), e.clone_codigo[f] + std::string(16 - e.clone_codigo[f].size(), ' '));
+    EXPECT_NEAR(std::stod(l.substr(16)), sol.a[f] + media, 6e-5) << l;
+  }
+  EXPECT_EQ(fam[nf], " ");
+  EXPECT_EQ(fam[nf + 1], " ");
+  EXPECT_EQ(fam[nf + 2], "  Ordem Genotipo         VG  Acuracia    LIIC      LSIC      Med Fenot ");
+  const double va = pr.vf * pr.h2a;
+  const double ve = (1.0 - (pr.h2g + (pr.modelo == 6 ? 0.0 : pr.c2p + pr.c2q))) * pr.vf;
+  // Code 6 still counts the plot and factor-4 proportions in the residual when they are not 0.
+  const double ve_fixo = pr.modelo == 6 ? (1.0 - (pr.h2g + pr.c2p + pr.c2q)) * pr.vf : ve;
+  const auto ordem = ordem_decrescente(sol.a);
+  for (std::size_t k = 0; k < nf; ++k) {
+    const std::size_t f = ordem[k];
+    const std::string& l = fam[nf + 3 + k];
+    ASSERT_EQ(l.size(), 74u) << l;
+    EXPECT_EQ(l.substr(0, 24), fmt("%7.0f", static_cast<double>(k + 1)) + " " + e.clone_codigo[f] +
+                                   std::string(16 - e.clone_codigo[f].size(), ' '));
+    const double r2 = 1.0 - sol.c22[f] * ve_fixo / va;
+    const double se = std::sqrt((1.0 - r2) * va);
+    const double vg = sol.a[f] + media;
+    double soma = 0, n = 0;
+    for (std::size_t i = 0; i < e.y.size(); ++i)
+      if (e.clone[i] == f) {
+        soma += static_cast<float>(e.y[i]);
+        n += 1;
+      }
+    const Vetor esperado = {vg, std::sqrt(r2), vg - 1.96f * se, vg + 1.96f * se, soma / n};
+    for (std::size_t j = 0; j < esperado.size(); ++j)
+      EXPECT_NEAR(std::stod(l.substr(24 + 10 * j, 10)), esperado[j], 6e-5) << l << " column " << j;
+  }
+}
+
+TEST_F(Analises, ClonesValoresGeneticosContraSolucaoDensa) {
+  // Runs without REML: the family file against the dense solve, the effect file's block solutions,
+  // and the report headers of the code.
+  struct Caso {
+    std::string nome;
+    Proporcoes pr;
+    std::vector<std::string> cabecalho;  // header line of the clone table
+    std::vector<std::string> blocos_efe;  // effect blocks, in order
+  };
+  const std::string comum = "  Ordem   Clone          f          a          d          g";
+  const std::vector<Caso> casos = {
+      {"codigo 6 aditivo", {6, 0.4, 0.4, 0.0, 0.0, 2.0},
+       {comum + "      u + g     Ganho  Nova M\xE9" "dia  Heterozigose   Endogamia F       F Medio   Ne anterior"},
+       {"aditivo", "blocos"}},
+      {"codigo 6 dominancia", {6, 0.3, 0.5, 0.0, 0.0, 2.0}, {}, {"aditivo", "dominancia", "blocos"}},
+      {"codigo 7", {7, 0.3, 0.4, 0.1, 0.15, 2.0},
+       {comum + "      u + g      Ganho Nova M\xE9" "dia Heterozigose   pedfam         gt        gtt"},
+       {"aditivo", "dominancia", "blocos", "parcelas", "fator4"}},
+      {"codigo 10", {10, 0.35, 0.35, 0.2, 0.0, 3.0},
+       {comum + "      u + g      Ganho Nova M\xE9" "dia Heterozigose   pedfam         gt"},
+       {"aditivo", "blocos", "parcelas"}},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nome);
+    const fs::path p = nova_pasta("clones", "ensaio");
+    const auto num = [](double v) { return fmt("%.4f", v); };
+    gravar(p / "p.par", parametros({{1, "ensaio.txt"}, {2, std::to_string(c.pr.modelo)}, {5, "12"}, {10, num(c.pr.h2a)},
+                                    {11, num(c.pr.c2p)}, {12, num(c.pr.c2q)}, {17, num(c.pr.h2g)},
+                                    {20, num(c.pr.vf)}, {21, "genotipos.txt"}}));
+    const Execucao e = executar(p, "p.par");
+    ASSERT_EQ(e.status, 0) << e.erro;
+    EXPECT_EQ(e.erro, "");
+    EXPECT_EQ(e.saida.find("Continuar"), std::string::npos);
+    for (const char* sufixo : {".Res", ".Fam", ".Efe", ".Dev"})
+      EXPECT_TRUE(fs::exists(p / (std::string("ensaio_V000001") + sufixo))) << sufixo;
+    const Ensaio en = ler_ensaio(p, 1);
+    conferir_familias(p / "ensaio_V000001.Fam", en, c.pr, c.nome);
+
+    // Effect file: one block per effect present, numbered from 1; the block solutions of the dense solve.
+    const auto efe = linhas_de(ler(p / "ensaio_V000001.Efe"));
+    const std::map<std::string, std::size_t> niveis = {{"aditivo", 6},  {"dominancia", 6}, {"blocos", en.nb},
+                                                       {"parcelas", en.np}, {"fator4", en.nq}};
+    std::size_t l = 0;
+    for (std::size_t k = 0; k < c.blocos_efe.size(); ++k) {
+      ASSERT_LT(l + 3, efe.size());
+      EXPECT_EQ(efe[l], fmt("Efeito %2.0f", static_cast<double>(k + 1)));
+      EXPECT_EQ(efe[l + 1], "Codigo      Efeito");
+      if (c.blocos_efe[k] == "blocos") {
+        const SolucaoClones sol = resolver_clones(en, c.pr);
+        for (std::size_t b = 0; b < en.nb; ++b) EXPECT_NEAR(std::stod(efe[l + 3 + b].substr(16)), sol.b[b], 6e-5);
+      }
+      l += 4 + niveis.at(c.blocos_efe[k]);
+    }
+    EXPECT_EQ(l, efe.size());
+
+    // Result file: the fixed-proportion variance block, the deviance block, the clone table header
+    // and one row per clone after it.
+    const auto res = linhas_de(ler(p / "ensaio_V000001.Res"));
+    EXPECT_EQ(res[19], "Zeros significativos : Nao");
+    EXPECT_EQ(res[20].substr(0, 23), "Deviance             : ");
+    EXPECT_TRUE(std::isfinite(std::stod(res[20].substr(23))));
+    EXPECT_EQ(res[21], "Valores Qui-Quadrado   ");
+    EXPECT_EQ(res[26].substr(0, 7), "Data : ");
+    EXPECT_GT(achar(res, "   h2          = " + fmt("%15.6f", c.pr.h2a)), 0);
+    EXPECT_EQ(std::count(res.begin(), res.end(), "Sele\xE7\xE3o de Clones"), 2);
+    if (!c.cabecalho.empty()) {
+      const int t = achar(res, c.cabecalho[0]);
+      ASSERT_GT(t, 0) << c.cabecalho[0];
+      EXPECT_EQ(static_cast<int>(res.size()), t + 1 + 6);
+    }
+  }
+}
+
 }  // namespace
