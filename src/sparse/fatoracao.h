@@ -3,6 +3,10 @@
 // determinant on that factor, a dense in-place symmetric inverse, and diagnostic dumps.
 // One cycle: SOLUCAO::MATRIZCOPIAR, the iteration's terms added to Y, FATORA, then any number of
 // RESOLV (right-hand side in YSOLUCAO, solution back in YSOLUCAO) and DETERMINANTE.
+// FATORA keeps a compact copy of the factor that every RESOLV reads until Y changes through this
+// engine (copy, insert, FATORA, SIMULA); the factor in Y must not be changed by hand in between.
+// Unit vectors solved in increasing order (columns or diagonal of the inverse) are answered from
+// blocks solved together.
 #pragma once
 
 #include <cstdint>

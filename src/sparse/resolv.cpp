@@ -43,9 +43,6 @@ inline double somar_produtos(double s, const double* __restrict v, const double*
   for (; i < fim; ++i) s0 = s0 + v[i] * x[i];
   return s + ((s0 + s1) + (s2 + s3));
 }
-}  // namespace
-
-namespace {
 
 // Two lanes of double precision handled by one instruction; each lane is an ordinary IEEE double
 // operation, so the results are those of the scalar code.
