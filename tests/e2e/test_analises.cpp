@@ -705,4 +705,84 @@ TEST_F(Analises, ClonesValoresGeneticosContraSolucaoDensa) {
   }
 }
 
+TEST_F(Analises, ControleDeQualidadeDosMarcadores) {
+  // Code 15 on qualidade/: 21 clones, 24 markers, among them a monomorphic marker, a marker with one
+  // missing genotype (CALL exactly 0.95, kept and imputed), one with two (CALL 17/19, dropped), one
+  // heterozygote among homozygotes 0 (MAF 1/42, dropped), and missing genotypes imputed to 2 and to 0.
+  // The marker table and the filtered genotype file are rebuilt here from the genotype file.
+  const fs::path p = nova_pasta("qc", "qualidade");
+  gravar(p / "p.par", parametros({{1, "ensaio.txt"}, {2, "15"}, {5, "24"}, {8, "1"}, {21, "genotipos.txt"}}));
+  const Execucao e = executar(p, "p.par");
+  ASSERT_EQ(e.status, 0) << e.erro;
+  EXPECT_EQ(e.erro, "");
+  EXPECT_TRUE(fs::exists(p / "ensaio_V000001.Fam"));
+  EXPECT_FALSE(fs::exists(p / "ensaio_V000001.Efe"));
+  EXPECT_FALSE(fs::exists(p / "ensaio_V000001.Dev"));
+
+  std::vector<std::string> clones;
+  Matriz geno;  // clone by marker, -1 missing
+  const auto g = linhas_de(ler(p / "genotipos.txt"));
+  for (std::size_t i = 1; i < g.size(); ++i) {
+    const auto c = campos(g[i]);
+    clones.push_back(c[0]);
+    Vetor l;
+    for (std::size_t k = 1; k < c.size(); ++k) l.push_back(c[k] == "NA" ? -1.0 : std::stod(c[k]));
+    geno.push_back(l);
+  }
+  const std::size_t nf = clones.size(), nm = geno[0].size();
+  std::vector<std::string> tabela = {
+      "   Marca              p            1-p            2pq            MAF             NA           CALL"};
+  std::vector<std::size_t> mantidos;
+  Vetor freq(nm);
+  for (std::size_t m = 0; m < nm; ++m) {
+    double n1 = 0, n2 = 0;
+    float na = 0;
+    for (std::size_t f = 0; f < nf; ++f) {
+      n1 += geno[f][m] == 1.0;
+      n2 += geno[f][m] == 2.0;
+      na += geno[f][m] < 0;
+    }
+    const double pm = n2 / nf + 0.5 * n1 / nf;
+    const double maf = std::min(pm, 1.0 - pm);
+    const float nff = static_cast<float>(nf);
+    const double call = 1.0f - na / (nff - na);
+    freq[m] = pm;
+    char b[200];
+    std::snprintf(b, sizeof b, "%8zu%15.7f%15.7f%15.7f%15.7f%15.7f%15.7f", m + 1, pm, 1.0 - pm, 2 * pm * (1.0 - pm), maf,
+                  static_cast<double>(na), call);
+    tabela.push_back(b);
+    if (maf >= static_cast<double>(0.05f) && call >= static_cast<double>(0.95f)) mantidos.push_back(m);
+  }
+  const auto res = linhas_de(ler(p / "ensaio.Res"));
+  ASSERT_EQ(res.size(), 22u + tabela.size() + 3);
+  EXPECT_EQ(res[20].substr(0, 7), "Data : ");
+  EXPECT_EQ(std::vector<std::string>(res.begin() + 22, res.begin() + 22 + static_cast<std::ptrdiff_t>(tabela.size())),
+            tabela);
+  EXPECT_EQ(res[22 + tabela.size()], "");
+  EXPECT_EQ(res[23 + tabela.size()].substr(0, 8), "Soma    ");
+  EXPECT_EQ(res[24 + tabela.size()].substr(0, 8), "Media   ");
+
+  // The markers of the hand-made cases: 2, 4 and 5 are dropped, 3, 6 and 7 kept.
+  for (const std::size_t m : {1, 3, 4}) EXPECT_EQ(std::count(mantidos.begin(), mantidos.end(), m), 0) << m + 1;
+  for (const std::size_t m : {0, 2, 5, 6}) EXPECT_EQ(std::count(mantidos.begin(), mantidos.end(), m), 1) << m + 1;
+  std::vector<std::string> filtrado(1, "    id");
+  for (const std::size_t m : mantidos) filtrado[0] += fmt(" V%06.0f", static_cast<double>(m + 1));
+  std::size_t imputados = 0;
+  for (std::size_t f = 0; f < nf; ++f) {
+    std::string l = clones[f] + std::string(15 - clones[f].size(), ' ');
+    for (const std::size_t m : mantidos) {
+      double x = geno[f][m];
+      if (x == -1.0) {
+        const double t = 2 * freq[m];
+        x = t <= 0.5 ? 0.0 : t < 1.5 ? 1.0 : 2.0;
+        ++imputados;
+      }
+      l += fmt("%15.6f", x);
+    }
+    filtrado.push_back(l);
+  }
+  EXPECT_EQ(imputados, 3u);
+  EXPECT_EQ(linhas_de(ler(p / "genotipos.txt_Cor.txt")), filtrado);
+}
+
 }  // namespace
