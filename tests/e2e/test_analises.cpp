@@ -785,4 +785,175 @@ TEST_F(Analises, ControleDeQualidadeDosMarcadores) {
   EXPECT_EQ(linhas_de(ler(p / "genotipos.txt_Cor.txt")), filtrado);
 }
 
+// ---------------------------------------------------------------------------------------------
+// Multi-trait analyses (codes 11 to 14) on the family files of two code-6 runs.
+
+struct Familias {
+  std::vector<std::string> codigo;
+  Matriz v;  // trait by genotype
+};
+
+// The value lists of the family files of traits 1 and 2 (same clones, same order).
+Familias ler_familias(const fs::path& pasta) {
+  Familias f;
+  for (const char* nome : {"ensaio_V000001.Fam", "ensaio_V000002.Fam"}) {
+    Vetor v;
+    std::vector<std::string> cod;
+    for (const auto& l : linhas_de(ler(pasta / nome))) {
+      if (l.size() < 26 || l.substr(0, 15) == std::string(15, ' ')) break;
+      cod.push_back(campos(l.substr(0, 15))[0]);
+      v.push_back(std::stod(l.substr(16, 10)));
+    }
+    f.codigo = cod;
+    f.v.push_back(v);
+  }
+  return f;
+}
+
+std::string linha255(const std::string& s) { return s + std::string(255 - s.size(), ' '); }
+
+TEST_F(Analises, MultiplasVariaveisDosArquivosDeFamilias) {
+  const fs::path p = nova_pasta("mv", "ensaio");
+  for (const int t : {1, 2}) {
+    gravar(p / "p.par", parametros({{1, "ensaio.txt"}, {2, "6"}, {5, "12"}, {9, std::to_string(t)}, {21, "genotipos.txt"}}));
+    const Execucao e = executar(p, "p.par");
+    ASSERT_EQ(e.status, 0) << "trait " << t << "\n" << e.erro;
+  }
+  const Familias f = ler_familias(p);
+  const std::size_t n = f.codigo.size();
+  ASSERT_EQ(n, 6u);
+  ASSERT_EQ(f.v[1].size(), n);
+  // Trait statistics over the genotypes: means, sample variances and the covariance.
+  Vetor media(2), var(2), dp(2);
+  for (int t = 0; t < 2; ++t) {
+    media[t] = std::accumulate(f.v[t].begin(), f.v[t].end(), 0.0) / n;
+    for (double x : f.v[t]) var[t] += (x - media[t]) * (x - media[t]) / (n - 1);
+    dp[t] = std::sqrt(var[t]);
+  }
+  double cov = 0;
+  for (std::size_t j = 0; j < n; ++j) cov += (f.v[0][j] - media[0]) * (f.v[1][j] - media[1]) / (n - 1);
+  const double r = cov / (dp[0] * dp[1]);
+  const auto roda = [&](int modelo, const std::string& metodo, const std::string& entrada) {
+    gravar(p / "p.par", parametros({{1, "ensaio.txt"}, {2, std::to_string(modelo)}, {3, metodo}, {21, "genotipos.txt"}}));
+    return executar(p, "p.par", entrada);
+  };
+  const std::string cabecalho = linha255(" Variavel Var.    1 Var.    2");
+  const std::string cab_genotipos = linha255(" Genotipo Var.    1 Var.    2");
+
+  {  // Code 12: the covariance and correlation matrices, whole lines.
+    SCOPED_TRACE("codigo 12");
+    const Execucao e = roda(12, "N", "");
+    ASSERT_EQ(e.status, 0) << e.erro;
+    const auto res = linhas_de(ler(p / "ensaio.Res"));
+    const int c = achar(res, "Matriz de Covariancia Genetica ");
+    ASSERT_GT(c, 0);
+    const auto linha = [](int i, double a, double b) {
+      return linha255(fmt("%10.0f", i) + fmt("%10.4f", a) + fmt("%10.4f", b));
+    };
+    EXPECT_EQ(std::vector<std::string>(res.begin() + c + 3, res.begin() + c + 6),
+              (std::vector<std::string>{cabecalho, linha(1, var[0], cov), linha(2, cov, var[1])}));
+    const int k = achar(res, "Matriz de Correlacao Genetica ");
+    ASSERT_GT(k, 0);
+    EXPECT_EQ(std::vector<std::string>(res.begin() + k + 3, res.end()),
+              (std::vector<std::string>{cabecalho, linha(1, 1.0, r), linha(2, r, 1.0)}));
+  }
+
+  {  // Code 11, weighted index: trait 1 "maior" with weight 1, trait 2 "menor" with weight 0.5.
+    SCOPED_TRACE("codigo 11");
+    const Execucao e = roda(11, "a", "maior 1.000\nmenor 0.500\n");
+    ASSERT_EQ(e.status, 0) << e.erro;
+    const auto console = linhas_de(e.saida);
+    ASSERT_GE(console.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(console.end() - 2, console.end()),
+              (std::vector<std::string>{"Direcao ( maior, menor, nula ) e Peso da Variavel  1 : ",
+                                        "Direcao ( maior, menor, nula ) e Peso da Variavel  2 : "}));
+    const auto res = linhas_de(ler(p / "ensaio.Res"));
+    const int v = achar(res, cab_genotipos);
+    ASSERT_GT(v, 0);
+    // Each value is appended right after the last non-blank character, so short codes pull them left.
+    for (std::size_t j = 0; j < n; ++j)
+      EXPECT_EQ(res[v + 1 + j], linha255(f.codigo[j] + fmt("%10.4f", f.v[0][j]) + fmt("%10.4f", f.v[1][j])));
+    const auto estat = [](const std::string& rotulo, double a, double b) {
+      return linha255(std::string(10 - rotulo.size(), ' ') + rotulo + fmt("%10.4f", a) + fmt("%10.4f", b));
+    };
+    EXPECT_EQ(std::vector<std::string>(res.begin() + v + 2 + n, res.begin() + v + 5 + n),
+              (std::vector<std::string>{estat("Media", media[0], media[1]), estat("Variancia", var[0], var[1]),
+                                        estat("Desvio", dp[0], dp[1])}));
+    Vetor indice(n);
+    for (std::size_t j = 0; j < n; ++j) indice[j] = f.v[0][j] * 1.0 / dp[0] + f.v[1][j] * -0.5 / dp[1];
+    const double media_indice = std::accumulate(indice.begin(), indice.end(), 0.0) / n;
+    const int s = achar(res, "  Ordem Genitor             Indice   Ganho   Ganho %");
+    ASSERT_GT(s, 0);
+    ASSERT_EQ(res.size(), s + 1 + n);
+    const auto ordem = ordem_decrescente(indice);
+    double soma = 0;
+    for (std::size_t k = 0; k < n; ++k) {
+      const std::size_t j = ordem[k];
+      soma += indice[j];
+      const double ganho = soma / (k + 1);
+      const std::string& l = res[s + 1 + k];
+      EXPECT_EQ(l.substr(0, 24), fmt("%7.0f", k + 1.0) + " " + f.codigo[j] + std::string(16 - f.codigo[j].size(), ' '));
+      const auto c = campos(l.substr(24));
+      ASSERT_EQ(c.size(), 3u) << l;
+      EXPECT_NEAR(std::stod(c[0]), indice[j], 1e-4) << l;
+      EXPECT_NEAR(std::stod(c[1]), ganho, 1e-4) << l;
+      EXPECT_NEAR(std::stod(c[2]), (ganho / media_indice - 1) * 100, 1e-4) << l;
+    }
+  }
+
+  {  // Code 11 whose console input ends at the first question: the file layer stops the run.
+    SCOPED_TRACE("codigo 11 sem resposta");
+    const Execucao e = roda(11, "A", "");
+    EXPECT_EQ(e.status, 2);
+    EXPECT_NE(e.erro.find("fim da entrada"), std::string::npos) << e.erro;
+    EXPECT_EQ(linhas_de(ler(p / "ensaio.Res")).size(), 20u) << "the header only";
+  }
+
+  {  // Code 13: eigenvalues 1 + r and 1 - r of the correlation matrix; scores of every genotype.
+    SCOPED_TRACE("codigo 13");
+    const Execucao e = roda(13, "N", "");
+    ASSERT_EQ(e.status, 0) << e.erro;
+    const auto res = linhas_de(ler(p / "ensaio.Res"));
+    for (const char* titulo : {"1. Valores Geneticos ", "2. Matriz de Covariancia ", "3. Matriz de Correlacao ",
+                               "4. Valores Geneticos Padronizados", "5. Autovalores e Autovetores",
+                               "6. Proporcao explicada pelos Autovalores", "7. Escores dos Componentes Principais ",
+                               "8. Correlacao entre Variaveis e Componentes Principais "})
+      EXPECT_GT(achar(res, titulo), 0) << titulo;
+    const int a = achar(res, "5. Autovalores e Autovetores");
+    ASSERT_GT(a, 0);
+    EXPECT_EQ(res[a + 2], linha255(" Autovalores" + fmt("%10.4f", 1 + r) + fmt("%10.4f", 1 - r)));
+    EXPECT_TRUE(fs::exists(p / "ensaio.txt_Autov.Dad"));
+    const auto escores = linhas_de(ler(p / "ensaio_Disp.CSV"));
+    ASSERT_EQ(escores.size(), n);
+    for (std::size_t j = 0; j < n; ++j) EXPECT_EQ(escores[j].substr(0, 10), f.codigo[j] + std::string(8, ' '));
+  }
+
+  {  // Code 14: squared Euclidean distances of the standardized values, and the three clusterings.
+    SCOPED_TRACE("codigo 14");
+    const Execucao e = roda(14, "N", "");
+    ASSERT_EQ(e.status, 0) << e.erro;
+    const auto res = linhas_de(ler(p / "ensaio.Res"));
+    const int d = achar(res, "5. Matriz de Distancias Euclidianas Geneticas ( Quadrado )");
+    ASSERT_GT(d, 0);
+    for (std::size_t i = 0; i < n; ++i) {
+      const auto c = campos(res[d + 5 + i]);
+      ASSERT_EQ(c.size(), n + 1) << res[d + 5 + i];
+      EXPECT_EQ(c[0], f.codigo[i]);
+      for (std::size_t j = 0; j < n; ++j) {
+        double d2 = 0;
+        for (int t = 0; t < 2; ++t) {
+          const double dz = (f.v[t][i] - f.v[t][j]) / dp[t];
+          d2 += dz * dz;
+        }
+        EXPECT_NEAR(std::stod(c[j + 1]), d2, 1e-4) << res[d + 5 + i];
+      }
+    }
+    for (const char* titulo : {"7. Matriz de Distancias de Mahalanobis Geneticas",
+                               "8. Agrupamento ( Tocher ) de Distancias Euclid. Quadradas Geneticas",
+                               "10. Agrupamento ( Tocher ) de Distancias de Mahalanobis Geneticas"})
+      EXPECT_GT(achar(res, titulo), 0) << titulo;
+    EXPECT_EQ(std::count(res.begin(), res.end(), "   Grupo  Genotipos"), 3);
+  }
+}
+
 }  // namespace
