@@ -956,4 +956,79 @@ TEST_F(Analises, MultiplasVariaveisDosArquivosDeFamilias) {
   }
 }
 
+// ---------------------------------------------------------------------------------------------
+// Real data and bad runs.
+
+TEST_F(Analises, TrigoCodigo6ComREML) {
+  // 599 wheat lines in 4 environments (2396 records), 1279 markers, REML from h2 = 0.3.
+  const fs::path dados = fs::path(VORNACE_DATA) / "wheat";
+  if (!fs::exists(dados / "wheat_code6.par")) GTEST_SKIP() << "no real data";
+  const fs::path p = nova_pasta("trigo");
+  for (const char* nome : {"wheat_code6.par", "wheat_ensaio.txt", "wheat_geno.txt"}) {
+    fs::copy_file(dados / nome, p / nome);
+    fs::permissions(p / nome, fs::perms::owner_write, fs::perm_options::add);
+  }
+  const Execucao e = executar(p, "wheat_code6.par");
+  ASSERT_EQ(e.status, 0) << e.erro;
+  EXPECT_EQ(e.erro, "");
+  const auto res = linhas_de(ler(p / "wheat_ensaio_V000001.Res"));
+  ASSERT_GT(res.size(), 40u);
+  EXPECT_EQ(res[18], "N. Linhas Lidas      :   2396");
+  ASSERT_EQ(res[20].substr(0, 23), "Deviance             : ");
+  const double deviance = std::stod(res[20].substr(23));
+  EXPECT_TRUE(std::isfinite(deviance)) << res[20];
+  const double va = valor_rotulado(res, "   Va          = "), ve = valor_rotulado(res, "   Ve          = ");
+  EXPECT_GT(va, 0);
+  EXPECT_GT(ve, 0);
+  EXPECT_NEAR(valor_rotulado(res, "   Vf          = "), va + ve + valor_rotulado(res, "   Vd          = "), 2e-6);
+  EXPECT_NEAR(valor_rotulado(res, "   h2a         = "), va / (va + ve), 2e-6);
+  // The deviance file carries the same deviance, and one residual line per record.
+  const auto dev = linhas_de(ler(p / "wheat_ensaio_V000001.Dev"));
+  ASSERT_EQ(dev.size(), 8u + 2396u);
+  EXPECT_NEAR(std::stod(dev[4].substr(9)), deviance, 0.006) << dev[4];
+  // The family file lists every line once in the value list and once in the ranked table.
+  EXPECT_EQ(linhas_de(ler(p / "wheat_ensaio_V000001.Fam")).size(), 2u * 599u + 3u);
+  // The console shows one line per REML iteration.
+  EXPECT_GT(linhas_de(e.saida).size(), 14u + 2u);
+}
+
+TEST_F(Analises, ExecucoesInvalidas) {
+  // Failures of the file layer end the run with status 2 and a message naming the file.
+  struct Caso {
+    std::string nome;
+    std::string argumento;
+    std::map<int, std::string> trocas;  // parameter records ("" = no parameter file)
+    bool sem_parametros;
+    std::string arquivo;                 // named in the message
+  };
+  const std::vector<Caso> casos = {
+      {"arquivo de parametros ausente", "falta.par", {}, true, "falta.par"},
+      {"dados ausentes, codigo 5", "p.par", {{1, "sumiu.txt"}, {2, "5"}}, false, "sumiu.txt"},
+      {"dados ausentes, codigo 7", "p.par", {{1, "sumiu.txt"}, {2, "7"}, {21, "genotipos.txt"}}, false, "sumiu.txt"},
+      {"lista de marcadores ausente", "p.par", {{2, "2"}, {21, "sumiu.txt"}}, false, "sumiu.txt"},
+      {"genotipos ausentes, codigo 15", "p.par", {{1, "ensaio.txt"}, {2, "15"}, {21, "sumiu.txt"}}, false, "sumiu.txt"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nome);
+    const fs::path p = nova_pasta("caso", "ensaio");
+    fs::copy_file(FIXTURES / "marcadores" / "dados.txt", p / "dados.txt");
+    if (!c.sem_parametros) gravar(p / "p.par", parametros(c.trocas));
+    const Execucao e = executar(p, c.argumento);
+    EXPECT_EQ(e.status, 2) << e.erro;
+    EXPECT_NE(e.erro.find(c.arquivo), std::string::npos) << e.erro;
+    EXPECT_EQ(e.erro.find('\n'), e.erro.size() - 1) << "one line: " << e.erro;
+    EXPECT_FALSE(fs::exists(p / "ensaio_V000001.Fam"));
+  }
+  // A parameter file cut short stops before any output file is created.
+  const fs::path p = nova_pasta("curto", "ensaio");
+  std::string texto = parametros({{1, "ensaio.txt"}, {2, "6"}});
+  texto.resize(texto.find("P1.0E-5"));
+  gravar(p / "p.par", texto);
+  const Execucao e = executar(p, "p.par");
+  EXPECT_EQ(e.status, 2);
+  EXPECT_NE(e.erro.find("p.par"), std::string::npos) << e.erro;
+  EXPECT_FALSE(fs::exists(p / "ensaio.txt.Err"));
+  EXPECT_FALSE(fs::exists(p / "ensaio_V000001.Res"));
+}
+
 }  // namespace
