@@ -1031,4 +1031,67 @@ TEST_F(Analises, ExecucoesInvalidas) {
   EXPECT_FALSE(fs::exists(p / "ensaio_V000001.Res"));
 }
 
+TEST_F(Analises, ExemplosDistribuidos) {
+  // The shipped examples of code 7 and of the multi-trait analyses run as their README tells.
+  const fs::path exemplos = fs::path(VORNACE_FIXTURES) / ".." / "examples";
+  {
+    SCOPED_TRACE("codigo7");
+    const fs::path p = pasta_ / "codigo7";
+    fs::copy(exemplos / "codigo7", p, fs::copy_options::recursive);
+    const Execucao e = executar(p, "codigo7.par");
+    ASSERT_EQ(e.status, 0) << e.erro;
+    EXPECT_EQ(ler(p / "ensaio.txt.Err"), "");
+    const auto res = linhas_de(ler(p / "ensaio_V000001.Res"));
+    const int v = achar(res, "1. Componentes de Vari\xE2" "ncia ( REML Individual )");
+    ASSERT_GT(v, 0);
+    const std::vector<std::string> rotulos = {"   Va          = ", "   Vd          = ", "   Vbloc       = ",
+                                              "   Vpedfam     = ", "   Ve          = ", "   Vf          = ",
+                                              "   h2a         = ", "   h2g         = ", "   c2d         = ",
+                                              "   c2bloc      = ", "   c2pedfam    = ", "   M\xE9" "dia geral = "};
+    for (std::size_t k = 0; k < rotulos.size(); ++k) EXPECT_EQ(res[v + 2 + k].substr(0, 17), rotulos[k]);
+    // REML moved the proportions away from the start and kept every component positive.
+    for (const char* r : {"   Va          = ", "   Vbloc       = ", "   Vpedfam     = ", "   Ve          = "})
+      EXPECT_GT(valor_rotulado(res, r), 0) << r;
+    const double vf = valor_rotulado(res, "   Vf          = ");
+    EXPECT_NEAR(valor_rotulado(res, "   c2bloc      = "), valor_rotulado(res, "   Vbloc       = ") / vf, 2e-6);
+    const int t = achar(res, "  Ordem   Clone          f          a          d          g      u + g      Ganho Nova M\xE9"
+                             "dia Heterozigose   pedfam         gt        gtt");
+    ASSERT_GT(t, 0);
+    EXPECT_EQ(res.size(), t + 1u + 20u);
+    // The effect file holds the additive, block, plot and factor-4 blocks.
+    const auto efe = linhas_de(ler(p / "ensaio_V000001.Efe"));
+    EXPECT_EQ(std::count_if(efe.begin(), efe.end(), [](const std::string& l) { return l.rfind("Efeito ", 0) == 0; }), 4);
+    EXPECT_EQ(efe.size(), 4u * 4u + 20u + 3u + 60u + 5u);
+  }
+  {
+    SCOPED_TRACE("multivariado");
+    const fs::path p = pasta_ / "multivariado";
+    fs::copy(exemplos / "multivariado", p, fs::copy_options::recursive);
+    for (const char* par : {"variavel1.par", "variavel2.par", "codigo12.par"}) {
+      const Execucao e = executar(p, par);
+      ASSERT_EQ(e.status, 0) << par << "\n" << e.erro;
+    }
+    const Familias f = ler_familias(p);
+    ASSERT_EQ(f.codigo.size(), 24u);
+    const auto res = linhas_de(ler(p / "ensaio.Res"));
+    const int c = achar(res, "Matriz de Correlacao Genetica ");
+    ASSERT_GT(c, 0);
+    Vetor m(2, 0.0);
+    for (int t = 0; t < 2; ++t) m[t] = std::accumulate(f.v[t].begin(), f.v[t].end(), 0.0) / 24;
+    double sxy = 0, sxx = 0, syy = 0;
+    for (std::size_t j = 0; j < 24; ++j) {
+      sxy += (f.v[0][j] - m[0]) * (f.v[1][j] - m[1]);
+      sxx += (f.v[0][j] - m[0]) * (f.v[0][j] - m[0]);
+      syy += (f.v[1][j] - m[1]) * (f.v[1][j] - m[1]);
+    }
+    EXPECT_EQ(res[c + 4], linha255(fmt("%10.0f", 1) + fmt("%10.4f", 1.0) + fmt("%10.4f", sxy / std::sqrt(sxx * syy))));
+    const Execucao e = executar(p, "codigo11.par", ler(p / "respostas.txt"));
+    ASSERT_EQ(e.status, 0) << e.erro;
+    const auto r11 = linhas_de(ler(p / "ensaio.Res"));
+    const int s = achar(r11, "  Ordem Genitor             Indice   Ganho   Ganho %");
+    ASSERT_GT(s, 0);
+    EXPECT_EQ(r11.size(), s + 1u + 24u);
+  }
+}
+
 }  // namespace
