@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <cstring>
 #include <memory>
 #include <new>
 #include <vector>
@@ -379,11 +378,10 @@ bool numerica_rapida() {
       }
     }
   }
-  // Dense block, column j holding the rows of position k0 + j below its diagonal.
-  F.denso.assign(static_cast<std::size_t>(m * m), 0.0);
+  // Dense block, packed by columns, column j holding the rows of position k0 + j below its diagonal.
+  F.denso.assign(static_cast<std::size_t>(m * (m - 1) / 2), 0.0);
   for (std::int32_t i = k0; i <= N; ++i) {
-    const std::int64_t col = static_cast<std::int64_t>(i - k0) * m;
-    for (std::int32_t e = YPCOL(F.seq[i]); e != 0; e = YPROX(e)) F.denso[col + (pos[YFILA(e)] - k0)] = YFORA(e);
+    for (std::int32_t e = YPCOL(F.seq[i]); e != 0; e = YPROX(e)) F.em(pos[YFILA(e)] - k0, i - k0) = YFORA(e);
   }
 
   // Sparse part: right-looking steps as on the linked rows.
@@ -418,10 +416,9 @@ bool numerica_rapida() {
           }
         }
       } else {
-        double* coluna = F.denso.data() + static_cast<std::int64_t>(j - k0) * m;
         for (std::int64_t tp = t + 1; tp < fim; ++tp) {
-          const std::int64_t linha = F.pos[tp] - k0;
-          coluna[linha] = coluna[linha] - f * rascunho[tp - ini];
+          double& alvo = F.em(F.pos[tp] - k0, j - k0);
+          alvo = alvo - f * rascunho[tp - ini];
         }
       }
     }
@@ -452,16 +449,8 @@ bool numerica_rapida() {
   for (std::int32_t i = 1; i <= N; ++i) YDIAGONAL(F.seq[i]) = F.dinv[i];
   for (std::size_t t = 0; t < F.elem.size(); ++t) YFORA(F.elem[t]) = F.val[t];
   for (std::int32_t i = k0; i <= N; ++i) {
-    const double* col = F.denso.data() + static_cast<std::int64_t>(i - k0) * m;
-    for (std::int32_t e = YPCOL(F.seq[i]); e != 0; e = YPROX(e)) YFORA(e) = col[pos[YFILA(e)] - k0];
+    for (std::int32_t e = YPCOL(F.seq[i]); e != 0; e = YPROX(e)) YFORA(e) = F.em(pos[YFILA(e)] - k0, i - k0);
   }
-  // The solves read only below the diagonal: the columns are packed one after another, so that
-  // every solve streams half the storage.
-  for (std::int64_t j = 0; j < m; ++j) {
-    const std::int64_t comprimento = m - 1 - j;
-    if (comprimento > 0) std::memmove(F.denso.data() + F.deslocamento(j), F.denso.data() + j * m + j + 1, sizeof(double) * comprimento);
-  }
-  F.denso.resize(static_cast<std::size_t>(F.deslocamento(m)));
   F.versao += 1;
   F.valido = true;
   return true;

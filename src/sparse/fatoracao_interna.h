@@ -88,9 +88,10 @@ struct FatorCompacto {
   std::vector<double> val;
   std::vector<std::int32_t> elem;
   std::vector<double> denso;
-  // After the factorization the dense columns are packed: the m - 1 - j entries below the diagonal
-  // of column j start at denso[deslocamento(j)].
+  // The dense columns are packed: the m - 1 - j entries below the diagonal of column j start at
+  // denso[deslocamento(j)]; em(i, j) is the entry of row i > j.
   std::int64_t deslocamento(std::int64_t j) const { return j * (m - 1) - j * (j - 1) / 2; }
+  double& em(std::int64_t i, std::int64_t j) { return denso[static_cast<std::size_t>(deslocamento(j) + i - j - 1)]; }
 };
 extern FatorCompacto FATOR;
 
