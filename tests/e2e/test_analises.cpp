@@ -1062,6 +1062,37 @@ TEST_F(Analises, ExemplosDistribuidos) {
     const auto efe = linhas_de(ler(p / "ensaio_V000001.Efe"));
     EXPECT_EQ(std::count_if(efe.begin(), efe.end(), [](const std::string& l) { return l.rfind("Efeito ", 0) == 0; }), 4);
     EXPECT_EQ(efe.size(), 4u * 4u + 20u + 3u + 60u + 5u);
+
+    // Code 10 fits the same model: its report repeats every number of code 7 under its own labels,
+    // adds the line of r, and drops the column gtt.
+    std::string par = ler(p / "codigo7.par");
+    par.replace(par.find("\n7\n"), 3, "\n10\n");
+    gravar(p / "codigo10.par", par);
+    const Execucao e10 = executar(p, "codigo10.par");
+    ASSERT_EQ(e10.status, 0) << e10.erro;
+    auto res10 = linhas_de(ler(p / "ensaio_V000001.Res"));
+    ASSERT_EQ(res10.size(), res.size() + 1);
+    EXPECT_EQ(res10[15], "Modelo               :  10");
+    const double r = valor_rotulado(res10, "   r           = ");
+    const double soma = valor_rotulado(res, "   Va          = ") + valor_rotulado(res, "   Vd          = ") +
+                        valor_rotulado(res, "   Vbloc       = ") + valor_rotulado(res, "   Vpedfam     = ");
+    EXPECT_NEAR(r, soma / vf, 2e-6);
+    const int r10 = achar(res10, "   r           = " + fmt("%15.6f", r));
+    ASSERT_EQ(r10, v + 2 + 10);
+    res10.erase(res10.begin() + r10);
+    for (std::size_t i = 20; i < res.size(); ++i) {
+      if (res[i].substr(0, 7) == "Hora : ") continue;
+      std::string l10 = res10[i];
+      if (l10.rfind("   Vperm       = ", 0) == 0) l10.replace(0, 17, "   Vbloc       = ");
+      if (l10.rfind("   c2perm      = ", 0) == 0) l10.replace(0, 17, "   c2bloc      = ");
+      if (static_cast<int>(i) == t) {
+        EXPECT_EQ(l10 + "        gtt", res[i]);
+      } else if (static_cast<int>(i) > t) {
+        EXPECT_EQ(l10, res[i].substr(0, res[i].size() - 11)) << res[i];
+      } else {
+        EXPECT_EQ(l10, res[i]);
+      }
+    }
   }
   {
     SCOPED_TRACE("multivariado");
