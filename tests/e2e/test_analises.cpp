@@ -67,6 +67,26 @@ Matriz inversa(Matriz a) {
   return r;
 }
 
+// log |det a| of a symmetric positive definite matrix, by Cholesky; NaN when it is not.
+double log_det(Matriz a) {
+  const std::size_t n = a.size();
+  double s = 0;
+  for (std::size_t j = 0; j < n; ++j) {
+    double d = a[j][j];
+    for (std::size_t k = 0; k < j; ++k) d -= a[j][k] * a[j][k];
+    if (!(d > 0)) return NAN;
+    d = std::sqrt(d);
+    a[j][j] = d;
+    s += 2 * std::log(d);
+    for (std::size_t i = j + 1; i < n; ++i) {
+      double t = a[i][j];
+      for (std::size_t k = 0; k < j; ++k) t -= a[i][k] * a[j][k];
+      a[i][j] = t / d;
+    }
+  }
+  return s;
+}
+
 Vetor vezes(const Matriz& m, const Vetor& v) {
   Vetor r(m.size(), 0.0);
   for (std::size_t i = 0; i < m.size(); ++i)
@@ -1123,6 +1143,65 @@ TEST_F(Analises, ExemplosDistribuidos) {
     ASSERT_GT(s, 0);
     EXPECT_EQ(r11.size(), s + 1u + 24u);
   }
+}
+
+TEST_F(Analises, ClonesREMLNoMaximoDaVerossimilhanca) {
+  // Code 6 with REML on the shipped example (72 plants, 24 clones, 60 SNPs): the estimated additive
+  // share maximises the restricted likelihood evaluated here densely, V = s2 (h Z G Z' + (1 - h) I)
+  // with the scale s2 profiled out, and the components repeat s2 h and s2 (1 - h).
+  const fs::path p = pasta_ / "reml";
+  fs::copy(fs::path(VORNACE_FIXTURES) / ".." / "examples" / "codigo6", p, fs::copy_options::recursive);
+  const Execucao e = executar(p, "codigo6.par");
+  ASSERT_EQ(e.status, 0) << e.erro;
+  const auto res = linhas_de(ler(p / "ensaio_V000001.Res"));
+  const double va = valor_rotulado(res, "   Va          = "), ve = valor_rotulado(res, "   Ve          = ");
+  const double h2a = valor_rotulado(res, "   h2a         = ");
+
+  const Ensaio en = ler_ensaio(p, 1);
+  const std::size_t n = en.y.size(), nb = en.nb;
+  const Matriz g = matriz_genomica(en.geno, false);
+  // Profiled restricted log-likelihood (without constants) and the scale s2 at h.
+  const auto verossimilhanca = [&](double h, double* s2) {
+    Matriz v(n, Vetor(n, 0.0));
+    for (std::size_t i = 0; i < n; ++i)
+      for (std::size_t j = 0; j < n; ++j) v[i][j] = h * g[en.clone[i]][en.clone[j]] + (i == j ? 1.0 - h : 0.0);
+    const Matriz vi = inversa(v);
+    Matriz xvx(nb, Vetor(nb, 0.0));
+    Vetor xvy(nb, 0.0), vy(n, 0.0);
+    for (std::size_t i = 0; i < n; ++i)
+      for (std::size_t j = 0; j < n; ++j) {
+        const double yj = static_cast<float>(en.y[j]);
+        xvx[en.bloco[i]][en.bloco[j]] += vi[i][j];
+        xvy[en.bloco[i]] += vi[i][j] * yj;
+        vy[i] += vi[i][j] * yj;
+      }
+    const Vetor b = vezes(inversa(xvx), xvy);
+    double ypy = 0;
+    for (std::size_t i = 0; i < n; ++i) ypy += static_cast<float>(en.y[i]) * vy[i];
+    for (std::size_t k = 0; k < nb; ++k) ypy -= b[k] * xvy[k];
+    const double gl = static_cast<double>(n - nb);
+    if (s2) *s2 = ypy / gl;
+    return -0.5 * (log_det(v) + log_det(xvx) + gl * std::log(ypy));
+  };
+  // Golden-section search of the maximum over h.
+  double a = 0.01, b = 0.99;
+  const double r = (std::sqrt(5.0) - 1) / 2;
+  double c = b - r * (b - a), d = a + r * (b - a), fc = verossimilhanca(c, nullptr), fd = verossimilhanca(d, nullptr);
+  while (b - a > 1e-7) {
+    if (fc > fd) {
+      b = d, d = c, fd = fc, c = b - r * (b - a), fc = verossimilhanca(c, nullptr);
+    } else {
+      a = c, c = d, fc = fd, d = a + r * (b - a), fd = verossimilhanca(d, nullptr);
+    }
+  }
+  const double h = (a + b) / 2;
+  double s2 = 0;
+  verossimilhanca(h, &s2);
+  ASSERT_GT(h, 0.02);
+  ASSERT_LT(h, 0.98);
+  EXPECT_NEAR(h2a, h, 2e-4);
+  EXPECT_NEAR(va, s2 * h, 2e-4 * s2);
+  EXPECT_NEAR(ve, s2 * (1 - h), 2e-4 * s2);
 }
 
 }  // namespace
