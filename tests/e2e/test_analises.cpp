@@ -1145,45 +1145,35 @@ TEST_F(Analises, ExemplosDistribuidos) {
   }
 }
 
-TEST_F(Analises, ClonesREMLNoMaximoDaVerossimilhanca) {
-  // Code 6 with REML on the shipped example (72 plants, 24 clones, 60 SNPs): the estimated additive
-  // share maximises the restricted likelihood evaluated here densely, V = s2 (h Z G Z' + (1 - h) I)
-  // with the scale s2 profiled out, and the components repeat s2 h and s2 (1 - h).
-  const fs::path p = pasta_ / "reml";
-  fs::copy(fs::path(VORNACE_FIXTURES) / ".." / "examples" / "codigo6", p, fs::copy_options::recursive);
-  const Execucao e = executar(p, "codigo6.par");
-  ASSERT_EQ(e.status, 0) << e.erro;
-  const auto res = linhas_de(ler(p / "ensaio_V000001.Res"));
-  const double va = valor_rotulado(res, "   Va          = "), ve = valor_rotulado(res, "   Ve          = ");
-  const double h2a = valor_rotulado(res, "   h2a         = ");
-
-  const Ensaio en = ler_ensaio(p, 1);
-  const std::size_t n = en.y.size(), nb = en.nb;
-  const Matriz g = matriz_genomica(en.geno, false);
-  // Profiled restricted log-likelihood (without constants) and the scale s2 at h.
+// Maximum of the restricted likelihood of y = X b + u + e, V = s2 (h K + (1 - h) I), X the incidence of
+// the records' blocks and the scale s2 profiled out, found by golden-section search over h; returns
+// h and s2 at the maximum. The observations enter in single precision, as in the program.
+std::pair<double, double> maximo_reml(const Matriz& k, const std::vector<std::size_t>& bloco, std::size_t nb,
+                                      const Vetor& y_lido) {
+  const std::size_t n = y_lido.size();
+  Vetor y(n);
+  for (std::size_t i = 0; i < n; ++i) y[i] = static_cast<float>(y_lido[i]);
   const auto verossimilhanca = [&](double h, double* s2) {
     Matriz v(n, Vetor(n, 0.0));
     for (std::size_t i = 0; i < n; ++i)
-      for (std::size_t j = 0; j < n; ++j) v[i][j] = h * g[en.clone[i]][en.clone[j]] + (i == j ? 1.0 - h : 0.0);
+      for (std::size_t j = 0; j < n; ++j) v[i][j] = h * k[i][j] + (i == j ? 1.0 - h : 0.0);
     const Matriz vi = inversa(v);
     Matriz xvx(nb, Vetor(nb, 0.0));
     Vetor xvy(nb, 0.0), vy(n, 0.0);
     for (std::size_t i = 0; i < n; ++i)
       for (std::size_t j = 0; j < n; ++j) {
-        const double yj = static_cast<float>(en.y[j]);
-        xvx[en.bloco[i]][en.bloco[j]] += vi[i][j];
-        xvy[en.bloco[i]] += vi[i][j] * yj;
-        vy[i] += vi[i][j] * yj;
+        xvx[bloco[i]][bloco[j]] += vi[i][j];
+        xvy[bloco[i]] += vi[i][j] * y[j];
+        vy[i] += vi[i][j] * y[j];
       }
     const Vetor b = vezes(inversa(xvx), xvy);
     double ypy = 0;
-    for (std::size_t i = 0; i < n; ++i) ypy += static_cast<float>(en.y[i]) * vy[i];
-    for (std::size_t k = 0; k < nb; ++k) ypy -= b[k] * xvy[k];
+    for (std::size_t i = 0; i < n; ++i) ypy += y[i] * vy[i];
+    for (std::size_t j = 0; j < nb; ++j) ypy -= b[j] * xvy[j];
     const double gl = static_cast<double>(n - nb);
     if (s2) *s2 = ypy / gl;
     return -0.5 * (log_det(v) + log_det(xvx) + gl * std::log(ypy));
   };
-  // Golden-section search of the maximum over h.
   double a = 0.01, b = 0.99;
   const double r = (std::sqrt(5.0) - 1) / 2;
   double c = b - r * (b - a), d = a + r * (b - a), fc = verossimilhanca(c, nullptr), fd = verossimilhanca(d, nullptr);
@@ -1197,11 +1187,61 @@ TEST_F(Analises, ClonesREMLNoMaximoDaVerossimilhanca) {
   const double h = (a + b) / 2;
   double s2 = 0;
   verossimilhanca(h, &s2);
-  ASSERT_GT(h, 0.02);
-  ASSERT_LT(h, 0.98);
-  EXPECT_NEAR(h2a, h, 2e-4);
-  EXPECT_NEAR(va, s2 * h, 2e-4 * s2);
-  EXPECT_NEAR(ve, s2 * (1 - h), 2e-4 * s2);
+  return {h, s2};
+}
+
+TEST_F(Analises, REMLNoMaximoDaVerossimilhanca) {
+  // The shipped REML examples: the estimated share and the two variance components match the maximum
+  // of the restricted likelihood evaluated here densely.
+  const fs::path exemplos = fs::path(VORNACE_FIXTURES) / ".." / "examples";
+  struct Caso {
+    std::string exemplo, par, res, rotulo_va, rotulo_h;
+  };
+  const std::vector<Caso> casos = {
+      // Code 1: 30 clones, 10 markers; K = Z Z' of the genotypes as read, h the marker share.
+      {"codigo1", "codigo1.par", "dados_V000001.Res", "   V1          = ", "   c2e1        = "},
+      // Code 6: 72 plants of 24 clones in 3 blocks, 60 SNPs; K = Z G Z'.
+      {"codigo6", "codigo6.par", "ensaio_V000001.Res", "   Va          = ", "   h2a         = "},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.exemplo);
+    const fs::path p = pasta_ / c.exemplo;
+    fs::copy(exemplos / c.exemplo, p, fs::copy_options::recursive);
+    const Execucao e = executar(p, c.par);
+    ASSERT_EQ(e.status, 0) << e.erro;
+    const auto res = linhas_de(ler(p / c.res));
+    const double va = valor_rotulado(res, c.rotulo_va), ve = valor_rotulado(res, "   Ve          = ");
+    const double h2 = valor_rotulado(res, c.rotulo_h);
+
+    Matriz k;
+    std::vector<std::size_t> bloco;
+    std::size_t nb = 1;
+    Vetor y;
+    if (c.exemplo == "codigo1") {
+      const DadosGenomicos d = ler_dados_genomicos(p / "dados.txt", 2, 1);
+      k = Matriz(d.y.size(), Vetor(d.y.size(), 0.0));
+      for (std::size_t i = 0; i < d.y.size(); ++i)
+        for (std::size_t j = 0; j < d.y.size(); ++j)
+          for (std::size_t m = 0; m < d.z[i].size(); ++m) k[i][j] += d.z[i][m] * d.z[j][m];
+      bloco.assign(d.y.size(), 0);
+      y = d.y;
+    } else {
+      const Ensaio en = ler_ensaio(p, 1);
+      const Matriz g = matriz_genomica(en.geno, false);
+      k = Matriz(en.y.size(), Vetor(en.y.size(), 0.0));
+      for (std::size_t i = 0; i < en.y.size(); ++i)
+        for (std::size_t j = 0; j < en.y.size(); ++j) k[i][j] = g[en.clone[i]][en.clone[j]];
+      bloco = en.bloco;
+      nb = en.nb;
+      y = en.y;
+    }
+    const auto [h, s2] = maximo_reml(k, bloco, nb, y);
+    ASSERT_GT(h, 0.02);
+    ASSERT_LT(h, 0.98);
+    EXPECT_NEAR(h2, h, 2e-4);
+    EXPECT_NEAR(va, s2 * h, 2e-4 * s2);
+    EXPECT_NEAR(ve, s2 * (1 - h), 2e-4 * s2);
+  }
 }
 
 }  // namespace
