@@ -26,9 +26,11 @@ void resolver_unitario(std::int32_t r) {
 // AAUX := K u over the leading NF block (each entry accumulated in ascending k); returns u'K u.
 double forma_quadratica(int NF, const plataforma::Matriz<double>& K, const plataforma::Vetor<double>& u) {
   using SOLUCOES::AAUX;
-  for (int j = 1; j <= NF; ++j) {
-    AAUX(j) = 0.0;
-    for (int k = 1; k <= NF; ++k) AAUX(j) = AAUX(j) + K(j, k) * u(k);
+  // Column by column of K: each AAUX(j) still adds its terms in ascending k.
+  for (int j = 1; j <= NF; ++j) AAUX(j) = 0.0;
+  for (int k = 1; k <= NF; ++k) {
+    const double uk = u(k);
+    for (int j = 1; j <= NF; ++j) AAUX(j) = AAUX(j) + K(j, k) * uk;
   }
   double soma = 0.0;
   for (int j = 1; j <= NF; ++j) soma = soma + u(j) * AAUX(j);
