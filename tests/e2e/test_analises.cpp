@@ -921,6 +921,42 @@ TEST_F(Analises, MultiplasVariaveisDosArquivosDeFamilias) {
     }
   }
 
+  {  // Code 11, mean rank: trait 1 ranked largest first, trait 2 smallest first; smallest mean rank first.
+    SCOPED_TRACE("codigo 11 rank medio");
+    const Execucao e = roda(11, "r", "maior\nmenor\n");
+    ASSERT_EQ(e.status, 0) << e.erro;
+    Vetor rank_medio(n, 0.0);
+    for (int t = 0; t < 2; ++t) {
+      std::vector<std::size_t> o = ordem_decrescente(f.v[t]);
+      if (t == 1) {
+        std::iota(o.begin(), o.end(), 0);
+        std::stable_sort(o.begin(), o.end(), [&](std::size_t x, std::size_t y) { return f.v[1][x] < f.v[1][y]; });
+      }
+      for (std::size_t k = 0; k < n; ++k) rank_medio[o[k]] += (k + 1.0) / 2;
+    }
+    const double media_geral = std::accumulate(rank_medio.begin(), rank_medio.end(), 0.0) / n;
+    std::vector<std::size_t> ordem(n);
+    std::iota(ordem.begin(), ordem.end(), 0);
+    std::stable_sort(ordem.begin(), ordem.end(), [&](std::size_t x, std::size_t y) { return rank_medio[x] < rank_medio[y]; });
+    const auto res = linhas_de(ler(p / "ensaio.Res"));
+    const int s = achar(res, "  Ordem Genitor         Rank-Medio       Ganho    Ganho %");
+    ASSERT_GT(s, 0);
+    ASSERT_EQ(res.size(), s + 1 + n);
+    double soma = 0;
+    for (std::size_t k = 0; k < n; ++k) {
+      const std::size_t j = ordem[k];
+      soma += rank_medio[j];
+      const double ganho = soma / (k + 1);
+      const std::string& l = res[s + 1 + k];
+      EXPECT_EQ(l.substr(0, 24), fmt("%7.0f", k + 1.0) + " " + f.codigo[j] + std::string(16 - f.codigo[j].size(), ' '));
+      const auto c = campos(l.substr(24));
+      ASSERT_EQ(c.size(), 3u) << l;
+      EXPECT_NEAR(std::stod(c[0]), rank_medio[j], 1e-9) << l;
+      EXPECT_NEAR(std::stod(c[1]), ganho, 1e-4) << l;
+      EXPECT_NEAR(std::stod(c[2]), (1 / (ganho / media_geral) - 1) * 100, 1e-4) << l;
+    }
+  }
+
   {  // Code 11 whose console input ends at the first question: the file layer stops the run.
     SCOPED_TRACE("codigo 11 sem resposta");
     const Execucao e = roda(11, "A", "");
