@@ -138,7 +138,9 @@ double valor_rotulado(const std::vector<std::string>& linhas, const std::string&
 }
 
 // ---------------------------------------------------------------------------------------------
-// A parameter file of 24 records, from defaults and the records changed by a case.
+// A parameter file of 24 records, from defaults and the records changed by a case. The defaults: data
+// file dados.txt, code 1, REML off, 4 markers, no validation groups, shrinkage factor 1, 2 traits of
+// which the first is analysed, h2 = 0.4 (additive and total), phenotypic variance 2.
 
 std::string parametros(const std::map<int, std::string>& trocas) {
   std::vector<std::string> r = {"dados.txt", "1",   "N",   "N",       "4",   "0",        "1.0",   "2",
