@@ -123,10 +123,6 @@ char METODOSELECAO(char OPCAOZEROS) {
   return OPCAOZEROS;
 }
 
-void MODELO_INDISPONIVEL(int MODELO) {
-  parar_com_mensagem(plataforma::formatar("( a, i2.2, a )", "Modelo ", MODELO, " ainda n\xE3o dispon\xEDvel nesta vers\xE3o"));
-}
-
 int FALHA_INTERNA(const std::string& descricao) {
   try {
     parar_com_mensagem("Erro interno da execu\xE7\xE3o: " + descricao);
@@ -143,8 +139,7 @@ void MODELO_INVALIDO(int MODELO) {
 }  // namespace VORNACE_W
 
 // A run, step by step: preset, banner, parameter file, error and result files, header, readers,
-// clock, analysis of the model code, closing. Every call of an analysis marked PENDENTE stands for
-// the routine named beside it, which this build does not hold yet.
+// clock, analysis of the model code, closing.
 void MAIN__() {
   using namespace VORNACE_W;
   using EXECUCAO::COEFFAMILIA;

@@ -43,10 +43,6 @@ void ESCREVER_DEVIANCE(plataforma::Saida& UNIDADERES);
 // character unchanged.
 char METODOSELECAO(char OPCAOZEROS);
 
-// Ends the run for a model code whose analysis is not part of this build yet: one line on the
-// error stream and in the error file, exit status 1.
-[[noreturn]] void MODELO_INDISPONIVEL(int MODELO);
-
 // Ends the run for a model code outside 1 to 15 (message, exit status 1).
 [[noreturn]] void MODELO_INVALIDO(int MODELO);
 

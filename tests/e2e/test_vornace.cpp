@@ -195,21 +195,6 @@ TEST_F(Execucoes, NomesECabecalhoPorCodigo) {
   }
 }
 
-TEST_F(Execucoes, ModeloAindaNaoDisponivel) {
-  // While an analysis is not part of the build, its run ends after the header with one line on the
-  // error stream and in the error file, and exit status 1.
-  const fs::path p = nova_pasta("caso");
-  Parametros par;
-  par.modelo = 12;
-  gravar(p / "p.par", par.texto());
-  const Execucao e = executar(p, "p.par");
-  if (e.erro.find("ainda n\xE3o dispon\xEDvel") == std::string::npos) GTEST_SKIP() << "code 12 is built";
-  EXPECT_EQ(e.status, 1);
-  EXPECT_EQ(e.erro, "Modelo 12 ainda n\xE3o dispon\xEDvel nesta vers\xE3o\n");
-  EXPECT_EQ(ler(p / "dados.txt.Err"), e.erro);
-  EXPECT_EQ(linhas_de(ler(p / "dados.Res")).size(), 20u);
-}
-
 TEST_F(Execucoes, EntradasInvalidas) {
   const std::string DADOS = "Ind Orig Bloco Ano Y M1 M2\nA x B1 0 10.0 1 2\nB x B1 0 11.0 0 1\n";
   const std::string ENSAIO = "Planta Clone Bloco Parc F4 Arv Y\nP1 C1 B1 1 1 1 10.0\nP2 C2 B1 2 1 1 11.0\n";
