@@ -5,12 +5,23 @@
 #include "sparse/denso.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace FATORACAO::interno {
 
 namespace {
 constexpr std::int64_t LARGURA_PAINEL = 32;
+
+// Two lanes of double precision handled by one instruction; each lane is an ordinary IEEE double
+// operation, so the results are those of the scalar code.
+typedef double Par __attribute__((vector_size(16)));
+inline Par carregar(const double* p) {
+  Par v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+inline void guardar(double* p, Par v) { std::memcpy(p, &v, sizeof v); }
 
 // c[t] -= f * s[t] for t in [0, n).
 inline void subtrair(double* __restrict c, const double* __restrict s, double f, std::int64_t n) {
@@ -41,10 +52,33 @@ void fatorar_denso(double* A, std::int64_t m, double* diag, PivoDenso pivo, void
       }
       for (std::int64_t jj = j + 1; jj < j1; ++jj) subtrair(coluna(jj), s + jj + 1, fv[jj], m - jj - 1);
     }
-    // Trailing columns receive the panel's updates in column order.
+    // Trailing columns receive the panel's updates in column order, eight rows at a time held in
+    // registers across the panel.
+    const std::int64_t largura = j1 - j0;
     for (std::int64_t jj = j1; jj < m; ++jj) {
       double* c = coluna(jj);
-      for (std::int64_t p = 0; p < j1 - j0; ++p) subtrair(c, S.data() + p * m + jj + 1, Fp[p * m + jj], m - jj - 1);
+      const std::int64_t n = m - jj - 1;
+      const double* s0 = S.data() + jj + 1;
+      std::int64_t t = 0;
+      for (; t + 8 <= n; t += 8) {
+        Par c0 = carregar(c + t), c1 = carregar(c + t + 2), c2 = carregar(c + t + 4), c3 = carregar(c + t + 6);
+        for (std::int64_t p = 0; p < largura; ++p) {
+          const double fp = Fp[p * m + jj];
+          const Par f = {fp, fp};
+          const double* sp = s0 + p * m + t;
+          c0 = c0 - f * carregar(sp);
+          c1 = c1 - f * carregar(sp + 2);
+          c2 = c2 - f * carregar(sp + 4);
+          c3 = c3 - f * carregar(sp + 6);
+        }
+        guardar(c + t, c0);
+        guardar(c + t + 2, c1);
+        guardar(c + t + 4, c2);
+        guardar(c + t + 6, c3);
+      }
+      if (t < n) {
+        for (std::int64_t p = 0; p < largura; ++p) subtrair(c + t, s0 + p * m + t, Fp[p * m + jj], n - t);
+      }
     }
   }
 }
