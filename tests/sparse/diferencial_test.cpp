@@ -107,13 +107,17 @@ TEST(Diferencial, MesmasParadasAvisosEEstados) {
     ASSERT_EQ(rapido.livre, simples.livre) << nome;
     for (int i = 0; i < n; ++i) {
       const bool ambos_nan = std::isnan(rapido.diag[i]) && std::isnan(simples.diag[i]);
-      if (!ambos_nan) EXPECT_LE(erro_relativo(rapido.diag[i], simples.diag[i]), 1e-12) << nome;
+      if (!ambos_nan) {
+        EXPECT_LE(erro_relativo(rapido.diag[i], simples.diag[i]), 1e-12) << nome;
+      }
       ASSERT_EQ(rapido.linhas[i].size(), simples.linhas[i].size()) << nome;
       for (std::size_t t = 0; t < rapido.linhas[i].size(); ++t) {
         EXPECT_EQ(std::get<0>(rapido.linhas[i][t]), std::get<0>(simples.linhas[i][t])) << nome;
         EXPECT_EQ(std::get<1>(rapido.linhas[i][t]), std::get<1>(simples.linhas[i][t])) << nome;
         const double a = std::get<2>(rapido.linhas[i][t]), b = std::get<2>(simples.linhas[i][t]);
-        if (!(std::isnan(a) && std::isnan(b))) EXPECT_LE(erro_relativo(a, b), 1e-12) << nome;
+        if (!(std::isnan(a) && std::isnan(b))) {
+          EXPECT_LE(erro_relativo(a, b), 1e-12) << nome;
+        }
       }
     }
   }
