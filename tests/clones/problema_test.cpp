@@ -458,3 +458,33 @@ TEST(CloneReml, Codigo15SoMatrizAditiva) {
   EXPECT_FALSE(std::filesystem::exists(pasta + "/ensaio_V000001.Efe"));
   std::filesystem::remove_all(pasta);
 }
+
+// Code 6 has no plot equations: a plot proportion from the parameter file returns to 0 at the end of
+// every iteration and starts the next at -F times its last change, which keeps the measure at
+// least 0.1 x 0.5^(k-1) in iteration k.
+TEST(CloneReml, ProporcaoDeParcelaNoCodigo6VoltaAZero) {
+  const std::string pasta = pasta_temporaria();
+  Ensaio e = ensaio_reml(pasta);
+  e.c2parcela = 0.1;
+  e.relaxacao = 0.5;
+  e.tolerancia = 1.0e-5;
+  preparar(e);
+  ConsoleDesviado console("");
+  double coefz = 1.0, coeffamilia = 1.0;
+  SOLUCAO_126::PROBLEMASOLUCAO_126(coefz, coeffamilia, e.arqnome, 6);
+  // The iteration lines: " k measure".
+  std::istringstream linhas_console(console.saida.str());
+  int k = 0, lidas = 0;
+  double medida = 0.0;
+  while (linhas_console >> k >> medida) {
+    ++lidas;
+    EXPECT_EQ(k, lidas);
+    EXPECT_GE(medida, 0.1 * std::pow(0.5, k - 1) * (1.0 - 1e-12)) << k;
+  }
+  EXPECT_EQ(lidas, SOLUCAO_126::ITERACOESREALIZADAS);
+  // 0.1 x 0.5^(k-1) <= 1e-5 first at k = 15.
+  EXPECT_GE(SOLUCAO_126::ITERACOESREALIZADAS, 15);
+  EXPECT_EQ(PARAMETROS::C2PARCELA, 0.0);
+  EXPECT_EQ(COMPONENTESVARIANCIA::VARPARCELA, 0.0);
+  std::filesystem::remove_all(pasta);
+}
