@@ -10,6 +10,7 @@
 #include <cmath>
 #include <memory>
 #include <new>
+#include <tuple>
 #include <vector>
 
 #include "sparse/denso.h"
@@ -450,6 +451,25 @@ bool numerica_rapida() {
   for (std::size_t t = 0; t < F.elem.size(); ++t) YFORA(F.elem[t]) = F.val[t];
   for (std::int32_t i = k0; i <= N; ++i) {
     for (std::int32_t e = YPCOL(F.seq[i]); e != 0; e = YPROX(e)) YFORA(e) = F.em(pos[YFILA(e)] - k0, i - k0);
+  }
+  // The solves add the terms of a row in the order of the linked rows: increasing equation.
+  {
+    std::vector<std::tuple<std::int32_t, std::int32_t, double, std::int32_t>> tmp;
+    for (std::int32_t i = 1; i < k0; ++i) {
+      tmp.clear();
+      for (std::int64_t t = F.ini[i]; t < F.ini[i + 1]; ++t) tmp.emplace_back(F.seq[F.pos[t]], F.pos[t], F.val[t], F.elem[t]);
+      std::sort(tmp.begin(), tmp.end());
+      std::int64_t t = F.ini[i];
+      for (const auto& [eq, p, v, e] : tmp) {
+        F.pos[t] = p;
+        F.val[t] = v;
+        F.elem[t] = e;
+        ++t;
+      }
+    }
+    F.ordem_densa.clear();
+    for (std::int32_t e = 1; e <= N; ++e)
+      if (pos[e] >= k0) F.ordem_densa.push_back(pos[e] - k0);
   }
   F.versao += 1;
   F.valido = true;

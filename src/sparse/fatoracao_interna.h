@@ -69,8 +69,8 @@ inline void marcar_a(std::int64_t k) {
 }
 
 // Compact copy of the factor in elimination order, built by FATORA and read by every RESOLV until
-// Y changes. Positions 1..k0-1 are sparse rows (sorted positions and values, with the element of
-// Y each value belongs to); positions k0..n form a dense m x m block stored by columns, column j
+// Y changes. Positions 1..k0-1 are sparse rows (positions and values, with the element of Y each
+// value belongs to; by position while factoring, then in increasing equation as the linked rows); positions k0..n form a dense m x m block stored by columns, column j
 // holding the negated multipliers of position k0 + j below its diagonal (packed, see deslocamento).
 struct FatorCompacto {
   bool valido = false;
@@ -88,6 +88,9 @@ struct FatorCompacto {
   std::vector<double> val;
   std::vector<std::int32_t> elem;
   std::vector<double> denso;
+  // Block columns 0..m-1 in increasing order of their equation: the order in which the linked
+  // rows list them, kept by the backward sums of the solves.
+  std::vector<std::int32_t> ordem_densa;
   // The dense columns are packed: the m - 1 - j entries below the diagonal of column j start at
   // denso[deslocamento(j)]; em(i, j) is the entry of row i > j.
   std::int64_t deslocamento(std::int64_t j) const { return j * (m - 1) - j * (j - 1) / 2; }

@@ -29,21 +29,6 @@ struct Antecipadas {
 };
 Antecipadas ANTECIPADAS;
 
-// s + sum of v[i] * x[i] over [ini, fim), the terms gathered in four partial sums.
-inline double somar_produtos(double s, const double* __restrict v, const double* __restrict x, std::int64_t ini,
-                             std::int64_t fim) {
-  double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
-  std::int64_t i = ini;
-  for (; i + 4 <= fim; i += 4) {
-    s0 = s0 + v[i] * x[i];
-    s1 = s1 + v[i + 1] * x[i + 1];
-    s2 = s2 + v[i + 2] * x[i + 2];
-    s3 = s3 + v[i + 3] * x[i + 3];
-  }
-  for (; i < fim; ++i) s0 = s0 + v[i] * x[i];
-  return s + ((s0 + s1) + (s2 + s3));
-}
-
 // Two lanes of double precision handled by one instruction; each lane is an ordinary IEEE double
 // operation, so the results are those of the scalar code.
 typedef double Par __attribute__((vector_size(16)));
@@ -53,6 +38,23 @@ inline Par carregar(const double* p) {
   return v;
 }
 inline void guardar(double* p, Par v) { std::memcpy(p, &v, sizeof v); }
+
+// Backward sum of one block row over 2 * P lanes: x[r] + the terms col[q - j - 1] * X[q][r] for
+// the block rows q > j in the given order, each lane one after another.
+template <int P>
+inline void somar_linha(double* x, const double* Xd, std::size_t Q, const double* col, const std::int32_t* ordem,
+                        std::int64_t m, std::int64_t j) {
+  Par s[P];
+  for (int p = 0; p < P; ++p) s[p] = carregar(x + 2 * p);
+  for (std::int64_t t = 0; t < m; ++t) {
+    const std::int64_t q = ordem[t];
+    if (q <= j) continue;
+    const Par v = {col[q - j - 1], col[q - j - 1]};
+    const double* xq = Xd + static_cast<std::size_t>(q) * Q;
+    for (int p = 0; p < P; ++p) s[p] = s[p] + v * carregar(xq + 2 * p);
+  }
+  for (int p = 0; p < P; ++p) guardar(x + 2 * p, s[p]);
+}
 
 // Columns solved together: as many as keep the work block within about half a megabyte.
 std::int32_t largura_bloco(std::int32_t N) {
@@ -73,8 +75,8 @@ std::int32_t vetor_unitario(std::int32_t N) {
 }
 
 // Solves the unit vectors of equations c0 .. c0 + q - 1 together: the same operations as one solve
-// per vector (forward additions in pivot order, backward sums in the same four partial sums), each
-// column of the factor read once for the whole block. Only for a factor with finite values, where
+// per vector (forward additions in pivot order, backward sums in the order of the linked rows),
+// each column of the factor read once for the whole block. Only for a factor with finite values, where
 // adding a product with a zero entry changes nothing but the sign of a zero.
 void resolver_bloco(const FatorCompacto& F, std::int32_t c0, std::int32_t q) {
   Antecipadas& A = ANTECIPADAS;
@@ -125,42 +127,15 @@ void resolver_bloco(const FatorCompacto& F, std::int32_t c0, std::int32_t q) {
       for (std::int64_t t = 0; t < comprimento; ++t) propagar(X + static_cast<std::size_t>(k + 1 + t) * Q, col[t]);
     }
   }
+  // Backward sums: each lane adds its terms one at a time in the order of the linked rows.
+  const std::int32_t* ordem_linhas = F.ordem_densa.data();
+  double* Xd = X + static_cast<std::size_t>(k0) * Q;  // block row q at Xd[q * Q]
   for (std::int64_t j = m - 1; j >= 0; --j) {
-    const std::int64_t k = k0 + j;
     const double* col = D + F.deslocamento(j);
-    const std::int64_t comprimento = m - 1 - j;
-    const double* base = X + static_cast<std::size_t>(k + 1) * Q;
-    double* xk = X + static_cast<std::size_t>(k) * Q;
-    // Four columns at a time, their four partial sums held in registers as pairs of lanes; each
-    // lane adds exactly the terms one solve adds, in the same order.
-    for (std::size_t r0 = 0; r0 < Q; r0 += 4) {
-      Par a0b = {0.0, 0.0}, a0a = {0.0, 0.0}, a1a = {0.0, 0.0}, a1b = {0.0, 0.0};
-      Par a2a = {0.0, 0.0}, a2b = {0.0, 0.0}, a3a = {0.0, 0.0}, a3b = {0.0, 0.0};
-      std::int64_t t = 0;
-      for (; t + 4 <= comprimento; t += 4) {
-        const double* x0 = base + static_cast<std::size_t>(t) * Q + r0;
-        const Par v0 = {col[t], col[t]}, v1 = {col[t + 1], col[t + 1]};
-        const Par v2 = {col[t + 2], col[t + 2]}, v3 = {col[t + 3], col[t + 3]};
-        a0a = a0a + v0 * carregar(x0);
-        a0b = a0b + v0 * carregar(x0 + 2);
-        a1a = a1a + v1 * carregar(x0 + Q);
-        a1b = a1b + v1 * carregar(x0 + Q + 2);
-        a2a = a2a + v2 * carregar(x0 + 2 * Q);
-        a2b = a2b + v2 * carregar(x0 + 2 * Q + 2);
-        a3a = a3a + v3 * carregar(x0 + 3 * Q);
-        a3b = a3b + v3 * carregar(x0 + 3 * Q + 2);
-      }
-      for (; t < comprimento; ++t) {
-        const double* xt = base + static_cast<std::size_t>(t) * Q + r0;
-        const Par v = {col[t], col[t]};
-        a0a = a0a + v * carregar(xt);
-        a0b = a0b + v * carregar(xt + 2);
-      }
-      const Par sa = (a0a + a1a) + (a2a + a3a);
-      const Par sb = (a0b + a1b) + (a2b + a3b);
-      guardar(xk + r0, carregar(xk + r0) + sa);
-      guardar(xk + r0 + 2, carregar(xk + r0 + 2) + sb);
-    }
+    double* xk = Xd + static_cast<std::size_t>(j) * Q;
+    std::size_t r0 = 0;
+    for (; r0 + 16 <= Q; r0 += 16) somar_linha<8>(xk + r0, Xd + r0, Q, col, ordem_linhas, m, j);
+    for (; r0 + 4 <= Q; r0 += 4) somar_linha<2>(xk + r0, Xd + r0, Q, col, ordem_linhas, m, j);
   }
   for (std::int32_t i = k0 - 1; i >= 1; --i) {
     double* xi = X + static_cast<std::size_t>(i) * Q;
@@ -259,7 +234,17 @@ void RESOLV_RAPIDA() {
     const std::int64_t comprimento = m - 1 - j;
     for (std::int64_t t = 0; t < comprimento; ++t) abaixo[t] = abaixo[t] + col[t] * b;
   }
-  for (std::int64_t j = m - 1; j >= 0; --j) xd[j] = somar_produtos(xd[j], D + F.deslocamento(j), xd + j + 1, 0, m - 1 - j);
+  // Backward sums in the order of the linked rows (increasing equation), one term at a time.
+  const std::int32_t* ordem = F.ordem_densa.data();
+  for (std::int64_t j = m - 1; j >= 0; --j) {
+    const double* col = D + F.deslocamento(j);  // entry of block row q at col[q - j - 1]
+    double s = xd[j];
+    for (std::int64_t t = 0; t < m; ++t) {
+      const std::int64_t q = ordem[t];
+      if (q > j) s = s + col[q - j - 1] * xd[q];
+    }
+    xd[j] = s;
+  }
   for (std::int32_t i = k0 - 1; i >= 1; --i) {
     double s = x[i];
     for (std::int64_t t = F.ini[i]; t < F.ini[i + 1]; ++t) s = s + F.val[t] * x[F.pos[t]];

@@ -337,7 +337,8 @@ std::vector<CasoAleatorio> casos_aleatorios() {
 }
 
 // The fast path leaves the same elements, links, counts, order and free chain as the plain
-// transcription, with the same values to rounding; both agree with a dense Cholesky.
+// transcription, with the same values (each coefficient receives the same operations in the same
+// order); both agree with a dense Cholesky.
 TEST(FatoraAleatoria, RapidoIgualATranscricaoEACholesky) {
   for (const auto& caso : casos_aleatorios()) {
     ArquivoErro erro;
@@ -350,7 +351,7 @@ TEST(FatoraAleatoria, RapidoIgualATranscricaoEACholesky) {
     SOLUCAO::MATRIZCOPIAR();
     FATORA();
     const Estado rapido = capturar(n);
-    comparar(simples, rapido, 1e-12, caso.nome);
+    comparar(simples, rapido, 0.0, caso.nome);
     if (caso.nome == "blocos_com_borda") {
       // Both the sparse rows and the dense block took part.
       EXPECT_GT(FATORACAO::interno::FATOR.k0, 1);
@@ -372,11 +373,12 @@ TEST(FatoraAleatoria, RapidoIgualATranscricaoEACholesky) {
     const auto x_ref = resolver_cholesky(L, b);
     for (int i = 1; i <= n; ++i) YSOLUCAO(i) = b[i - 1];
     RESOLV();
-    for (int i = 1; i <= n; ++i) EXPECT_LE(std::fabs(YSOLUCAO(i) - x_ref[i - 1]), 1e-12 * (1.0 + std::fabs(x_ref[i - 1]))) << caso.nome;
-    // The same right-hand side through the plain solve.
+    std::vector<double> x(YSOLUCAO.dados(), YSOLUCAO.dados() + n);
+    for (int i = 1; i <= n; ++i) EXPECT_LE(std::fabs(x[i - 1] - x_ref[i - 1]), 1e-12 * (1.0 + std::fabs(x_ref[i - 1]))) << caso.nome;
+    // The plain solve on the linked rows gives the same numbers: same terms in the same order.
     for (int i = 1; i <= n; ++i) YSOLUCAO(i) = b[i - 1];
     FATORACAO::interno::RESOLV_SIMPLES();
-    for (int i = 1; i <= n; ++i) EXPECT_LE(std::fabs(YSOLUCAO(i) - x_ref[i - 1]), 1e-12 * (1.0 + std::fabs(x_ref[i - 1]))) << caso.nome;
+    for (int i = 1; i <= n; ++i) EXPECT_EQ(YSOLUCAO(i), x[i - 1]) << caso.nome;
 
     // Diagonal of the inverse by unit vectors.
     for (int c = 1; c <= n; c += std::max(1, n / 17)) {

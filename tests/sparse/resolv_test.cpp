@@ -194,8 +194,8 @@ std::vector<std::vector<double>> colunas_inversa(int n, const std::vector<int>& 
   return r;
 }
 
-// Unit vectors answered from blocks solved together give the numbers of one solve per vector,
-// whatever the order of the calls and with other solves and factorizations in between.
+// Unit vectors answered from blocks solved together give the numbers of the plain solve on the
+// linked rows, whatever the order of the calls and with other solves and factorizations in between.
 TEST(Resolv, BlocosDeVetoresUnitariosIguaisAUmAUm) {
   ArquivoErro erro;
   std::vector<Densa> sistemas = {aleatoria_spd(70, 1.0, 3), aleatoria_spd(130, 0.04, 4), aleatoria_spd(9, 0.5, 5)};
@@ -207,9 +207,9 @@ TEST(Resolv, BlocosDeVetoresUnitariosIguaisAUmAUm) {
     for (int c = n / 2; c <= n; ++c) do_meio.push_back(c);
     montar(M);
     FATORA();
-    FATORACAO::interno::RESOLUCAO_EM_BLOCO = false;
+    FATORACAO::interno::TRANSCRICAO_SIMPLES = true;
     const auto referencia = colunas_inversa(n, crescente, 0);
-    FATORACAO::interno::RESOLUCAO_EM_BLOCO = true;
+    FATORACAO::interno::TRANSCRICAO_SIMPLES = false;
     struct Caso {
       std::vector<int> ordem;
       int intercalar;
