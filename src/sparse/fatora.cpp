@@ -467,9 +467,22 @@ bool numerica_rapida() {
         ++t;
       }
     }
-    F.ordem_densa.clear();
+    std::vector<std::int32_t> ordem;  // block rows in increasing equation
     for (std::int32_t e = 1; e <= N; ++e)
-      if (pos[e] >= k0) F.ordem_densa.push_back(pos[e] - k0);
+      if (pos[e] >= k0) ordem.push_back(pos[e] - k0);
+    F.indice.resize(F.denso.size());
+    std::vector<double> coluna(static_cast<std::size_t>(std::max<std::int64_t>(m, 1)));
+    for (std::int64_t j = 0; j < m; ++j) {
+      const std::int64_t base = F.deslocamento(j);
+      std::int64_t t = 0;
+      for (const std::int32_t q : ordem) {
+        if (q <= j) continue;
+        coluna[t] = F.denso[base + q - j - 1];
+        F.indice[base + t] = q;
+        ++t;
+      }
+      std::copy_n(coluna.begin(), t, F.denso.begin() + base);
+    }
   }
   F.versao += 1;
   F.valido = true;

@@ -88,11 +88,12 @@ struct FatorCompacto {
   std::vector<double> val;
   std::vector<std::int32_t> elem;
   std::vector<double> denso;
-  // Block columns 0..m-1 in increasing order of their equation: the order in which the linked
-  // rows list them, kept by the backward sums of the solves.
-  std::vector<std::int32_t> ordem_densa;
+  // Once factored, the entries of each dense column are rearranged in increasing order of their
+  // equation (the order of the linked rows, which the backward sums of the solves keep), and
+  // indice holds the block row of each entry.
+  std::vector<std::int32_t> indice;
   // The dense columns are packed: the m - 1 - j entries below the diagonal of column j start at
-  // denso[deslocamento(j)]; em(i, j) is the entry of row i > j.
+  // denso[deslocamento(j)]; em(i, j) is the entry of row i > j while the entries are in row order.
   std::int64_t deslocamento(std::int64_t j) const { return j * (m - 1) - j * (j - 1) / 2; }
   double& em(std::int64_t i, std::int64_t j) { return denso[static_cast<std::size_t>(deslocamento(j) + i - j - 1)]; }
 };

@@ -39,18 +39,16 @@ inline Par carregar(const double* p) {
 }
 inline void guardar(double* p, Par v) { std::memcpy(p, &v, sizeof v); }
 
-// Backward sum of one block row over 2 * P lanes: x[r] + the terms col[q - j - 1] * X[q][r] for
-// the block rows q > j in the given order, each lane one after another.
+// Backward sum of one block row over 2 * P lanes: x[r] + the terms col[t] * X[linha[t]][r] in the
+// order given, each lane one after another.
 template <int P>
-inline void somar_linha(double* x, const double* Xd, std::size_t Q, const double* col, const std::int32_t* ordem,
-                        std::int64_t m, std::int64_t j) {
+inline void somar_linha(double* x, const double* Xd, std::size_t Q, const double* col, const std::int32_t* linha,
+                        std::int64_t comprimento) {
   Par s[P];
   for (int p = 0; p < P; ++p) s[p] = carregar(x + 2 * p);
-  for (std::int64_t t = 0; t < m; ++t) {
-    const std::int64_t q = ordem[t];
-    if (q <= j) continue;
-    const Par v = {col[q - j - 1], col[q - j - 1]};
-    const double* xq = Xd + static_cast<std::size_t>(q) * Q;
+  for (std::int64_t t = 0; t < comprimento; ++t) {
+    const Par v = {col[t], col[t]};
+    const double* xq = Xd + static_cast<std::size_t>(linha[t]) * Q;
     for (int p = 0; p < P; ++p) s[p] = s[p] + v * carregar(xq + 2 * p);
   }
   for (int p = 0; p < P; ++p) guardar(x + 2 * p, s[p]);
@@ -123,19 +121,21 @@ void resolver_bloco(const FatorCompacto& F, std::int32_t c0, std::int32_t q) {
     } else {
       const std::int64_t j = k - k0;
       const double* col = D + F.deslocamento(j);
+      const std::int32_t* linha = F.indice.data() + F.deslocamento(j);
       const std::int64_t comprimento = m - 1 - j;
-      for (std::int64_t t = 0; t < comprimento; ++t) propagar(X + static_cast<std::size_t>(k + 1 + t) * Q, col[t]);
+      for (std::int64_t t = 0; t < comprimento; ++t) propagar(X + static_cast<std::size_t>(k0 + linha[t]) * Q, col[t]);
     }
   }
   // Backward sums: each lane adds its terms one at a time in the order of the linked rows.
-  const std::int32_t* ordem_linhas = F.ordem_densa.data();
   double* Xd = X + static_cast<std::size_t>(k0) * Q;  // block row q at Xd[q * Q]
   for (std::int64_t j = m - 1; j >= 0; --j) {
     const double* col = D + F.deslocamento(j);
+    const std::int32_t* linha = F.indice.data() + F.deslocamento(j);
+    const std::int64_t comprimento = m - 1 - j;
     double* xk = Xd + static_cast<std::size_t>(j) * Q;
     std::size_t r0 = 0;
-    for (; r0 + 16 <= Q; r0 += 16) somar_linha<8>(xk + r0, Xd + r0, Q, col, ordem_linhas, m, j);
-    for (; r0 + 4 <= Q; r0 += 4) somar_linha<2>(xk + r0, Xd + r0, Q, col, ordem_linhas, m, j);
+    for (; r0 + 16 <= Q; r0 += 16) somar_linha<8>(xk + r0, Xd + r0, Q, col, linha, comprimento);
+    for (; r0 + 4 <= Q; r0 += 4) somar_linha<2>(xk + r0, Xd + r0, Q, col, linha, comprimento);
   }
   for (std::int32_t i = k0 - 1; i >= 1; --i) {
     double* xi = X + static_cast<std::size_t>(i) * Q;
@@ -230,19 +230,17 @@ void RESOLV_RAPIDA() {
     if (b == 0.0) continue;
     xd[j] = F.dinv[k0 + j] * b;
     const double* col = D + F.deslocamento(j);
-    double* abaixo = xd + j + 1;
+    const std::int32_t* linha = F.indice.data() + F.deslocamento(j);
     const std::int64_t comprimento = m - 1 - j;
-    for (std::int64_t t = 0; t < comprimento; ++t) abaixo[t] = abaixo[t] + col[t] * b;
+    for (std::int64_t t = 0; t < comprimento; ++t) xd[linha[t]] = xd[linha[t]] + col[t] * b;
   }
   // Backward sums in the order of the linked rows (increasing equation), one term at a time.
-  const std::int32_t* ordem = F.ordem_densa.data();
   for (std::int64_t j = m - 1; j >= 0; --j) {
-    const double* col = D + F.deslocamento(j);  // entry of block row q at col[q - j - 1]
+    const double* col = D + F.deslocamento(j);
+    const std::int32_t* linha = F.indice.data() + F.deslocamento(j);
+    const std::int64_t comprimento = m - 1 - j;
     double s = xd[j];
-    for (std::int64_t t = 0; t < m; ++t) {
-      const std::int64_t q = ordem[t];
-      if (q > j) s = s + col[q - j - 1] * xd[q];
-    }
+    for (std::int64_t t = 0; t < comprimento; ++t) s = s + col[t] * xd[linha[t]];
     xd[j] = s;
   }
   for (std::int32_t i = k0 - 1; i >= 1; --i) {
