@@ -1,9 +1,18 @@
 // Dense in-place inverse of a symmetric positive-definite matrix by sweeping its pivots in order.
+#pragma GCC optimize("O3")
 #include "platform/parada.h"
 #include "sparse/fatoracao.h"
 #include "sparse/fatoracao_interna.h"
 
 namespace FATORACAO {
+
+namespace {
+// colJ(I) = colK(I) * kj + colJ(I) for every row I except K (columns J and K are distinct).
+void atualizar_coluna(double* __restrict colJ, const double* __restrict colK, double kj, std::int64_t K, std::int64_t n) {
+  for (std::int64_t I = 0; I < K - 1; ++I) colJ[I] = colK[I] * kj + colJ[I];
+  for (std::int64_t I = K; I < n; ++I) colJ[I] = colK[I] * kj + colJ[I];
+}
+}  // namespace
 
 // Sweeps pivots 1..N of MAT (N x N by columns, both triangles) and negates the result, which leaves
 // the inverse. A pivot below 1.0E-20 (a NaN passes) sets IER = 12 and returns at once with MAT
@@ -27,10 +36,7 @@ void INVERSA(std::int32_t N, double* MAT, std::int32_t& IER) {
     }
     for (std::int64_t J = 1; J <= n; ++J) {
       if (J == K) continue;
-      const double kj = M(K, J);
-      double* colJ = MAT + (J - 1) * n;
-      for (std::int64_t I = 1; I < K; ++I) colJ[I - 1] = colK[I - 1] * kj + colJ[I - 1];
-      for (std::int64_t I = K + 1; I <= n; ++I) colJ[I - 1] = colK[I - 1] * kj + colJ[I - 1];
+      atualizar_coluna(MAT + (J - 1) * n, colK, M(K, J), K, n);
     }
     for (std::int64_t I = 1; I <= n; ++I) {
       if (I != K) M(K, I) = M(I, K);
