@@ -4,7 +4,7 @@
 // factorization, the unit-vector solves of the traces), total wall time and peak memory.
 //
 //   bench_clones            all cases
-//   bench_clones <case>     one case: wheat6, wheat7, pine6, pine7, mice6
+//   bench_clones <case>     one case: wheat6, wheat7, pine6, pine7, mice6, pine6d (with dominance)
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -42,6 +42,7 @@ struct Caso {
   int modelo;
   double c2parcela;  // replaces record 11 when not negative
   double c2fator4;   // replaces record 12 when not negative
+  double h2g = -1.0;  // replaces record 17 when not negative (a dominance block when it differs from H2A)
 };
 
 const std::vector<Caso> CASOS = {
@@ -50,6 +51,7 @@ const std::vector<Caso> CASOS = {
     {"pine6", "pine", "pine_code6.par", 6, -1.0, -1.0},
     {"pine7", "pine", "pine_code7.par", 7, -1.0, -1.0},
     {"mice6", "mice", "mice_code6.par", 6, -1.0, -1.0},
+    {"pine6d", "pine", "pine_code6.par", 6, -1.0, -1.0, 0.4},  // with dominance (not in the default run)
 };
 
 using Relogio = std::chrono::steady_clock;
@@ -79,6 +81,7 @@ int executar(const Caso& caso) {
     PARAMETROS::MODELO = caso.modelo;
     if (caso.c2parcela >= 0.0) PARAMETROS::C2PARCELA = caso.c2parcela;
     if (caso.c2fator4 >= 0.0) PARAMETROS::C2FATOR4 = caso.c2fator4;
+    if (caso.h2g >= 0.0) PARAMETROS::H2G = caso.h2g;
     CONSTANTES::UNIDADEERR.criar((pasta / "bench.Err").string());
     ENTRADADADOS::DADOSRARIRADU_6(caso.modelo, PARAMETROS::ARQNOME, PARAMETROS::ARQMARCADORNOME);
     const auto t1 = Relogio::now();
@@ -154,6 +157,7 @@ int main(int argc, char** argv) {
   }
   int falhas = 0;
   for (const auto& caso : CASOS) {
+    if (caso.h2g >= 0.0) continue;
     std::fflush(stdout);
     const pid_t filho = fork();
     if (filho == 0) _exit(executar(caso));
