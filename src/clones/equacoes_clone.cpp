@@ -222,7 +222,12 @@ void ADICIONAR_INVERSA_Y(int inicio, int NF, const plataforma::Matriz<double>& K
     YDIAGONAL(linha) = K(f, f) * LAMBDA + YDIAGONAL(linha);
     for (int k = 1; k <= NF; ++k) {
       if (k == f) continue;
-      const double a = K(f, k);
+      // The inverses come column by column from unit-vector solves, so an entry can be exactly 0
+      // while its mirror is a rounding residue: such an entry takes its mirror's value, or the two
+      // rows would hold different patterns and the factorization would stop on its consistency
+      // check. Every other entry keeps its own value.
+      double a = K(f, k);
+      if (!DIFERE_DE_ZERO(a)) a = K(k, f);
       if (!DIFERE_DE_ZERO(a)) continue;
       const double v = a * LAMBDA;
       const std::int32_t coluna = inicio + k;

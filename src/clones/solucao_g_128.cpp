@@ -206,26 +206,6 @@ double iterar(const ROTINAS& r, double COEFZ, double COEFFAMILIA, const std::str
   return V;
 }
 
-// The inverses come column by column from unit-vector solves and are symmetric only up to
-// rounding: an entry may come out exactly 0 with a mirror of 1E-17. The refresh inserts an element
-// for every entry that is not 0, so such a pair would leave one row without the element its
-// mirror row holds and the factorization would stop. Each pair takes the mean of the two entries.
-void simetrizar(plataforma::Matriz<double>& K) {
-  const std::int32_t n = FAMILIAS::NFAMILIAS;
-  for (std::int32_t f = 1; f <= n; ++f)
-    for (std::int32_t k = f + 1; k <= n; ++k) {
-      const double media = 0.5 * (K(f, k) + K(k, f));
-      K(f, k) = media;
-      K(k, f) = media;
-    }
-}
-
-void simetrizar_inversas() {
-  simetrizar(INVERSASRARIRADUS::A1);
-  simetrizar(INVERSASRARIRADUS::D1);
-  simetrizar(INVERSASRARIRADUS::AA1);
-}
-
 // Solve pass on a layout; without a dominance block TRACO ends at 0 as the dominance step leaves it.
 void resolver(const ESQUEMAEQUACOES& esquema) {
   SOLUCAO_126::RESOLVER_EQUACOES(esquema);
@@ -267,7 +247,6 @@ void PROBLEMASOLUCAO_128(double& COEFZ, double& COEFFAMILIA, const std::string& 
   // A1 and, from the same G, AA1 = (G o G)^-1; D1 whether or not dominance is in the model.
   DETERMINAR_MATRIZ_A1_RARIRADU(MODELO, ARQNOME);
   DETERMINAR_MATRIZ_D1_RARIRADU(ARQNOME);
-  simetrizar_inversas();
 
   const ROTINAS r{MATRIZMONTAR_128, MATRIZREMONTAR_128, SISTEMASOLUCAO_128, CALCULADESVIOS_128, &ESQUEMA,
                   &ITERACOESREALIZADAS};
@@ -319,7 +298,6 @@ void PROBLEMASOLUCAO_129(double& COEFZ, double& COEFFAMILIA, const std::string& 
   DETERMINAR_MATRIZ_A1_RARIRADU(ARQNOME);
   DETERMINAR_MATRIZ_D1_RARIRADU(ARQNOME);
   MONTAR_INVERSA_MATRIZ_AA();
-  simetrizar_inversas();
 
   const ROTINAS r{MATRIZMONTAR_129, MATRIZREMONTAR_129, SISTEMASOLUCAO_129, CALCULADESVIOS_129, &ESQUEMA,
                   &ITERACOESREALIZADAS};

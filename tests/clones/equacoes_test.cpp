@@ -9,6 +9,9 @@
 #include "clones/solucao_g_126.h"
 #include "ensaio_teste.h"
 #include "sparse/matrizesparsa.h"
+#include "sparse/fatoracao.h"
+#include "sparse/solucao_estrutura.h"
+#include "tables/constantes.h"
 #include "tables/armazenamento.h"
 #include "tables/familias.h"
 #include "tables/individuos.h"
@@ -194,4 +197,40 @@ TEST(ClonePassoSolucao, IgualAReferenciaDensa) {
     perto(COMPONENTESVARIANCIA::DEVIANCE, L);
     EXPECT_EQ(logl, -(COMPONENTESVARIANCIA::DEVIANCE * 0.5));
   }
+}
+
+// An inverse computed column by column can hold an exact 0 whose mirror is not 0. The refresh gives
+// the pair both elements (the zero side takes its mirror's value), so the two rows keep one pattern
+// and the factorization goes through.
+TEST(EquacoesClone, InversaComZeroDeUmLadoSoDaElementosAosDoisLados) {
+  CONSTANTES::MAXEQUACOES = 3;
+  CONSTANTES::MAXELEMENTOS = 9;
+  FATORACAO::FATORACAOALOCAR();
+  FATORACAO::INICIALIZAR_MATRIZESPARSA();
+  FATORACAO::NEQUACOES = 3;
+  FATORACAO::ADIAGONAL(1) = 1.0;
+  SOLUCAO::MATRIZCOPIAR();
+  const double d2 = FATORACAO::YDIAGONAL(2), d3 = FATORACAO::YDIAGONAL(3);
+  plataforma::Matriz<double> K;
+  K.alocar(2, 2);
+  K(1, 1) = 2.0;
+  K(2, 2) = 3.0;
+  K(1, 2) = 0.0;
+  K(2, 1) = 1.0e-17;
+  SOLUCAO_126::ADICIONAR_INVERSA_Y(1, 2, K, 0.5);
+  const std::int32_t e23 = SOLUCAO::YELEMENTOACHAR(2, 3);
+  const std::int32_t e32 = SOLUCAO::YELEMENTOACHAR(3, 2);
+  ASSERT_GE(e23, 1);
+  ASSERT_GE(e32, 1);
+  EXPECT_EQ(FATORACAO::YFORA(e23), 0.5e-17);
+  EXPECT_EQ(FATORACAO::YFORA(e32), 0.5e-17);
+  EXPECT_EQ(FATORACAO::YDIAGONAL(2), 2.0 * 0.5 + d2);
+  EXPECT_EQ(FATORACAO::YDIAGONAL(3), 3.0 * 0.5 + d3);
+  EXPECT_LT(SOLUCAO::YELEMENTOACHAR(1, 2), 1);
+  // Both entries 0: no element at all.
+  K(2, 1) = 0.0;
+  SOLUCAO::MATRIZCOPIAR();
+  SOLUCAO_126::ADICIONAR_INVERSA_Y(1, 2, K, 0.5);
+  EXPECT_LT(SOLUCAO::YELEMENTOACHAR(2, 3), 1);
+  EXPECT_LT(SOLUCAO::YELEMENTOACHAR(3, 2), 1);
 }
