@@ -471,12 +471,14 @@ bool numerica_rapida() {
     for (std::int32_t e = 1; e <= N; ++e)
       if (pos[e] >= k0) ordem.push_back(pos[e] - k0);
     F.indice.resize(F.denso.size());
+    F.proximo.assign(static_cast<std::size_t>(m), -1);
     std::vector<double> coluna(static_cast<std::size_t>(std::max<std::int64_t>(m, 1)));
     for (std::int64_t j = 0; j < m; ++j) {
       const std::int64_t base = F.deslocamento(j);
       std::int64_t t = 0;
       for (const std::int32_t q : ordem) {
         if (q <= j) continue;
+        if (q == j + 1) F.proximo[j] = t;
         coluna[t] = F.denso[base + q - j - 1];
         F.indice[base + t] = q;
         ++t;

@@ -92,6 +92,7 @@ struct FatorCompacto {
   // equation (the order of the linked rows, which the backward sums of the solves keep), and
   // indice holds the block row of each entry.
   std::vector<std::int32_t> indice;
+  std::vector<std::int64_t> proximo;  // place of block row j + 1 in the entries of column j
   // The dense columns are packed: the m - 1 - j entries below the diagonal of column j start at
   // denso[deslocamento(j)]; em(i, j) is the entry of row i > j while the entries are in row order.
   std::int64_t deslocamento(std::int64_t j) const { return j * (m - 1) - j * (j - 1) / 2; }

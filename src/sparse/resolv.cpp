@@ -94,37 +94,68 @@ void resolver_bloco(const FatorCompacto& F, std::int32_t c0, std::int32_t q) {
   std::vector<double> bb(Q);
   const double* D = F.denso.data();
 
+  std::vector<double> bb2(Q);
   std::size_t ativos = 0;
-  for (std::int32_t k = ordem[0].first; k <= N; ++k) {
+  // Scales the active lanes of row k by the reciprocal pivot; bb receives the values before the
+  // scaling (0 for a lane whose value is 0, which then only receives products with zero).
+  auto escalar = [&](std::int32_t k, std::vector<double>& b_) {
     while (ativos < Q && ordem[ativos].first <= k) ++ativos;
-    double* xk = X + k * Q;
+    double* xk = X + static_cast<std::size_t>(k) * Q;
     bool algum = false;
     for (std::size_t r = 0; r < ativos; ++r) {
       const double b = xk[r];
       if (b != 0.0) {
-        bb[r] = b;
+        b_[r] = b;
         xk[r] = F.dinv[k] * b;
         algum = true;
       } else {
-        bb[r] = 0.0;
+        b_[r] = 0.0;
       }
     }
-    if (!algum) continue;
-    // Lanes in pairs: a column not yet active has bb = 0 and only receives products with zero.
+    return algum;
+  };
+  auto propagar = [&](double* xt, double v) {
     const std::size_t pares = (ativos + 1) / 2;
-    auto propagar = [&](double* xt, double v) {
-      const Par vv = {v, v};
-      for (std::size_t p = 0; p < pares; ++p) guardar(xt + 2 * p, carregar(xt + 2 * p) + vv * carregar(bb.data() + 2 * p));
-    };
+    const Par vv = {v, v};
+    for (std::size_t p = 0; p < pares; ++p) guardar(xt + 2 * p, carregar(xt + 2 * p) + vv * carregar(bb.data() + 2 * p));
+  };
+  std::int32_t k = ordem[0].first;
+  while (k <= N) {
     if (k < k0) {
-      for (std::int64_t t = F.ini[k]; t < F.ini[k + 1]; ++t) propagar(X + static_cast<std::size_t>(F.pos[t]) * Q, F.val[t]);
-    } else {
-      const std::int64_t j = k - k0;
-      const double* col = D + F.deslocamento(j);
-      const std::int32_t* linha = F.indice.data() + F.deslocamento(j);
-      const std::int64_t comprimento = m - 1 - j;
-      for (std::int64_t t = 0; t < comprimento; ++t) propagar(X + static_cast<std::size_t>(k0 + linha[t]) * Q, col[t]);
+      if (escalar(k, bb)) {
+        for (std::int64_t t = F.ini[k]; t < F.ini[k + 1]; ++t) propagar(X + static_cast<std::size_t>(F.pos[t]) * Q, F.val[t]);
+      }
+      ++k;
+      continue;
     }
+    const std::int64_t j = k - k0;
+    const double* col = D + F.deslocamento(j);
+    const std::int32_t* linha = F.indice.data() + F.deslocamento(j);
+    const std::int64_t comprimento = m - 1 - j;
+    const bool algum = escalar(k, bb);
+    if (k == N) break;
+    // Two columns in one sweep: column j's term reaches block row j + 1 first, then each later row
+    // receives column j's term and then column j + 1's, as in two sweeps.
+    const std::int64_t e = F.proximo[j];
+    double* x1 = X + static_cast<std::size_t>(k + 1) * Q;
+    if (algum) propagar(x1, col[e]);
+    const bool algum2 = escalar(k + 1, bb2);
+    if (!algum && !algum2) {
+      k += 2;
+      continue;
+    }
+    const double* col2 = D + F.deslocamento(j + 1);
+    const std::size_t pares = (ativos + 1) / 2;
+    auto duplo = [&](double* xt, double v1, double v2) {
+      const Par a = {v1, v1}, b = {v2, v2};
+      for (std::size_t p = 0; p < pares; ++p) {
+        const Par x = carregar(xt + 2 * p) + a * carregar(bb.data() + 2 * p);
+        guardar(xt + 2 * p, x + b * carregar(bb2.data() + 2 * p));
+      }
+    };
+    for (std::int64_t t = 0; t < e; ++t) duplo(X + static_cast<std::size_t>(k0 + linha[t]) * Q, col[t], col2[t]);
+    for (std::int64_t t = e + 1; t < comprimento; ++t) duplo(X + static_cast<std::size_t>(k0 + linha[t]) * Q, col[t], col2[t - 1]);
+    k += 2;
   }
   // Backward sums: each lane adds its terms one at a time in the order of the linked rows.
   double* Xd = X + static_cast<std::size_t>(k0) * Q;  // block row q at Xd[q * Q]
