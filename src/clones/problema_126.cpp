@@ -1,10 +1,12 @@
-// Driver of the genomic clone model: inverse genomic matrices, the equations assembled once, the
-// EM-REML iteration with over-relaxation of the variance proportions, then the general mean, the
-// effect and deviance files and the per-clone within-clone variance and heritability-like ratio.
+// The EM-REML iteration of the genomic clone model shared by all its codes, and the driver of codes
+// 6, 7 and 10: inverse genomic matrices, the equations assembled once, the iteration with
+// over-relaxation of the variance proportions, then the general mean, the effect and deviance
+// files and the per-clone within-clone variance and heritability-like ratio.
 #include <cmath>
 #include <cstdint>
 #include <string>
 
+#include "clones/iteracao_clone.h"
 #include "clones/solucao_g_126.h"
 #include "genomic/solucao_126.h"
 #include "platform/arranjos.h"
@@ -26,72 +28,48 @@ namespace {
 
 constexpr int ITERACOESPORPERGUNTA = 5000;
 
-// Stops the run before the iteration, with the message on the error file and the error stream.
+}  // namespace
+
+// Message on the error file, then the stop service with status 1.
 [[noreturn]] void parar_modelo(const std::string& texto) {
   plataforma::escrever(CONSTANTES::UNIDADEERR, "( a )", texto);
   plataforma::parar(1, texto);
 }
 
-// The continuation prompt: true when the answer begins with "s" or "S". End of input counts as "n".
-bool continuar(std::int32_t total) {
-  plataforma::escrever_console(total, " itera\xE7\xF5" "es ! Continuar ? ");
-  std::string linha;
-  if (!plataforma::ler_linha_console(linha)) return false;
-  char resposta = ' ';
-  for (char c : linha) {
-    if (c != ' ' && c != '\t') {
-      resposta = c;
-      break;
-    }
-  }
-  return resposta == 's' || resposta == 'S';
-}
-
-}  // namespace
-
-// Runs one analysis of codes 6, 7 and 10 (or the additive-matrix step of code 15), leaving the
-// solutions, variance components, MEDIAGERAL, DEVIANCE, FAMDIAGC22, VARFAM, H2FAM_I and FREQUENCIA
-// in module storage and writing the ".Efe" and ".Dev" files.
-void PROBLEMASOLUCAO_126(double& COEFZ, double& COEFFAMILIA, const std::string& ARQNOME, int MODELO) {
-  using namespace PARAMETROS;
-  using namespace COMPONENTESVARIANCIA;
-  using namespace ESTADOREML;
-  using ESTATISTICASMARCADOR::CENTRALIZACAO;
-
-  AJUSTE_NAN = false;
-  ITERACOESREALIZADAS = 0;
-  const std::int32_t maxfamilias = CONSTANTES::MAXFAMILIAS;
-
-  // Set-up: per-clone work arrays, per-clone results and marker statistics.
-  plataforma::Vetor<std::int32_t> NINDIVIDUOSFAM(maxfamilias);
-  plataforma::Vetor<double> SOMAINDIVFAM(maxfamilias);
-  plataforma::Vetor<double> SOMAQUADRINDIVFAM(maxfamilias);
-  RESULTADOSFAMILIA::RESULTADOSFAMILIAALOCAR();
-  ESTATISTICASMARCADOR::FREQUENCIA.alocar(NMARCADORES);
-  ESTATISTICASMARCADOR::HETEROZIGOSE.alocar(NMARCADORES);
-  CENTRALIZACAO.alocar(maxfamilias, NMARCADORES);
-
-  // Before any matrix is built: the residual needs a degree of freedom and the genetic variances
-  // a clone to divide by.
-  if (MODELO != 15 && FAMILIAS::NFAMILIAS < 1) {
-    parar_modelo("Modelo de clones: nenhum clone genotipado nos dados");
-  }
-  if (MODELO != 15 && INDIVIDUOS::NINDIVIDUOS - BLOCOS::NBLOCOS < 1) {
+// A residual degree of freedom and a clone are needed by the divisions of the solve pass.
+void verificar_dados() {
+  if (FAMILIAS::NFAMILIAS < 1) parar_modelo("Modelo de clones: nenhum clone genotipado nos dados");
+  if (INDIVIDUOS::NINDIVIDUOS - BLOCOS::NBLOCOS < 1) {
     parar_modelo(plataforma::formatar("( a, i0, a, i0, a )", "Modelo de clones: ", INDIVIDUOS::NINDIVIDUOS,
                                       " registros para ", BLOCOS::NBLOCOS,
                                       " blocos; sem graus de liberdade para o res\xED" "duo"));
   }
+}
 
-  DETERMINAR_MATRIZ_A1_RARIRADU(MODELO, ARQNOME);
-  if (MODELO == 15) {
-    CENTRALIZACAO.liberar();
-    return;
+// A per-clone array of MAXFAMILIAS places, zero-filled when it is created here.
+void criar_por_clone(plataforma::Vetor<double>& v) {
+  if (!v.existe()) v.alocar(CONSTANTES::MAXFAMILIAS);
+}
+
+// The prompt line, then the first non-blank character of the answer decides.
+bool continuar(std::int32_t total) {
+  plataforma::escrever_console(total, " itera\xE7\xF5" "es ! Continuar ? ");
+  std::string linha;
+  if (!plataforma::ler_linha_console(linha)) return false;
+  for (char c : linha) {
+    if (c != ' ' && c != '\t') return c == 's' || c == 'S';
   }
+  return false;
+}
 
-  if (DIFERE_DE_ZERO(H2G - H2A)) DETERMINAR_MATRIZ_D1_RARIRADU(ARQNOME);
-  if (MODELO == 8) MONTAR_INVERSA_MATRIZ_AA();
+// The iteration of every code of the clone model (see the header); the module's steps come in `r`,
+// the residual share of its code in `parte`.
+double iterar_reml(const ROTINAS& r, PARTERESIDUAL parte, double COEFZ, double COEFFAMILIA,
+                   const std::string& ARQNOME, int MODELO) {
+  using namespace PARAMETROS;
+  using namespace COMPONENTESVARIANCIA;
+  using namespace ESTADOREML;
 
-  bool convergiu = false;
   VARADITIVA = 0.0;
   VARPARCELA = 0.0;
   VARFATOR4 = 0.0;
@@ -101,12 +79,12 @@ void PROBLEMASOLUCAO_126(double& COEFZ, double& COEFFAMILIA, const std::string& 
   std::int32_t iteracao = 0;
   std::int32_t total = 0;
 
-  MATRIZMONTAR_126(MODELO, COEFZ);
+  r.MONTAR(MODELO, COEFZ);
 
   double dA = 0.0, dG = 0.0, dP = 0.0, dQ = 0.0, dAA = 0.0;
   double V = 0.0;
   double medida = 0.0;
-  double determinante = 0.0, logdeterminante = 0.0, logl = 0.0, somadesvios = 0.0;
+  double DET = 0.0, LOGDET = 0.0, LOGL = 0.0, DESVIOS = 0.0;
   const bool reml = (OPCAOREML == 'R');
   const double F = FATORRELAXACAO;
   const double VF = VARFENOTIPICA;
@@ -120,10 +98,18 @@ void PROBLEMASOLUCAO_126(double& COEFZ, double& COEFFAMILIA, const std::string& 
     VARFATOR5 = VF * C2FATOR5;
     VARRESIDUAL = (1.0 - (H2G * (COEFZ * COEFZ) + C2PARCELA + C2FATOR4 + C2FATOR5 + C2EXTRA1 + C2EXTRA2)) * VF;
   };
+  auto atualizar_proporcoes = [&]() {
+    H2A = H2A - dA;
+    H2G = H2G - dG;
+    C2PARCELA = C2PARCELA - dP;
+    C2FATOR4 = C2FATOR4 - dQ;
+    C2FATOR5 = C2FATOR5 - dAA;
+  };
 
+  bool convergiu = false;
   while (!convergiu) {
     ++iteracao;
-    ++ITERACOESREALIZADAS;
+    ++*r.ITERACOES;
     if (reml) {
       H2A = H2A - F * dA;
       H2G = H2G - F * dG;
@@ -132,20 +118,20 @@ void PROBLEMASOLUCAO_126(double& COEFZ, double& COEFFAMILIA, const std::string& 
       C2FATOR5 = C2FATOR5 - F * dAA;
     }
 
-    // Variance ratios from the residual share.
+    // Variance ratios from the residual share of the code.
     double S = 1.0 - H2G;
-    if (MODELO == 7 || MODELO == 10) S = 1.0 - H2G - C2PARCELA - C2FATOR4;
-    if (MODELO == 8) S = 1.0 - H2G - C2FATOR5;
+    if (parte == PARTERESIDUAL::PARCELAS) S = 1.0 - H2G - C2PARCELA - C2FATOR4;
+    if (parte == PARTERESIDUAL::FATOR5) S = 1.0 - H2G - C2FATOR5;
     LAMBDAADITIVO = (H2A == 0.0) ? INFINITO : S / H2A;
     LAMBDADOMINANCIA = ((H2G - H2A) == 0.0) ? INFINITO : S / (H2G - H2A);
-    if (MODELO == 7 || MODELO == 10) {
+    if (parte == PARTERESIDUAL::PARCELAS) {
       LAMBDAPARCELA = (C2PARCELA == 0.0) ? INFINITO : S / C2PARCELA;
       LAMBDAFATOR4 = (C2FATOR4 == 0.0) ? INFINITO : S / C2FATOR4;
     }
-    if (MODELO == 8) LAMBDAFATOR5 = (C2FATOR5 == 0.0) ? INFINITO : S / C2FATOR5;
+    if (parte == PARTERESIDUAL::FATOR5) LAMBDAFATOR5 = (C2FATOR5 == 0.0) ? INFINITO : S / C2FATOR5;
 
-    MATRIZREMONTAR_126(MODELO);
-    SISTEMASOLUCAO_126(MODELO);
+    r.REMONTAR(MODELO);
+    r.SISTEMA(MODELO);
 
     // Residual variance as it enters the total (adjusted by the family coefficient).
     double e = VARRESIDUAL;
@@ -176,17 +162,14 @@ void PROBLEMASOLUCAO_126(double& COEFZ, double& COEFFAMILIA, const std::string& 
                       std::isnan(C2FATOR4 - dQ) || std::isnan(C2FATOR5 - dAA);
       if (proporcao_nan) {
         const std::string texto = plataforma::formatar(
-            "( a, i0, a )", "Propor\xE7\xE3o de vari\xE2ncia NaN na itera\xE7\xE3o ", ITERACOESREALIZADAS,
+            "( a, i0, a )", "Propor\xE7\xE3o de vari\xE2ncia NaN na itera\xE7\xE3o ", *r.ITERACOES,
             "; itera\xE7\xE3o encerrada");
         plataforma::escrever_console(texto);
         plataforma::escrever(CONSTANTES::UNIDADEERR, "( a )", texto);
         AJUSTE_NAN = true;
       }
-    }
-
-    if (reml) {
       const double anterior = DEVIANCE;
-      CALCULADESVIOS_126(MODELO, COEFZ, determinante, logdeterminante, logl, somadesvios);
+      r.DESVIOS(MODELO, COEFZ, DET, LOGDET, LOGL, DESVIOS);
       if (OPCAOCRITERIO == 'D') medida = std::fabs(DEVIANCE - anterior);
     }
 
@@ -204,18 +187,10 @@ void PROBLEMASOLUCAO_126(double& COEFZ, double& COEFFAMILIA, const std::string& 
 
     const bool acima = !(medida <= TOLERANCIA);
     if (acima && iteracao < ITERACOESPORPERGUNTA && reml && !recusou && !proporcao_nan) {
-      H2A = H2A - dA;
-      H2G = H2G - dG;
-      C2PARCELA = C2PARCELA - dP;
-      C2FATOR4 = C2FATOR4 - dQ;
-      C2FATOR5 = C2FATOR5 - dAA;
+      atualizar_proporcoes();
     } else {
       if (reml) {
-        H2A = H2A - dA;
-        H2G = H2G - dG;
-        C2PARCELA = C2PARCELA - dP;
-        C2FATOR4 = C2FATOR4 - dQ;
-        C2FATOR5 = C2FATOR5 - dAA;
+        atualizar_proporcoes();
       } else {
         componentes_fixos();
       }
@@ -223,38 +198,82 @@ void PROBLEMASOLUCAO_126(double& COEFZ, double& COEFFAMILIA, const std::string& 
     }
   }
 
-  // General mean, files, per-clone statistics.
   double soma = 0.0;
   for (std::int32_t b = 1; b <= BLOCOS::NBLOCOS; ++b) soma = soma + SOLUCOES::B(b);
   MEDIAGERAL = soma / static_cast<double>(BLOCOS::NBLOCOS);
 
-  GRAVAR_EFEITOS(ESQUEMA, PARAMETROS::NOMESAIDA(ARQNOME, VARIAVELANALISADA, ".Efe"));
-  GRAVAR_DESVIOS(ESQUEMA, COEFZ, PARAMETROS::NOMESAIDA(ARQNOME, VARIAVELANALISADA, ".Dev"));
+  GRAVAR_EFEITOS(*r.ESQUEMA, NOMESAIDA(ARQNOME, VARIAVELANALISADA, ".Efe"));
+  GRAVAR_DESVIOS(*r.ESQUEMA, COEFZ, NOMESAIDA(ARQNOME, VARIAVELANALISADA, ".Dev"));
+  return V;
+}
 
-  {
-    using namespace INDIVIDUOS;
-    using namespace RESULTADOSFAMILIA;
-    for (std::int32_t i = 1; i <= NINDIVIDUOS; ++i) {
-      const std::int32_t f = INDIVIDUOFAMILIA(i);
-      if (f < 1) continue;
-      const double x = INDIVIDUOVALOR(i);
-      SOMAINDIVFAM(f) += x;
-      SOMAQUADRINDIVFAM(f) += x * x;
-      NINDIVIDUOSFAM(f) += 1;
-    }
-    for (std::int32_t f = 1; f <= FAMILIAS::NFAMILIAS; ++f) {
-      const std::int32_t n = NINDIVIDUOSFAM(f);
-      const double S = SOMAINDIVFAM(f);
-      const double Qd = SOMAQUADRINDIVFAM(f);
-      if (n > 1) {
-        VARFAM(f) = (Qd - S * S / static_cast<double>(n)) / static_cast<double>(n - 1);
-        H2FAM_I(f) = VARADITIVA / (VARADITIVA / COEFFAMILIA + VARPARCELA + VARFATOR4 + VARFAM(f));
-      } else {
-        VARFAM(f) = V;
-        H2FAM_I(f) = VARADITIVA / V;
-      }
+// Sums and sums of squares of the residuals by clone, then the variance and the ratio of each clone.
+void estatisticas_por_clone(double V, double COEFFAMILIA) {
+  using namespace COMPONENTESVARIANCIA;
+  using namespace INDIVIDUOS;
+  using namespace RESULTADOSFAMILIA;
+  const std::int32_t maxfamilias = CONSTANTES::MAXFAMILIAS;
+  plataforma::Vetor<std::int32_t> NINDIVIDUOSFAM(maxfamilias);
+  plataforma::Vetor<double> SOMAINDIVFAM(maxfamilias);
+  plataforma::Vetor<double> SOMAQUADRINDIVFAM(maxfamilias);
+  for (std::int32_t i = 1; i <= NINDIVIDUOS; ++i) {
+    const std::int32_t f = INDIVIDUOFAMILIA(i);
+    if (f < 1) continue;
+    const double x = INDIVIDUOVALOR(i);
+    SOMAINDIVFAM(f) += x;
+    SOMAQUADRINDIVFAM(f) += x * x;
+    NINDIVIDUOSFAM(f) += 1;
+  }
+  for (std::int32_t f = 1; f <= FAMILIAS::NFAMILIAS; ++f) {
+    const std::int32_t n = NINDIVIDUOSFAM(f);
+    const double S = SOMAINDIVFAM(f);
+    const double Q = SOMAQUADRINDIVFAM(f);
+    if (n > 1) {
+      VARFAM(f) = (Q - S * S / static_cast<double>(n)) / static_cast<double>(n - 1);
+      H2FAM_I(f) = VARADITIVA / (VARADITIVA / COEFFAMILIA + VARPARCELA + VARFATOR4 + VARFAM(f));
+    } else {
+      VARFAM(f) = V;
+      H2FAM_I(f) = VARADITIVA / V;
     }
   }
+}
+
+// Runs one analysis of codes 6, 7 and 10 (or the additive-matrix step of code 15), leaving the
+// solutions, variance components, MEDIAGERAL, DEVIANCE, FAMDIAGC22, VARFAM, H2FAM_I and FREQUENCIA
+// in module storage and writing the ".Efe" and ".Dev" files.
+void PROBLEMASOLUCAO_126(double& COEFZ, double& COEFFAMILIA, const std::string& ARQNOME, int MODELO) {
+  using namespace PARAMETROS;
+  using ESTATISTICASMARCADOR::CENTRALIZACAO;
+
+  AJUSTE_NAN = false;
+  ITERACOESREALIZADAS = 0;
+
+  // Set-up: per-clone results and marker statistics.
+  RESULTADOSFAMILIA::RESULTADOSFAMILIAALOCAR();
+  ESTATISTICASMARCADOR::FREQUENCIA.alocar(NMARCADORES);
+  ESTATISTICASMARCADOR::HETEROZIGOSE.alocar(NMARCADORES);
+  CENTRALIZACAO.alocar(CONSTANTES::MAXFAMILIAS, NMARCADORES);
+
+  // Before any matrix is built (the genomic-matrix step of code 15 needs neither).
+  if (MODELO != 15) verificar_dados();
+
+  DETERMINAR_MATRIZ_A1_RARIRADU(MODELO, ARQNOME);
+  if (MODELO == 15) {
+    CENTRALIZACAO.liberar();
+    return;
+  }
+
+  if (DIFERE_DE_ZERO(H2G - H2A)) DETERMINAR_MATRIZ_D1_RARIRADU(ARQNOME);
+  if (MODELO == 8) MONTAR_INVERSA_MATRIZ_AA();
+
+  PARTERESIDUAL parte = PARTERESIDUAL::GENETICA;
+  if (MODELO == 7 || MODELO == 10) parte = PARTERESIDUAL::PARCELAS;
+  if (MODELO == 8) parte = PARTERESIDUAL::FATOR5;
+  const ROTINAS r{MATRIZMONTAR_126, MATRIZREMONTAR_126, SISTEMASOLUCAO_126, CALCULADESVIOS_126, &ESQUEMA,
+                  &ITERACOESREALIZADAS};
+  const double V = iterar_reml(r, parte, COEFZ, COEFFAMILIA, ARQNOME, MODELO);
+
+  estatisticas_por_clone(V, COEFFAMILIA);
   CENTRALIZACAO.liberar();
   if (RESULTADOSFAMILIA::FAMAUX1.existe()) RESULTADOSFAMILIA::FAMAUX1.liberar();
 }

@@ -1,7 +1,8 @@
 // Genomic clone model of codes 6, 7 and 10 (and the genomic-matrix step of code 15): the
 // mixed-model equations of blocks, additive and dominance clone effects, plots and factor-4
-// levels; the EM-REML iteration with over-relaxation; traces of the inverse by unit-vector solves;
-// the REML log-likelihood and deviance; the effect (".Efe") and deviance (".Dev") files.
+// levels; the EM-REML iteration with over-relaxation (clones/iteracao_clone.h, shared with codes 8
+// and 9); traces of the inverse by unit-vector solves; the REML log-likelihood and deviance; the
+// effect (".Efe") and deviance (".Dev") files.
 //
 // The equation layout (ESQUEMAEQUACOES) is decided once, when the equations are assembled, and
 // kept with its offsets for the refresh, the solve, the likelihood and the effect file of the run.

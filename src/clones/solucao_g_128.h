@@ -6,7 +6,9 @@
 // proportions H2A, H2G and C2FATOR5, then the ".Efe" and ".Dev" files.
 //
 // The equations, refresh, solve pass, likelihood and files are the generic routines of the clone
-// model (clones/solucao_g_126.h) run on a layout of each module's own, fixed once at assembly.
+// model (clones/solucao_g_126.h) run on a layout of each module's own, fixed once at assembly; the
+// iteration is the one of codes 6, 7 and 10 (clones/iteracao_clone.h) with the residual share
+// 1 - H2G - C2FATOR5.
 // The solve pass ends with the third effect's trace and variance (TRACOFATOR5, VARFATOR5).
 #pragma once
 
