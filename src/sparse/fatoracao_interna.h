@@ -31,6 +31,14 @@ extern bool TRANSCRICAO_SIMPLES;
 // When true (the default), a run of unit vectors e_c, e_c+1, ... solved in turn is answered from
 // blocks of solutions computed together, one sweep of the factor per block.
 extern bool RESOLUCAO_EM_BLOCO;
+// When true (the default), unit vectors of the equations of the dense trailing block, from the second
+// of a run in increasing order on, are answered from the inverse of that block's Schur complement,
+// computed once per factorization: equal to the substitutions up to rounding (the terms of each sum
+// are added in another order).
+extern bool INVERSA_DO_BLOCO;
+// Largest number of doubles (m * m) the inverse of the dense block may take; above it, or when the
+// memory cannot be had, those unit vectors take the block solves.
+extern std::int64_t LIMITE_INVERSA_BLOCO;
 
 void FATORA_SIMPLES();
 void SIMULA_SIMPLES();
@@ -99,6 +107,13 @@ struct FatorCompacto {
   double& em(std::int64_t i, std::int64_t j) { return denso[static_cast<std::size_t>(deslocamento(j) + i - j - 1)]; }
 };
 extern FatorCompacto FATOR;
+
+// Leaves in S (m x m by columns, both triangles) the inverse of L22 D22 L22', the Schur complement of
+// the dense block of F; false, with S emptied, when the block exceeds LIMITE_INVERSA_BLOCO, the memory
+// cannot be had or a value is not finite.
+bool inverter_bloco_denso(const FatorCompacto& F, std::vector<double>& S);
+// True when the unit vectors of the dense block of the current factor are answered from its inverse.
+bool inversa_do_bloco_pronta();
 
 // The compact copy of the factor stops being valid.
 void invalidar_fator();

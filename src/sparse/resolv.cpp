@@ -13,6 +13,7 @@ namespace FATORACAO::interno {
 
 bool TRANSCRICAO_SIMPLES = false;
 bool RESOLUCAO_EM_BLOCO = true;
+bool INVERSA_DO_BLOCO = true;
 
 namespace {
 std::vector<double> x_trabalho;
@@ -28,6 +29,16 @@ struct Antecipadas {
   std::vector<double> x;  // work block, position by position, `quantas` values each
 };
 Antecipadas ANTECIPADAS;
+
+// Inverse of the Schur complement of the dense block of the factor of version `versao`, computed at
+// most once per factorization (`tentada`); `pronta` when S holds it.
+struct InversaBloco {
+  std::uint64_t versao = 0;
+  bool tentada = false;
+  bool pronta = false;
+  std::vector<double> S;
+};
+InversaBloco INVERSA_BLOCO;
 
 // Two lanes of double precision handled by one instruction; each lane is an ordinary IEEE double
 // operation, so the results are those of the scalar code.
@@ -189,6 +200,26 @@ void resolver_bloco(const FatorCompacto& F, std::int32_t c0, std::int32_t q) {
   A.quantas = q;
 }
 
+// YSOLUCAO := column c of the inverse, for an equation c of the dense block: its block part is column
+// c of the inverse of the Schur complement (the forward pass is zero before the block), and the sparse
+// rows before the block take the backward substitution alone.
+void resolver_pela_inversa(const FatorCompacto& F, const InversaBloco& I, std::int32_t c) {
+  const std::int32_t N = F.n;
+  const std::int32_t k0 = F.k0;
+  const std::int64_t m = F.m;
+  x_trabalho.resize(static_cast<std::size_t>(N) + 1);
+  double* x = x_trabalho.data();
+  const double* col = I.S.data() + static_cast<std::size_t>(F.posicao[c] - k0) * static_cast<std::size_t>(m);
+  for (std::int64_t q = 0; q < m; ++q) x[k0 + q] = col[q];
+  for (std::int32_t i = k0 - 1; i >= 1; --i) {
+    double s = 0.0;
+    for (std::int64_t t = F.ini[i]; t < F.ini[i + 1]; ++t) s = s + F.val[t] * x[F.pos[t]];
+    x[i] = s;
+  }
+  double* ys = YSOLUCAO.dados() - 1;
+  for (std::int32_t i = 1; i <= N; ++i) ys[F.seq[i]] = x[i];
+}
+
 // Answers a unit vector from the solutions computed ahead, computing the next block when the
 // vectors come in increasing order; false when the ordinary solve must run.
 bool resolver_antecipado(const FatorCompacto& F) {
@@ -202,6 +233,23 @@ bool resolver_antecipado(const FatorCompacto& F) {
   if (c == 0) {
     A.ultimo = 0;
     return false;
+  }
+  // An equation of the dense block: from the second of a run on, the inverse of the block answers.
+  if (INVERSA_DO_BLOCO && F.posicao[c] >= F.k0) {
+    InversaBloco& I = INVERSA_BLOCO;
+    if (I.versao != F.versao) {
+      I.versao = F.versao;
+      I.tentada = I.pronta = false;
+    }
+    if (!I.tentada && A.ultimo != 0 && A.ultimo == c - 1) {
+      I.tentada = true;
+      I.pronta = inverter_bloco_denso(F, I.S);
+    }
+    if (I.pronta) {
+      resolver_pela_inversa(F, I, c);
+      A.ultimo = c;
+      return true;
+    }
   }
   const bool no_bloco = c >= A.primeira && c < A.primeira + A.quantas;
   if (!no_bloco) {
@@ -219,6 +267,10 @@ bool resolver_antecipado(const FatorCompacto& F) {
 }
 
 }  // namespace
+
+bool inversa_do_bloco_pronta() {
+  return FATOR.valido && INVERSA_BLOCO.versao == FATOR.versao && INVERSA_BLOCO.pronta;
+}
 
 // The solve on the compact copy of the factor, in elimination positions: forward pass with the
 // same zero test and the same order of additions as on the linked rows, backward pass by rows.

@@ -196,46 +196,61 @@ std::vector<std::vector<double>> colunas_inversa(int n, const std::vector<int>& 
 
 // Unit vectors answered from blocks solved together give the numbers of the plain solve on the
 // linked rows, whatever the order of the calls and with other solves and factorizations in between.
+// With the inverse of the dense block switched on, its columns add the same terms in another order,
+// so there they are compared to 1e-12 relative to the largest entry of the column instead.
 TEST(Resolv, BlocosDeVetoresUnitariosIguaisAUmAUm) {
   ArquivoErro erro;
-  std::vector<Densa> sistemas = {aleatoria_spd(70, 1.0, 3), aleatoria_spd(130, 0.04, 4), aleatoria_spd(9, 0.5, 5)};
-  for (const Densa& M : sistemas) {
-    const int n = M.n;
-    std::vector<int> crescente, decrescente, do_meio;
-    for (int c = 1; c <= n; ++c) crescente.push_back(c);
-    for (int c = n; c >= 1; --c) decrescente.push_back(c);
-    for (int c = n / 2; c <= n; ++c) do_meio.push_back(c);
-    montar(M);
-    FATORA();
-    FATORACAO::interno::TRANSCRICAO_SIMPLES = true;
-    const auto referencia = colunas_inversa(n, crescente, 0);
-    FATORACAO::interno::TRANSCRICAO_SIMPLES = false;
-    struct Caso {
-      std::vector<int> ordem;
-      int intercalar;
-      bool refatorar;
+  for (const bool inversa : {false, true}) {
+    FATORACAO::interno::INVERSA_DO_BLOCO = inversa;
+    auto iguais = [inversa](const std::vector<double>& a, const std::vector<double>& b) {
+      if (!inversa) return a == b;
+      double escala = 0.0;
+      for (double x : b) escala = std::max(escala, std::fabs(x));
+      for (std::size_t i = 0; i < a.size(); ++i)
+        if (!(std::fabs(a[i] - b[i]) <= 1e-12 * escala)) return false;
+      return true;
     };
-    const std::vector<Caso> casos = {{crescente, 0, false}, {decrescente, 0, false}, {crescente, n / 3 + 2, false},
-                                     {do_meio, 0, true}, {crescente, 0, true}};
-    for (const auto& caso : casos) {
-      if (caso.refatorar) {
-        SOLUCAO::MATRIZCOPIAR();
-        FATORA();
+    std::vector<Densa> sistemas = {aleatoria_spd(70, 1.0, 3), aleatoria_spd(130, 0.04, 4), aleatoria_spd(9, 0.5, 5)};
+    for (const Densa& M : sistemas) {
+      const int n = M.n;
+      std::vector<int> crescente, decrescente, do_meio;
+      for (int c = 1; c <= n; ++c) crescente.push_back(c);
+      for (int c = n; c >= 1; --c) decrescente.push_back(c);
+      for (int c = n / 2; c <= n; ++c) do_meio.push_back(c);
+      montar(M);
+      FATORA();
+      FATORACAO::interno::TRANSCRICAO_SIMPLES = true;
+      const auto referencia = colunas_inversa(n, crescente, 0);
+      FATORACAO::interno::TRANSCRICAO_SIMPLES = false;
+      struct Caso {
+        std::vector<int> ordem;
+        int intercalar;
+        bool refatorar;
+      };
+      const std::vector<Caso> casos = {{crescente, 0, false},
+                                       {decrescente, 0, false},
+                                       {crescente, n / 3 + 2, false},
+                                       {do_meio, 0, true},
+                                       {crescente, 0, true}};
+      for (const auto& caso : casos) {
+        if (caso.refatorar) {
+          SOLUCAO::MATRIZCOPIAR();
+          FATORA();
+        }
+        const auto obtido = colunas_inversa(n, caso.ordem, caso.intercalar);
+        for (int c : caso.ordem) ASSERT_TRUE(iguais(obtido[c], referencia[c])) << "n " << n << " coluna " << c;
       }
-      const auto obtido = colunas_inversa(n, caso.ordem, caso.intercalar);
-      for (int c : caso.ordem)
-        for (int i = 0; i < n; ++i) ASSERT_EQ(obtido[c][i], referencia[c][i]) << "n " << n << " coluna " << c;
+      // A new system of another order replaces the solutions computed ahead.
+      montar(aleatoria_spd(n, 0.3, 99));
+      FATORA();
+      FATORACAO::interno::RESOLUCAO_EM_BLOCO = false;
+      const auto outra = colunas_inversa(n, crescente, 0);
+      FATORACAO::interno::RESOLUCAO_EM_BLOCO = true;
+      const auto outra_bloco = colunas_inversa(n, crescente, 0);
+      for (int c = 1; c <= n; ++c) ASSERT_TRUE(iguais(outra_bloco[c], outra[c])) << "n " << n << " coluna " << c;
     }
-    // A new system of another order replaces the solutions computed ahead.
-    montar(aleatoria_spd(n, 0.3, 99));
-    FATORA();
-    FATORACAO::interno::RESOLUCAO_EM_BLOCO = false;
-    const auto outra = colunas_inversa(n, crescente, 0);
-    FATORACAO::interno::RESOLUCAO_EM_BLOCO = true;
-    const auto outra_bloco = colunas_inversa(n, crescente, 0);
-    for (int c = 1; c <= n; ++c)
-      for (int i = 0; i < n; ++i) ASSERT_EQ(outra_bloco[c][i], outra[c][i]);
   }
+  FATORACAO::interno::INVERSA_DO_BLOCO = true;
 }
 
 }  // namespace
