@@ -3,9 +3,9 @@
 // coupled to every equation (blocks of clones plus fixed effects). Each system is factored once and
 // solved for every unit vector, as the trace computation does (those of the dense trailing block are
 // answered from the inverse of its Schur complement, computed at the second of them). Compared
-// with a plain dense LDL' written here and, when available, LAPACK dpotrf/dpotrs. Each measurement runs in a child process
-// so that its peak resident memory (getrusage) is its own; the peak includes the 8 n^2 bytes of the
-// generated matrix. Usage: bench_sparse [n ...] (default 500 1000 2000).
+// with a plain dense LDL' written here and, when available, LAPACK dpotrf/dpotrs. Each measurement
+// runs in a child process so that its peak resident memory (getrusage) is its own; the peak
+// includes the 8 n^2 bytes of the generated matrix. Usage: bench_sparse [n ...] (default 500 1000 2000).
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
