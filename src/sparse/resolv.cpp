@@ -200,24 +200,37 @@ void resolver_bloco(const FatorCompacto& F, std::int32_t c0, std::int32_t q) {
   A.quantas = q;
 }
 
-// YSOLUCAO := column c of the inverse, for an equation c of the dense block: its block part is column
-// c of the inverse of the Schur complement (the forward pass is zero before the block), and the sparse
-// rows before the block take the backward substitution alone.
-void resolver_pela_inversa(const FatorCompacto& F, const InversaBloco& I, std::int32_t c) {
+// Solutions of the unit vectors of equations c0 .. c0 + q - 1, all of the dense block, from the
+// inverse of its Schur complement: the block part of each is its column of that inverse (the forward
+// pass is zero before the block), and the sparse rows before the block take the backward
+// substitution alone, each lane adding its terms in the order of the linked rows.
+void resolver_bloco_pela_inversa(const FatorCompacto& F, const InversaBloco& I, std::int32_t c0, std::int32_t q) {
+  Antecipadas& A = ANTECIPADAS;
   const std::int32_t N = F.n;
   const std::int32_t k0 = F.k0;
   const std::int64_t m = F.m;
-  x_trabalho.resize(static_cast<std::size_t>(N) + 1);
-  double* x = x_trabalho.data();
-  const double* col = I.S.data() + static_cast<std::size_t>(F.posicao[c] - k0) * static_cast<std::size_t>(m);
-  for (std::int64_t q = 0; q < m; ++q) x[k0 + q] = col[q];
-  for (std::int32_t i = k0 - 1; i >= 1; --i) {
-    double s = 0.0;
-    for (std::int64_t t = F.ini[i]; t < F.ini[i + 1]; ++t) s = s + F.val[t] * x[F.pos[t]];
-    x[i] = s;
+  const std::size_t Q = static_cast<std::size_t>(q);
+  A.x.assign((static_cast<std::size_t>(N) + 2) * Q, 0.0);
+  double* X = A.x.data();
+  for (std::size_t r = 0; r < Q; ++r) {
+    const double* col = I.S.data() + static_cast<std::size_t>(F.posicao[c0 + r] - k0) * static_cast<std::size_t>(m);
+    for (std::int64_t b = 0; b < m; ++b) X[static_cast<std::size_t>(k0 + b) * Q + r] = col[b];
   }
-  double* ys = YSOLUCAO.dados() - 1;
-  for (std::int32_t i = 1; i <= N; ++i) ys[F.seq[i]] = x[i];
+  for (std::int32_t i = k0 - 1; i >= 1; --i) {
+    double* xi = X + static_cast<std::size_t>(i) * Q;
+    for (std::int64_t t = F.ini[i]; t < F.ini[i + 1]; ++t) {
+      const double* xt = X + static_cast<std::size_t>(F.pos[t]) * Q;
+      const double v = F.val[t];
+      for (std::size_t r = 0; r < Q; ++r) xi[r] = xi[r] + v * xt[r];
+    }
+  }
+  A.colunas.resize(Q * static_cast<std::size_t>(N));
+  for (std::int32_t p = 1; p <= N; ++p) {
+    const std::size_t e = static_cast<std::size_t>(F.seq[p]) - 1;
+    for (std::size_t r = 0; r < Q; ++r) A.colunas[r * static_cast<std::size_t>(N) + e] = X[p * Q + r];
+  }
+  A.primeira = c0;
+  A.quantas = q;
 }
 
 // Answers a unit vector from the solutions computed ahead, computing the next block when the
@@ -245,14 +258,17 @@ bool resolver_antecipado(const FatorCompacto& F) {
       I.tentada = true;
       I.pronta = inverter_bloco_denso(F, I.S);
     }
-    if (I.pronta) {
-      resolver_pela_inversa(F, I, c);
-      A.ultimo = c;
-      return true;
-    }
   }
   const bool no_bloco = c >= A.primeira && c < A.primeira + A.quantas;
-  if (!no_bloco) {
+  if (!no_bloco && INVERSA_DO_BLOCO && INVERSA_BLOCO.pronta && INVERSA_BLOCO.versao == F.versao &&
+      F.posicao[c] >= F.k0) {
+    // Within a run in increasing order the following equations of the dense block, up to a block's
+    // width, are answered together; out of order, this one alone.
+    const std::int32_t limite = A.ultimo != 0 && A.ultimo == c - 1 ? std::min(largura_bloco(N), N - c + 1) : 1;
+    std::int32_t q = 1;
+    while (q < limite && F.posicao[c + q] >= F.k0) ++q;
+    resolver_bloco_pela_inversa(F, INVERSA_BLOCO, c, q);
+  } else if (!no_bloco) {
     if (A.ultimo == 0 || A.ultimo != c - 1) {
       A.ultimo = c;
       return false;
