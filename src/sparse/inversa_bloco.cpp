@@ -35,8 +35,10 @@ __attribute__((target_clones("avx2", "default"))) void multiplicar(std::int64_t 
                                                                    double* c, std::int64_t ldc) {
   if (M <= 0 || N <= 0 || K <= 0) return;
   const std::int64_t Np = (N + NR - 1) / NR * NR;
-  std::vector<double> Bp(static_cast<std::size_t>(KC * Np));
-  std::vector<double> Ap(static_cast<std::size_t>(KC * MC));
+  // Packing buffers kept from call to call: every entry read is written first.
+  static std::vector<double> Bp, Ap;
+  if (Bp.size() < static_cast<std::size_t>(KC * Np)) Bp.resize(static_cast<std::size_t>(KC * Np));
+  if (Ap.size() < static_cast<std::size_t>(KC * MC)) Ap.resize(static_cast<std::size_t>(KC * MC));
   for (std::int64_t p0 = 0; p0 < K; p0 += KC) {
     const std::int64_t kc = std::min(KC, K - p0);
     // B packed by slivers of NR columns, each sliver k by k.
