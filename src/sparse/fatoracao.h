@@ -6,7 +6,8 @@
 // FATORA keeps a compact copy of the factor that every RESOLV reads until Y changes through this
 // engine (copy, insert, FATORA, SIMULA); the factor in Y must not be changed by hand in between.
 // Unit vectors solved in increasing order (columns or diagonal of the inverse) are answered from
-// blocks solved together.
+// blocks solved together; those of the dense trailing block of the factor, from the inverse of that
+// block's Schur complement, computed once per factorization (equal to the solves up to rounding).
 #pragma once
 
 #include <cstdint>

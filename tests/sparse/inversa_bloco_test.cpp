@@ -248,6 +248,26 @@ TEST(InversaBloco, PivoQuaseNulo) {
   }
 }
 
+// The equations of the dense block in increasing order (answered a block at a time, but the first,
+// which takes the exact solve) and in decreasing order (answered one at a time) give the same
+// numbers bit for bit, on the sparse rows and on the block.
+TEST(InversaBloco, BlocosIguaisAUmAUm) {
+  ArquivoErro erro;
+  const Densa M = blocos_com_borda(8, 10, 45, 51);
+  const int n = M.n;
+  montar(M);
+  FATORA();
+  std::vector<int> do_bloco;
+  for (int c = 1; c <= n; ++c)
+    if (in::FATOR.posicao[c] >= in::FATOR.k0) do_bloco.push_back(c);
+  ASSERT_GT(do_bloco.size(), 40u);
+  std::vector<std::vector<double>> crescente(static_cast<std::size_t>(n) + 1);
+  for (int c : do_bloco) crescente[c] = resolver(unitario(n, c));
+  ASSERT_TRUE(in::inversa_do_bloco_pronta());
+  for (auto c = do_bloco.rbegin(); c + 1 != do_bloco.rend(); ++c)
+    ASSERT_EQ(resolver(unitario(n, *c)), crescente[*c]) << "coluna " << *c;
+}
+
 // Without memory for the inverse the unit vectors take the block solves: the numbers of the plain
 // solve on the linked rows, bit for bit.
 TEST(InversaBloco, SemMemoriaResolveComoAntes) {
