@@ -77,8 +77,9 @@ std::int32_t AUTOVALORESVETORES(std::int32_t NM, std::int32_t N, const plataform
                                 const std::string& NOME);
 
 // Replaces the leading N x N block of A (NM x NM) by its inverse, by Gauss-Jordan elimination on the
-// diagonal without exchanges. A pivot below 1.0e-30 (single precision) in magnitude sets IERR = 12
-// and returns at once, leaving the partial state; on success IERR is left as it was.
+// diagonal without exchanges. A pivot below 1.0e-30 (single precision) in magnitude, or below
+// N * 2^-23 times the largest finite |A(i, j)| given (singular up to single-precision rounding),
+// sets IERR = 12 and returns at once, leaving the partial state; on success IERR is left as it was.
 void INVERTEMATRIZNAOSMETRICA(std::int32_t NM, std::int32_t N, double* A, std::int32_t& IERR);
 // The same on a platform matrix with NM rows and at least N columns (else the run stops, status 1).
 void INVERTEMATRIZNAOSMETRICA(std::int32_t NM, std::int32_t N, plataforma::Matriz<double>& A, std::int32_t& IERR);
