@@ -24,9 +24,10 @@ void parar_dimensao(const char* rotina, std::int32_t NM, std::int32_t N) {
 // Eigenvalues, largest first, and eigenvectors (row i of AUTOVETORES for AUTOVALORES(i)) of the
 // symmetric matrix in MATRIZ, decomposed by RSM on a copy of its lower triangle; everything outside
 // the leading N values and N x N block is zero. Writes the eigen file: N, the matrix by rows, the
-// eigenvalues and the eigenvectors, each record in "( 20f15.7 )".
-void AUTOVALORESVETORES(std::int32_t NM, std::int32_t N, const double* MATRIZ_, double* AUTOVALORES_,
-                        double* AUTOVETORES_, const std::string& NOME) {
+// eigenvalues and the eigenvectors, each record in "( 20f15.7 )". Returns the error result of RSM;
+// when an eigenvector was not found the file ends after the matrix.
+std::int32_t AUTOVALORESVETORES(std::int32_t NM, std::int32_t N, const double* MATRIZ_, double* AUTOVALORES_,
+                                double* AUTOVETORES_, const std::string& NOME) {
   if (N < 0 || N > NM) parar_dimensao("AUTOVALORESVETORES", NM, N);
   const auto MATRIZ = mat(MATRIZ_, NM);
   const auto AUTOVALORES = vet(AUTOVALORES_);
@@ -65,7 +66,7 @@ void AUTOVALORESVETORES(std::int32_t NM, std::int32_t N, const double* MATRIZ_, 
     }
   }
 
-  // The error result is not examined: positions RSM did not fill keep the zeros set above.
+  // Positions RSM did not fill keep the zeros set above.
   std::int32_t IERR = 0;
   RSM(NM, N, A.dados(), AV_R.dados(), N, R.dados(), AV_I.dados(), IWORK.dados(), IERR);
 
@@ -73,6 +74,12 @@ void AUTOVALORESVETORES(std::int32_t NM, std::int32_t N, const double* MATRIZ_, 
   for (std::int32_t i = 1; i <= N; ++i) {
     AUTOVALORES(i) = AV_R(N + 1 - i);
     for (std::int32_t j = 1; j <= N; ++j) AUTOVETORES(i, j) = R(j, N + 1 - i);
+  }
+
+  // A vector that was not found (a zero column of R) never reaches the file; the caller stops.
+  if (IERR < 0) {
+    arquivo.fechar();
+    return IERR;
   }
 
   plataforma::escrever(arquivo, "( /, /, a )", "Autovalores");
@@ -86,13 +93,14 @@ void AUTOVALORESVETORES(std::int32_t NM, std::int32_t N, const double* MATRIZ_, 
   }
 
   arquivo.fechar();
+  return IERR;
 }
 
-void AUTOVALORESVETORES(std::int32_t NM, std::int32_t N, const plataforma::Matriz<double>& MATRIZ,
-                        plataforma::Vetor<double>& AUTOVALORES, plataforma::Matriz<double>& AUTOVETORES,
-                        const std::string& NOME) {
+std::int32_t AUTOVALORESVETORES(std::int32_t NM, std::int32_t N, const plataforma::Matriz<double>& MATRIZ,
+                                plataforma::Vetor<double>& AUTOVALORES, plataforma::Matriz<double>& AUTOVETORES,
+                                const std::string& NOME) {
   if (N < 0 || N > NM || MATRIZ.linhas() != NM || MATRIZ.colunas() < N || AUTOVETORES.linhas() != NM ||
       AUTOVETORES.colunas() < NM || AUTOVALORES.tamanho() < NM)
     parar_dimensao("AUTOVALORESVETORES", NM, N);
-  AUTOVALORESVETORES(NM, N, MATRIZ.dados(), AUTOVALORES.dados(), AUTOVETORES.dados(), NOME);
+  return AUTOVALORESVETORES(NM, N, MATRIZ.dados(), AUTOVALORES.dados(), AUTOVETORES.dados(), NOME);
 }

@@ -47,8 +47,10 @@ void IMTQLV(std::int32_t N, const double* D, const double* E, double* E2, double
             std::int32_t& IERR, double* RV1);
 
 // Eigenvectors of the tridiagonal matrix (D, E) for the M eigenvalues W with their submatrix numbers
-// IND, by inverse iteration, into the columns of Z (NM x M). IERR = -r when the vector of W(r) did
-// not converge in 5 passes (its column is zero). RV1..RV4, RV6 are work vectors (N).
+// IND, by inverse iteration, into the columns of Z (NM x M). A vector that has not grown enough in
+// 5 passes is iterated further with the same shift and taken once its residual is within a small
+// multiple of the rounding error; IERR = -r when even then no unit vector of W(r), orthogonal to
+// its group, is found (its column is zero). RV1..RV4, RV6 are work vectors (N).
 void TINVIT(std::int32_t NM, std::int32_t N, const double* D, const double* E, const double* E2, std::int32_t M,
             const double* W, const std::int32_t* IND, double* Z, std::int32_t& IERR, double* RV1, double* RV2,
             double* RV3, double* RV4, double* RV6);
@@ -63,18 +65,21 @@ void RSM(std::int32_t NM, std::int32_t N, double* A, double* W, std::int32_t M, 
 // Eigenvalues (largest first, in AUTOVALORES(1..N), zeros up to NM) and eigenvectors (row i of
 // AUTOVETORES is the vector of AUTOVALORES(i); all else zero, NM x NM) of the symmetric matrix in
 // MATRIZ (NM x NM, read only), and the eigen file NOME (trailing blanks removed) + "_Autov.Dad".
+// Returns the error result of RSM: 0, or -r when the vector of the r-th smallest eigenvalue was not
+// found; the eigen file then ends after the matrix and the caller must not use the results.
 // An order N outside 0..NM stops the run (status 1).
-void AUTOVALORESVETORES(std::int32_t NM, std::int32_t N, const double* MATRIZ, double* AUTOVALORES,
-                        double* AUTOVETORES, const std::string& NOME);
+std::int32_t AUTOVALORESVETORES(std::int32_t NM, std::int32_t N, const double* MATRIZ, double* AUTOVALORES,
+                                double* AUTOVETORES, const std::string& NOME);
 // The same on platform arrays: MATRIZ and AUTOVETORES with NM rows and at least NM columns,
 // AUTOVALORES with at least NM elements (else the run stops, status 1).
-void AUTOVALORESVETORES(std::int32_t NM, std::int32_t N, const plataforma::Matriz<double>& MATRIZ,
-                        plataforma::Vetor<double>& AUTOVALORES, plataforma::Matriz<double>& AUTOVETORES,
-                        const std::string& NOME);
+std::int32_t AUTOVALORESVETORES(std::int32_t NM, std::int32_t N, const plataforma::Matriz<double>& MATRIZ,
+                                plataforma::Vetor<double>& AUTOVALORES, plataforma::Matriz<double>& AUTOVETORES,
+                                const std::string& NOME);
 
 // Replaces the leading N x N block of A (NM x NM) by its inverse, by Gauss-Jordan elimination on the
-// diagonal without exchanges. A pivot below 1.0e-30 (single precision) in magnitude sets IERR = 12
-// and returns at once, leaving the partial state; on success IERR is left as it was.
+// diagonal without exchanges. A pivot below 1.0e-30 (single precision) in magnitude, or below
+// N * 2^-23 times the largest finite |A(i, j)| given (singular up to single-precision rounding),
+// sets IERR = 12 and returns at once, leaving the partial state; on success IERR is left as it was.
 void INVERTEMATRIZNAOSMETRICA(std::int32_t NM, std::int32_t N, double* A, std::int32_t& IERR);
 // The same on a platform matrix with NM rows and at least N columns (else the run stops, status 1).
 void INVERTEMATRIZNAOSMETRICA(std::int32_t NM, std::int32_t N, plataforma::Matriz<double>& A, std::int32_t& IERR);

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -12,13 +13,31 @@ using eispack_interno::parar_dimensao;
 // without exchanges: the N steps leave the negated inverse, which a final negation turns into the
 // inverse. A pivot below the threshold sets IERR = 12 and returns with the partial state.
 void INVERTEMATRIZNAOSMETRICA(std::int32_t NM, std::int32_t N, double* A_, std::int32_t& IERR) {
-  // The threshold is the single-precision 1.0e-30 compared in double (1.0000000031710769e-30).
+  // The absolute threshold is the single-precision 1.0e-30 compared in double
+  // (1.0000000031710769e-30).
   constexpr double LIMIAR_PIVO = 1.0e-30f;
+  // Single-precision rounding unit. The inverse serves quadratic forms of differences held and
+  // summed in single precision (the Mahalanobis distances), and a correlation matrix of traits that
+  // are equal or linear combinations of each other comes out of its one-pass sums with pivots of
+  // rounding size far above 2^-52 (1e-15 to 1e-9 relative, growing with mean / standard deviation).
+  // A pivot below N * 2^-23 * max |A(i, j)| is therefore taken as singular: above it the matrix is
+  // merely ill-conditioned and is inverted.
+  constexpr double ARREDONDAMENTO_SIMPLES = 0x1p-23;
   if (N > NM) parar_dimensao("INVERTEMATRIZNAOSMETRICA", NM, N);
   const auto A = mat(A_, NM);
 
+  // The scale of the matrix given: its largest finite element in magnitude (NaN and infinite
+  // elements do not count).
+  double maior = 0.0;
+  for (std::int32_t j = 1; j <= N; ++j)
+    for (std::int32_t i = 1; i <= N; ++i) {
+      const double a = std::fabs(A(i, j));
+      if (std::isfinite(a) && a > maior) maior = a;
+    }
+  const double limiar = std::max(LIMIAR_PIVO, static_cast<double>(N) * ARREDONDAMENTO_SIMPLES * maior);
+
   for (std::int32_t k = 1; k <= N; ++k) {
-    if (std::fabs(A(k, k)) < LIMIAR_PIVO) {
+    if (std::fabs(A(k, k)) < limiar) {
       IERR = 12;
       return;
     }

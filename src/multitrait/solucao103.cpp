@@ -97,6 +97,19 @@ std::string cabecalho(std::string_view inicio, std::string_view titulo, const pl
   return CABECALHO.texto();
 }
 
+// An eigenvector that the decomposition could not find: one line to the result file, the error
+// file and the console, then the stop with status 1; no component is reported with a zero vector.
+[[noreturn]] void parar_sem_autovetor(plataforma::Saida& UNIDADERES, std::int32_t componente) {
+  const std::string mensagem =
+      plataforma::formatar("( a, i0, a )", " **** Autovetor do componente ", componente,
+                           " n\xE3o encontrado: a itera\xE7\xE3o inversa n\xE3o convergiu");
+  escrever(UNIDADERES, "( /, /, /, a )", mensagem);
+  UNIDADERES.descarregar();
+  escrever(CONSTANTES::UNIDADEERR, "( a )", mensagem);
+  CONSTANTES::UNIDADEERR.descarregar();
+  plataforma::parar(1, mensagem);
+}
+
 }  // namespace
 
 // Collects the values (or reads the value table), writes sections 1 to 4, then the eigenvalues and
@@ -135,7 +148,8 @@ void RESOLVER103(plataforma::Saida& UNIDADERES, const std::string& ARQNOME) {
   plataforma::Vetor<double> AUTOVALOR(99);
   plataforma::Matriz<double> AUTOVETOR(99, 99);
   escrever(UNIDADERES, "( /, /, /, a )", "5. Autovalores e Autovetores");
-  AUTOVALORESVETORES(99, n, CORELACAO, AUTOVALOR, AUTOVETOR, ARQNOME);
+  const std::int32_t IERR = AUTOVALORESVETORES(99, n, CORELACAO, AUTOVALOR, AUTOVETOR, ARQNOME);
+  if (IERR < 0) parar_sem_autovetor(UNIDADERES, n + 1 + IERR);
   MULTIVARIADA::Linha LINHA(255);
   LINHA.iniciar(" Autovalores");
   for (std::int32_t k = 1; k <= n; ++k) LINHA.anexar_valor(AUTOVALOR(k));

@@ -127,6 +127,82 @@ TEST(InverteMatrizNaoSimetrica, ProdutoComAInversaEIdentidade) {
   }
 }
 
+// Sample correlation matrix of the columns of x (two-pass sums), in an nm-row array.
+Densa correlacao_amostral(const std::vector<std::vector<double>>& x, int nm) {
+  const int n = static_cast<int>(x.size());
+  const std::size_t N = x[0].size();
+  std::vector<double> media(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    for (double v : x[i]) media[i] += v;
+    media[i] /= static_cast<double>(N);
+  }
+  Densa c(nm, nm);
+  for (int i = 1; i <= n; ++i)
+    for (int k = 1; k <= n; ++k) {
+      double s = 0.0;
+      for (std::size_t j = 0; j < N; ++j) s += (x[i - 1][j] - media[i - 1]) * (x[k - 1][j] - media[k - 1]);
+      c(i, k) = s;
+    }
+  Densa r(nm, nm);
+  for (int i = 1; i <= n; ++i)
+    for (int k = 1; k <= n; ++k) r(i, k) = c(i, k) / std::sqrt(c(i, i) * c(k, k));
+  return r;
+}
+
+// Matrices singular up to rounding give pivots of rounding size, far above the absolute threshold:
+// they are reported singular by the test relative to the largest element (N * 2^-23 * max |a|),
+// whatever the scale of the matrix. Matrices that are only ill-conditioned, and matrices of any
+// scale, are still inverted: A times the result is the identity within cond(A) times the rounding.
+TEST(InverteMatrizNaoSimetrica, SingularAMenosDeArredondamentoEMalCondicionada) {
+  const std::vector<double> x = {51.2, 48.7, 50.3, 49.9, 52.4}, y = {20.1, 22.5, 19.8, 21.7, 20.6};
+  std::vector<double> soma, afim;
+  for (std::size_t j = 0; j < x.size(); ++j) {
+    soma.push_back(x[j] + y[j]);
+    afim.push_back(2.0 * x[j] - 3.0);
+  }
+  const double quase = 1.0 - 1e-15, proxima = 1.0 - 1e-5;
+  struct Caso {
+    std::string nome;
+    Densa a;
+    bool singular;
+    double condicao;  // a bound of cond(A) for the identity check of an inverted matrix
+  };
+  auto por_linhas = [](int n, const std::vector<double>& v, double escala) {
+    Densa a(n + 1, n + 1, 77.0);
+    for (int i = 1; i <= n; ++i)
+      for (int j = 1; j <= n; ++j) a(i, j) = v[static_cast<std::size_t>((i - 1) * n + (j - 1))] * escala;
+    return a;
+  };
+  auto hilbert = [](int n) {
+    Densa a(n + 1, n + 1, 77.0);
+    for (int i = 1; i <= n; ++i)
+      for (int j = 1; j <= n; ++j) a(i, j) = std::sqrt((2.0 * i - 1) * (2.0 * j - 1)) / (i + j - 1.0);
+    return a;
+  };
+  const std::vector<Caso> casos = {
+      {"correlacao 1 - 1e-15", por_linhas(2, {1, quase, quase, 1}, 1.0), true, 0},
+      {"a mesma vezes 1e6", por_linhas(2, {1, quase, quase, 1}, 1e6), true, 0},
+      {"a mesma vezes 1e-20", por_linhas(2, {1, quase, quase, 1}, 1e-20), true, 0},
+      {"x, y e x + y", correlacao_amostral({x, y, soma}, 4), true, 0},
+      {"x e 2x - 3", correlacao_amostral({x, afim}, 3), true, 0},
+      {"correlacao 1 - 1e-5", por_linhas(2, {1, proxima, proxima, 1}, 1.0), false, 1e6},
+      {"correlacao 0.5 vezes 1e-20", por_linhas(2, {1, 0.5, 0.5, 1}, 1e-20), false, 10},
+      {"Hilbert 4 normalizada", hilbert(4), false, 1e5},
+  };
+  for (const auto& c : casos) {
+    const int n = c.a.nm - 1;
+    Densa inversa = c.a;
+    std::int32_t ierr = 5;
+    INVERTEMATRIZNAOSMETRICA(c.a.nm, n, inversa.dados(), ierr);
+    if (c.singular) {
+      EXPECT_EQ(ierr, 12) << c.nome;
+    } else {
+      EXPECT_EQ(ierr, 5) << c.nome;
+      EXPECT_LE(distancia_identidade(c.a, inversa, n), c.condicao * 1e-15) << c.nome;
+    }
+  }
+}
+
 TEST(InverteMatrizNaoSimetrica, MatrizDaPlataformaEDimensoes) {
   plataforma::Matriz<double> a(3, 3);
   a(1, 1) = 2.0;

@@ -202,3 +202,53 @@ TEST(Rsm, EntradaNaNTermina) {
 }
 
 }  // namespace
+
+// Correlation matrices (upper triangle by rows, unit diagonal) on which the plain inverse iteration
+// gave up a vector: the eigenvalue from the implicit QL step lies a few rounding units from the
+// true one, so the iterate never reaches the growth limit in five passes and its column came back
+// zero. Each was found by searching random correlation matrices with the unmended routines; the
+// last index is the vector that used to be lost. Every vector must now be there: unit length,
+// orthogonal to the others and with A v = lambda v.
+TEST(Rsm, VetoresQueNaoCresciamSaoRecuperados) {
+  struct Caso {
+    std::string nome;
+    int n;
+    std::vector<double> superior;
+    int perdido;
+  };
+  const std::vector<Caso> casos = {
+      {"tres variaveis, maior autovalor", 3, {-0.8427, -0.4702, 0.8578}, 3},
+      {"quatro variaveis iguais a 0.61", 4, {0.61, 0.61, 0.61, 0.61, 0.61, 0.61}, 3},
+      {"tres variaveis, quatro decimais", 3, {0.5798, -0.6101, -0.5682}, 3},
+      {"tres variaveis, menor autovalor", 3, {-0.8052, 0.2774, 0.0338}, 1},
+      {"tres variaveis, autovalor do meio", 3, {-0.87974401371497990, -0.44703727170630575, 0.39167131963600366}, 2},
+      {"quatro variaveis", 4, {-0.1243, -0.4843, 0.6425, 0.6260, 0.2500, 0.3061}, 3},
+      {"quatro variaveis, maior autovalor", 4, {-0.3505, -0.0403, -0.5999, -0.6760, 0.3243, -0.2000}, 4},
+      {"cinco variaveis", 5, {0.4415, -0.2436, -0.4840, -0.3204, -0.6554, -0.1217, -0.6140, -0.1282, 0.5722, -0.3954}, 5},
+      {"seis variaveis",
+       6,
+       {0.0130, -0.4909, 0.7792, -0.1387, 0.0294, 0.5545, 0.0152, -0.6045, -0.1675, -0.6916, -0.1766, 0.0365, -0.3152,
+        -0.0716, 0.5051},
+       6},
+  };
+  for (const auto& c : casos) {
+    const int nm = 99;  // as the principal-component analysis calls it
+    Densa a(nm, c.n);
+    std::size_t k = 0;
+    for (int i = 1; i <= c.n; ++i) {
+      a(i, i) = 1.0;
+      for (int j = i + 1; j <= c.n; ++j) a(i, j) = a(j, i) = c.superior[k++];
+    }
+    const Resultado r = rodar_rsm(a, c.n, c.n);
+    verificar_decomposicao(a, c.n, r, c.nome);
+    double norma = 0.0;
+    for (int i = 1; i <= c.n; ++i) norma += r.z(i, c.perdido) * r.z(i, c.perdido);
+    EXPECT_NEAR(norma, 1.0, 1e-14) << c.nome;
+  }
+  // The constant correlation c = 0.61: eigenvalues 1 + 3c and 1 - c (three times).
+  Densa a(4, 4, 0.61);
+  for (int i = 1; i <= 4; ++i) a(i, i) = 1.0;
+  const Resultado r = rodar_rsm(a, 4, 4);
+  for (int j = 1; j <= 3; ++j) EXPECT_NEAR(r.w[j], 0.39, 1e-14);
+  EXPECT_NEAR(r.w[4], 2.83, 1e-14);
+}

@@ -366,4 +366,45 @@ TEST(Tinvit, ValorRepetidoSemSegundoVetorFalhaEmCincoPassos) {
   EXPECT_EQ(z(2, 2), 0.0);
 }
 
+TEST(Tinvit, ValorPoucoForaDoAutovalorERecuperadoOuRecusado) {
+  // T = [[2, 1], [1, 2]] (eigenvalues 1 and 3, vectors (1, -1) and (1, 1) over sqrt 2), with the
+  // value 3 given a little off. The submatrix norm is 3, so the growth limit is
+  // gamma = 2 * 2^-52 * 3 = 1.33e-15: a value off by more than about gamma can never make the
+  // iterate grow to 1-norm 1 and the plain iteration gives the vector up after five passes. A few
+  // rounding units off, the iteration goes on and returns the unit vector (1, 1) / sqrt 2 with its
+  // residual; a value that is no eigenvalue at all still gives a zero column and IERR = -2.
+  struct Caso {
+    double desvio;
+    bool encontrado;
+  };
+  const std::vector<Caso> casos = {{4e-15, true}, {2e-14, true}, {1e-13, true}, {-2e-14, true}, {0.1, false}};
+  for (const Caso& c : casos) {
+    const int n = 2;
+    V d(n, 2.0), e(n, 1.0), e2(n, 1.0), w(n), rv1(n), rv2(n), rv3(n), rv4(n), rv6(n);
+    VI ind(n, 1);
+    e(1) = 0.0;
+    e2(1) = 0.0;
+    w(1) = 1.0;
+    w(2) = 3.0 + c.desvio;
+    Densa z(n, n, 5.0);
+    std::int32_t ierr = -99;
+    TINVIT(n, n, d.p(), e.p(), e2.p(), n, w.p(), ind.p(), z.dados(), ierr, rv1.p(), rv2.p(), rv3.p(), rv4.p(),
+           rv6.p());
+    EXPECT_NEAR(std::fabs(z(1, 1)), std::sqrt(0.5), 1e-15) << c.desvio;
+    EXPECT_NEAR(z(1, 1), -z(2, 1), 1e-15) << c.desvio;
+    if (c.encontrado) {
+      EXPECT_EQ(ierr, 0) << c.desvio;
+      EXPECT_NEAR(std::fabs(z(1, 2)), std::sqrt(0.5), 1e-15) << c.desvio;
+      EXPECT_NEAR(z(1, 2), z(2, 2), 1e-15) << c.desvio;
+      EXPECT_NEAR(z(1, 2) * z(1, 2) + z(2, 2) * z(2, 2), 1.0, 1e-15) << c.desvio;
+      EXPECT_NEAR(z(1, 1) * z(1, 2) + z(2, 1) * z(2, 2), 0.0, 1e-15) << c.desvio;
+      EXPECT_LE(residuo_tridiagonal(d, e, z, n, 2, 3.0), 1e-15) << c.desvio;
+    } else {
+      EXPECT_EQ(ierr, -2) << c.desvio;
+      EXPECT_EQ(z(1, 2), 0.0);
+      EXPECT_EQ(z(2, 2), 0.0);
+    }
+  }
+}
+
 }  // namespace

@@ -235,4 +235,77 @@ TEST(Componentes13, EntradasDiretasQueFalham) {
   }
 }
 
+// Correlation files on which the inverse iteration used to give a vector up and print it as zeros
+// (the largest component of the three traits; the last of the three equal eigenvalues 1 - c of four
+// traits with constant correlation c = 0.61): the run ends normally and every component has a unit
+// eigenvector of the correlation matrix read, in the eigen file, in section 5 and behind the scores
+// of the component-score file.
+TEST(Componentes13, AutovetoresDeCorrelacoesLidasNuncaNulos) {
+  struct Caso {
+    std::string tabela, correlacao;
+    teste::Tabela t;
+    std::vector<std::vector<double>> R;
+  };
+  const double c = 0.61;
+  const std::vector<Caso> casos = {
+      {"3\nG1 1 2 3\nG2 2 1 4\nG3 3 5 1\nG4 4 3 2\n",
+       "-0.8427 -0.4702\n0.8578\n",
+       {{"G1", "G2", "G3", "G4"}, {1, 2, 3}, {{1, 2, 3, 4}, {2, 1, 5, 3}, {3, 4, 1, 2}}},
+       {{1, -0.8427, -0.4702}, {-0.8427, 1, 0.8578}, {-0.4702, 0.8578, 1}}},
+      {"4\nG1 1 2 3 4\nG2 2 1 4 3\nG3 3 5 1 2\nG4 4 3 2 5\n",
+       "0.61 0.61 0.61\n0.61 0.61\n0.61\n",
+       {{"G1", "G2", "G3", "G4"}, {1, 2, 3, 4}, {{1, 2, 3, 4}, {2, 1, 5, 3}, {3, 4, 1, 2}, {4, 3, 2, 5}}},
+       {{1, c, c, c}, {c, 1, c, c}, {c, c, 1, c}, {c, c, c, 1}}},
+  };
+  for (const auto& caso : casos) {
+    Ambiente amb("c13_autovetores");
+    amb.arquivo("ensaio.txt", caso.tabela);
+    amb.arquivo("ensaio_Cor.Txt", caso.correlacao);
+    const auto linhas = amb.executar(13);
+    const std::size_t n = caso.R.size(), N = caso.t.codigos.size();
+
+    const Autos a = ler_autos(amb.arqnome + "_Autov.Dad", n);
+    ASSERT_EQ(a.vetores.size(), n);
+    for (std::size_t k = 0; k < n; ++k) {
+      double norma = 0;
+      for (std::size_t i = 0; i < n; ++i) {
+        double rv = 0;
+        for (std::size_t l = 0; l < n; ++l) rv += caso.R[i][l] * a.vetores[k][l];
+        EXPECT_NEAR(rv, a.valores[k] * a.vetores[k][i], 2e-6) << caso.correlacao << " componente " << k + 1;
+        norma += a.vetores[k][i] * a.vetores[k][i];
+      }
+      EXPECT_NEAR(norma, 1.0, 1e-6) << caso.correlacao << " componente " << k + 1;
+      for (std::size_t m = 0; m < k; ++m) {
+        double produto = 0;
+        for (std::size_t i = 0; i < n; ++i) produto += a.vetores[k][i] * a.vetores[m][i];
+        EXPECT_NEAR(produto, 0.0, 1e-6) << caso.correlacao << " componentes " << m + 1 << ", " << k + 1;
+      }
+    }
+
+    // Section 5 shows the same vectors, one trait per row.
+    const std::size_t p = teste::procurar(linhas, "5. Autovalores e Autovetores");
+    for (std::size_t i = 0; i < n; ++i) {
+      const auto fila = teste::campos(linhas.at(p + 7 + i), 0, 10);
+      ASSERT_EQ(fila.size(), n);
+      for (std::size_t k = 0; k < n; ++k) EXPECT_NEAR(fila[k], a.vetores[k][i], 6e-5);
+    }
+    // The component-score file: the scores on the first components from those vectors.
+    const auto csv = teste::ler_linhas(amb.pasta / "ensaio_Disp.CSV");
+    ASSERT_EQ(csv.size(), N);
+    for (std::size_t j = 0; j < N; ++j) {
+      std::string esperada = largura(caso.t.codigos[j], 10) + ";";
+      for (std::size_t k = 0; k < std::min<std::size_t>(n, 3); ++k) {
+        double escore = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+          escore += static_cast<double>(teste::padronizado(caso.t, i, j)) * a.vetores[k][i];
+        }
+        const std::string campo = csv[j].substr(11 + 11 * k, 10);
+        EXPECT_NEAR(std::stod(campo), escore, 2e-4) << caso.correlacao << " " << caso.t.codigos[j];
+        esperada += campo + ";";
+      }
+      EXPECT_EQ(csv[j], largura(esperada, 255));
+    }
+  }
+}
+
 }  // namespace

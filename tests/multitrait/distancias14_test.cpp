@@ -162,6 +162,74 @@ TEST(Distancias14, CorrelacaoSingular) {
   EXPECT_NE(amb.erro.str().find(" **** Matriz de Correla\xE7\xE3o singular"), std::string::npos);
 }
 
+// Correlation matrices that are singular up to rounding (two traits with equal values, a trait that
+// is an affine function of another, a trait that is the sum of two others) end the run as the
+// singular matrix does, instead of printing Mahalanobis distances of rounding noise; a matrix
+// that is merely ill-conditioned (correlation 1 - 2.7e-5) is inverted and its distances are those
+// computed here with an inverse by partial pivoting.
+TEST(Distancias14, CorrelacaoSingularAMenosDeArredondamento) {
+  const std::vector<double> x = {1.3, 2.7, 4.1, 3.3, 0.9};
+  const std::vector<std::string> codigos = {"G1", "G2", "G3", "G4", "G5"};
+  struct Caso {
+    std::string nome;
+    std::vector<std::vector<double>> valor;
+    bool singular;
+  };
+  const std::vector<Caso> casos = {
+      {"valores iguais", {x, x}, true},
+      {"2x - 3", {x, {-0.4, 2.4, 5.2, 3.6, -1.2}}, true},
+      {"soma de duas", {{51.2, 48.7, 50.3, 49.9, 52.4}, {20.1, 22.5, 19.8, 21.7, 20.6}, {71.3, 71.2, 70.1, 71.6, 73.0}},
+       true},
+      {"mal condicionada", {x, {1.31, 2.69, 4.1, 3.31, 0.89}}, false},
+  };
+  for (const auto& c : casos) {
+    Ambiente amb("d14_arredondamento");
+    teste::Tabela t;
+    t.codigos = codigos;
+    for (std::size_t i = 0; i < c.valor.size(); ++i) t.variaveis.push_back(static_cast<int>(i) + 1);
+    t.valor = c.valor;
+    teste::escrever_familias(amb, t);
+    std::vector<std::string> linhas;
+    const int status = amb.executar_parada(14, linhas);
+    if (c.singular) {
+      EXPECT_EQ(status, 1) << c.nome;
+      ASSERT_GE(linhas.size(), 4u);
+      EXPECT_EQ(linhas.back(), " **** Matriz de Correla\xE7\xE3o singular") << c.nome;
+      EXPECT_GE(teste::procurar(linhas, "6. Matriz de Distancias Euclidianas Geneticas ( Media )"), 0) << c.nome;
+      EXPECT_EQ(teste::procurar(linhas, "7. Matriz de Distancias de Mahalanobis Geneticas"), -1) << c.nome;
+      EXPECT_NE(amb.erro.str().find(" **** Matriz de Correla\xE7\xE3o singular"), std::string::npos) << c.nome;
+      continue;
+    }
+    EXPECT_EQ(status, -1) << c.nome;
+    const std::size_t n = c.valor.size(), N = codigos.size();
+    Matriz R(n, std::vector<double>(n));
+    for (std::size_t i = 0; i < n; ++i) {
+      for (std::size_t k = 0; k < n; ++k) {
+        R[i][k] = teste::covariancia(t.valor[i], t.valor[k]) /
+                  std::sqrt(teste::covariancia(t.valor[i], t.valor[i]) * teste::covariancia(t.valor[k], t.valor[k]));
+      }
+    }
+    const Matriz Ri = inversa(R);
+    const int s7 = teste::procurar(linhas, "7. Matriz de Distancias de Mahalanobis Geneticas");
+    ASSERT_GT(s7, 0) << c.nome;
+    const Matriz h = ler_secao(linhas, s7, codigos);
+    for (std::size_t i = 0; i < N; ++i) {
+      for (std::size_t j = 0; j < N; ++j) {
+        std::vector<double> d(n);
+        for (std::size_t k = 0; k < n; ++k) {
+          d[k] = static_cast<double>(teste::padronizado(t, k, i)) - static_cast<double>(teste::padronizado(t, k, j));
+        }
+        double mah = 0;
+        for (std::size_t k = 0; k < n; ++k) {
+          for (std::size_t l = 0; l < n; ++l) mah += d[k] * Ri[k][l] * d[l];
+        }
+        // The partial products are summed in single precision against inverse elements of 1e4.
+        EXPECT_NEAR(h[i][j], mah, 2e-3 * std::max(1.0, mah)) << c.nome << " " << i << "," << j;
+      }
+    }
+  }
+}
+
 // Distance-matrix input and Tocher clustering, whole report, on examples worked by hand.
 TEST(Distancias14, MatrizDeDistanciasEAgrupamentoDeTocher) {
   struct Caso {
