@@ -52,7 +52,7 @@ std::vector<std::int32_t> gruposfixados;
 AlvoLeitura alvo_codigo(std::string& texto) { return {TipoAlvo::TEXTO_FIXO, &texto, CONSTANTES::TAMANHOCODIGO, true}; }
 AlvoLeitura alvo_texto(std::string& texto) { return {TipoAlvo::TEXTO_FIXO, &texto, CONSTANTES::TAMANHOCODIGO}; }
 AlvoLeitura alvo_inteiro(std::int32_t& valor) { return {TipoAlvo::INT32, &valor, 0}; }
-AlvoLeitura alvo_traco(double& valor) { return {TipoAlvo::DOUBLE, &valor, 0}; }
+AlvoLeitura alvo_variavel(double& valor) { return {TipoAlvo::DOUBLE, &valor, 0}; }
 AlvoLeitura alvo_real(double& valor) { return {TipoAlvo::DOUBLE, &valor, 0, true}; }
 AlvoLeitura alvo_simples(float& valor) { return {TipoAlvo::FLOAT, &valor, 0, true}; }
 
@@ -206,7 +206,7 @@ void DADOSRARIRADU(int MODELO, const std::string& ARQNOME) {
   alvos.push_back(alvo_texto(segundo));
   alvos.push_back(alvo_codigo(bloco));
   alvos.push_back(alvo_inteiro(inteiro));
-  for (int v = 0; v < nvariaveis; ++v) alvos.push_back(alvo_traco(DIAMETRO[static_cast<std::size_t>(v)]));
+  for (int v = 0; v < nvariaveis; ++v) alvos.push_back(alvo_variavel(DIAMETRO[static_cast<std::size_t>(v)]));
   for (auto& token : SMARCADOR) alvos.push_back(alvo_texto(token));
   const int primeirogenotipo = 4 + nvariaveis + 1;  // field number of the first genotype token
 
@@ -358,7 +358,7 @@ void DADOSRARIRADU_6(int MODELO, const std::string& ARQNOME, const std::string& 
   std::int32_t arvore = 0;
   std::vector<AlvoLeitura> alvos{alvo_codigo(planta), alvo_codigo(clone), alvo_codigo(bloco), alvo_codigo(parcela),
                                  alvo_codigo(fator4), alvo_inteiro(arvore)};
-  for (int v = 0; v < nvariaveis; ++v) alvos.push_back(alvo_traco(DIAMETRO[static_cast<std::size_t>(v)]));
+  for (int v = 0; v < nvariaveis; ++v) alvos.push_back(alvo_variavel(DIAMETRO[static_cast<std::size_t>(v)]));
   const int campovalor = 6 + analisada;
   std::int64_t linha = 0;
 
