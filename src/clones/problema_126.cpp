@@ -51,15 +51,13 @@ void criar_por_clone(plataforma::Vetor<double>& v) {
   if (!v.existe()) v.alocar(CONSTANTES::MAXFAMILIAS);
 }
 
-// The prompt line, then the first non-blank character of the answer decides.
+// The prompt line, then the first character of the answer's word decides; blank lines are passed
+// over, and the end of the input counts as "n".
 bool continuar(std::int32_t total) {
   plataforma::escrever_console(total, " itera\xE7\xF5" "es ! Continuar ? ");
-  std::string linha;
-  if (!plataforma::ler_linha_console(linha)) return false;
-  for (char c : linha) {
-    if (c != ' ' && c != '\t') return c == 's' || c == 'S';
-  }
-  return false;
+  std::string palavra;
+  if (!plataforma::ler_palavra_console(palavra) || palavra.empty()) return false;
+  return palavra[0] == 's' || palavra[0] == 'S';
 }
 
 // The iteration of every code of the clone model (see the header); the module's steps come in `r`,

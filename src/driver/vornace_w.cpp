@@ -41,7 +41,7 @@ constexpr const char* CREDITOS1[3] = {
 };
 constexpr const char* CREDITOS2[4] = {
     "Desenvolvimento e manutencao : Equipe VORNACE",
-    "Contato : (endereco de contato a definir)",
+    "Documentacao : README da distribuicao do programa",
     "Formatos dos arquivos e exemplos : README e pasta examples",
     "Relatos de erros e sugestoes sao bem-vindos",
 };

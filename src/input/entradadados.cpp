@@ -45,10 +45,16 @@ constexpr double LIMITEZERO = 1.0e-6f;
 // Groups fixed by a test in place of the draw (empty: draw).
 std::vector<std::int32_t> gruposfixados;
 
-AlvoLeitura alvo_codigo(std::string& texto) { return {TipoAlvo::TEXTO_FIXO, &texto, CONSTANTES::TAMANHOCODIGO}; }
+// Targets of the record fields. A code is never cut: one longer than its 15 characters would merge
+// distinct entities, so it ends the run in the file layer; the genotype tokens and the unused second
+// text of codes 1 to 5 keep the plain 15-character read. Numbers that the analyses use must be
+// finite; the trait values are not checked here, since NaN or Inf there marks a missing value.
+AlvoLeitura alvo_codigo(std::string& texto) { return {TipoAlvo::TEXTO_FIXO, &texto, CONSTANTES::TAMANHOCODIGO, true}; }
+AlvoLeitura alvo_texto(std::string& texto) { return {TipoAlvo::TEXTO_FIXO, &texto, CONSTANTES::TAMANHOCODIGO}; }
 AlvoLeitura alvo_inteiro(std::int32_t& valor) { return {TipoAlvo::INT32, &valor, 0}; }
-AlvoLeitura alvo_real(double& valor) { return {TipoAlvo::DOUBLE, &valor, 0}; }
-AlvoLeitura alvo_simples(float& valor) { return {TipoAlvo::FLOAT, &valor, 0}; }
+AlvoLeitura alvo_variavel(double& valor) { return {TipoAlvo::DOUBLE, &valor, 0}; }
+AlvoLeitura alvo_real(double& valor) { return {TipoAlvo::DOUBLE, &valor, 0, true}; }
+AlvoLeitura alvo_simples(float& valor) { return {TipoAlvo::FLOAT, &valor, 0, true}; }
 
 std::string descrever_tipo(const AlvoLeitura& alvo) {
   switch (alvo.tipo) {
@@ -90,8 +96,9 @@ void verificar_registro(const Entrada& arquivo, const plataforma::ResultadoLeitu
   if (r.estado == plataforma::EstadoLeitura::ERRO_CONVERSAO) {
     const std::string tipo =
         (r.campo >= 1 && r.campo <= total) ? descrever_tipo(alvos[static_cast<std::size_t>(r.campo - 1)]) : "do tipo do campo";
-    plataforma::falha_arquivo(arquivo.nome(), r.linha, r.campo, "o valor \"" + r.valor + "\" n\xE3o \xE9 " + tipo);
+    plataforma::falha_arquivo(arquivo.nome(), r.linha, r.campo, "o valor " + plataforma::citar_valor(r.valor) + " n\xE3o \xE9 " + tipo);
   }
+  plataforma::exigir_leitura(r, arquivo);  // a code too long, a number not finite
   if (r.nulos > 0) {
     plataforma::falha_arquivo(arquivo.nome(), r.linha, r.primeiro_nulo, "valor nulo (campo vazio entre separadores)");
   }
@@ -121,16 +128,19 @@ bool ler_registro_completo(Entrada& arquivo, const std::vector<AlvoLeitura>& alv
 }
 
 // A genotype token of the data or genotype file read as one single-precision number; a token that
-// is not a number ends the run in the file layer. "0", "1" and "2" need no conversion.
+// is not a finite number ends the run in the file layer. "0", "1" and "2" need no conversion.
 float converter_genotipo(const std::string& token, const Entrada& arquivo, std::int64_t linha, int campo) {
   const std::string_view t = plataforma::sem_brancos_finais(token);
   if (t == "0") return 0.0f;
   if (t == "1") return 1.0f;
   if (t == "2") return 2.0f;
   float valor = 0.0f;
-  const plataforma::ResultadoLeitura r = plataforma::ler_lista_texto(t, valor);
+  const plataforma::ResultadoLeitura r = plataforma::ler_lista_texto(t, plataforma::estrito(valor));
   if (!r.ok() || r.nulos > 0 || r.lidos != 1) {
-    plataforma::falha_arquivo(arquivo.nome(), linha, campo, "o gen\xF3tipo \"" + std::string(t) + "\" n\xE3o \xE9 um n\xFAmero");
+    const bool finito = r.estado != plataforma::EstadoLeitura::VALOR_NAO_FINITO;
+    plataforma::falha_arquivo(arquivo.nome(), linha, campo,
+                              "o gen\xF3tipo " + plataforma::citar_valor(t) + " n\xE3o \xE9 um n\xFAmero" +
+                                  (finito ? "" : " finito"));
   }
   return valor;
 }
@@ -193,11 +203,11 @@ void DADOSRARIRADU(int MODELO, const std::string& ARQNOME) {
   std::vector<std::string> SMARCADOR(static_cast<std::size_t>(NMARCADORES));
   std::vector<AlvoLeitura> alvos;
   alvos.push_back(alvo_codigo(codigo));
-  alvos.push_back(alvo_codigo(segundo));
+  alvos.push_back(alvo_texto(segundo));
   alvos.push_back(alvo_codigo(bloco));
   alvos.push_back(alvo_inteiro(inteiro));
-  for (int v = 0; v < nvariaveis; ++v) alvos.push_back(alvo_real(DIAMETRO[static_cast<std::size_t>(v)]));
-  for (auto& token : SMARCADOR) alvos.push_back(alvo_codigo(token));
+  for (int v = 0; v < nvariaveis; ++v) alvos.push_back(alvo_variavel(DIAMETRO[static_cast<std::size_t>(v)]));
+  for (auto& token : SMARCADOR) alvos.push_back(alvo_texto(token));
   const int primeirogenotipo = 4 + nvariaveis + 1;  // field number of the first genotype token
 
   // Counting pass: the records that the filter keeps.
@@ -348,7 +358,7 @@ void DADOSRARIRADU_6(int MODELO, const std::string& ARQNOME, const std::string& 
   std::int32_t arvore = 0;
   std::vector<AlvoLeitura> alvos{alvo_codigo(planta), alvo_codigo(clone), alvo_codigo(bloco), alvo_codigo(parcela),
                                  alvo_codigo(fator4), alvo_inteiro(arvore)};
-  for (int v = 0; v < nvariaveis; ++v) alvos.push_back(alvo_real(DIAMETRO[static_cast<std::size_t>(v)]));
+  for (int v = 0; v < nvariaveis; ++v) alvos.push_back(alvo_variavel(DIAMETRO[static_cast<std::size_t>(v)]));
   const int campovalor = 6 + analisada;
   std::int64_t linha = 0;
 
@@ -397,8 +407,8 @@ void DADOSRARIRADU_6(int MODELO, const std::string& ARQNOME, const std::string& 
   {
     std::string codigo;
     std::vector<std::string> SMARCADOR(static_cast<std::size_t>(NMARCADORES));
-    std::vector<AlvoLeitura> alvosgenotipo{alvo_codigo(codigo)};
-    for (auto& token : SMARCADOR) alvosgenotipo.push_back(alvo_codigo(token));
+    std::vector<AlvoLeitura> alvosgenotipo{alvo_texto(codigo)};
+    for (auto& token : SMARCADOR) alvosgenotipo.push_back(alvo_texto(token));
     Entrada arquivo;
     abrir_com_cabecalho(arquivo, nomegenotipos);
     while (plataforma::ler_registro_lista(arquivo, alvosgenotipo).estado != plataforma::EstadoLeitura::FIM_ANTES_DO_REGISTRO) {
@@ -495,7 +505,7 @@ void DADOSMARCADOR_6(const std::string& ARQMARCADORNOME) {
   std::string codigo;
   std::vector<std::string> SMARCADOR(static_cast<std::size_t>(NMARCADORES));
   std::vector<AlvoLeitura> alvos{alvo_codigo(codigo)};
-  for (auto& token : SMARCADOR) alvos.push_back(alvo_codigo(token));
+  for (auto& token : SMARCADOR) alvos.push_back(alvo_texto(token));
 
   Entrada arquivo;
   abrir_com_cabecalho(arquivo, ARQMARCADORNOME);

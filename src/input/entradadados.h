@@ -5,9 +5,11 @@
 //   code 9:        DADOS_MATRIZAA (covariance matrix of the third genetic effect into AA1).
 // Every file starts with a header line that is skipped; the records after it are read
 // list-directed. A record that does not read completely (a field that is not of its type, a null
-// value, a '/' or the end of the file before its last field) stops the run in the file layer
-// (exit status 2) with the file, the line and the field; data that read but cannot be used (a
-// clone without genotypes, a genotype of 3 or more, ...) stop it with a message and exit status 1.
+// value, a '/' or the end of the file before its last field), a code longer than its 15 characters
+// and a number that is not finite (NaN, Inf; the trait values aside, where they mark a missing
+// value) stop the run in the file layer (exit status 2) with the file, the line and the field; data
+// that read but cannot be used (a clone without genotypes, a genotype of 3 or more, ...) stop it
+// with a message and exit status 1.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,8 @@
 // Family-file collection shared by the reports of models 11 to 14, and the line buffer.
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <string>
 #include <system_error>
 
 #include "multitrait/comum.h"
@@ -49,17 +51,29 @@ namespace {
 
 // Reads the next line of a family file's value block: the code of columns 1 to 15 and the value of
 // columns 17 to 26 ("f10.4", four implied decimals). False at the end of the file or at a line whose
-// code columns are blank. A value field that does not read as a number ends the run in the file
-// layer (a value the writer could not fit is a row of asterisks).
+// code columns are blank. A code that runs on into column 16 (longer than its 15 characters, which
+// would be cut and merged with another) and a value field that does not read as a finite number end
+// the run in the file layer (a value the writer could not fit is a row of asterisks).
 bool ler_linha_familia(plataforma::Entrada& arquivo, std::string& codigo, double& valor) {
   std::string linha;
   if (!arquivo.ler_linha(linha)) return false;
   codigo = plataforma::campo_texto(linha, 1, CONSTANTES::TAMANHOCODIGO);
   if (plataforma::sem_brancos_finais(codigo).empty()) return false;
+  const std::size_t fimcodigo = CONSTANTES::TAMANHOCODIGO;
+  if (linha.size() > fimcodigo && linha[fimcodigo] != ' ' && linha[fimcodigo] != '\t') {
+    plataforma::falha_arquivo(arquivo.nome(), arquivo.linha_atual(), 1,
+                              "o c\xF3" "digo " + plataforma::citar_valor(linha.substr(0, linha.find_first_of(" \t", fimcodigo))) +
+                                  " \xE9 mais longo que os " + std::to_string(fimcodigo) + " caracteres do campo");
+  }
   valor = 0.0;
   if (!plataforma::ler_campo_real(linha, 17, 10, 4, valor)) {
     plataforma::falha_arquivo(arquivo.nome(), arquivo.linha_atual(), 2,
                               "valor gen\xE9tico ileg\xEDvel nas colunas 17 a 26: \"" +
+                                  plataforma::campo_texto(linha, 17, 10) + "\"");
+  }
+  if (!std::isfinite(valor)) {
+    plataforma::falha_arquivo(arquivo.nome(), arquivo.linha_atual(), 2,
+                              "valor gen\xE9tico n\xE3o finito nas colunas 17 a 26: \"" +
                                   plataforma::campo_texto(linha, 17, 10) + "\"");
   }
   return true;

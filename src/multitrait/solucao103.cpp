@@ -51,7 +51,8 @@ std::int32_t ler_tabela_valores(const std::string& ARQNOME, bool guardar, std::i
   std::vector<double> valores(static_cast<std::size_t>(n));
   for (;;) {
     codigo.clear();
-    const auto r = plataforma::ler_registro(arquivo, plataforma::texto_fixo(codigo, CONSTANTES::TAMANHOCODIGO), valores);
+    const auto r = plataforma::ler_registro(arquivo, plataforma::estrito(plataforma::texto_fixo(codigo, CONSTANTES::TAMANHOCODIGO)),
+                                            plataforma::estrito(valores));
     if (r.estado == plataforma::EstadoLeitura::FIM_ANTES_DO_REGISTRO ||
         r.estado == plataforma::EstadoLeitura::FIM_DENTRO_DO_REGISTRO) {
       break;
@@ -80,7 +81,7 @@ void ler_correlacoes(const std::string& ARQNOME, std::int32_t n, plataforma::Mat
   }
   for (std::int32_t i = 1; i <= n - 1; ++i) {
     std::vector<double> linha(static_cast<std::size_t>(n - i));
-    exigir_completo(plataforma::ler_registro(arquivo, linha), arquivo, n - i);
+    exigir_completo(plataforma::ler_registro(arquivo, plataforma::estrito(linha)), arquivo, n - i);
     for (std::int32_t k = i + 1; k <= n; ++k) {
       CORELACAO(i, k) = linha[static_cast<std::size_t>(k - i - 1)];
       CORELACAO(k, i) = CORELACAO(i, k);

@@ -54,7 +54,7 @@ void ler_matriz_distancias(const std::string& ARQNOME, plataforma::Matriz<double
   for (std::int32_t i = 1; i <= n - 1; ++i) {
     FAMILIAS::FAMILIACODIGO(i) = CONSTANTES::CODIGO15(plataforma::formatar("( i4 )", i));
     std::vector<double> linha(static_cast<std::size_t>(n - i));
-    exigir_completo(plataforma::ler_registro(arquivo, linha), arquivo, n - i);
+    exigir_completo(plataforma::ler_registro(arquivo, plataforma::estrito(linha)), arquivo, n - i);
     for (std::int32_t j = i + 1; j <= n; ++j) {
       DISTANCIAQUADR(i, j) = linha[static_cast<std::size_t>(j - i - 1)];
       DISTANCIAQUADR(j, i) = DISTANCIAQUADR(i, j);

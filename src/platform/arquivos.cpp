@@ -10,6 +10,10 @@
 
 namespace plataforma {
 
+namespace {
+constexpr std::string_view MARCA_UTF8 = "\xEF\xBB\xBF";
+}  // namespace
+
 Saida::~Saida() {
   if (arquivo_) arquivo_->flush();
 }
@@ -96,6 +100,8 @@ bool Entrada::ler_linha(std::string& linha) {
     return false;
   }
   if (!linha.empty() && linha.back() == '\r') linha.pop_back();
+  // A UTF-8 byte-order mark that an editor put at the start of the file is not part of its text.
+  if (linha_ == 0 && linha.starts_with(MARCA_UTF8)) linha.erase(0, MARCA_UTF8.size());
   ++linha_;
   return true;
 }

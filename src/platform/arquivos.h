@@ -61,7 +61,8 @@ class Entrada {
   // Back to the first line (the readers read a data file more than once).
   void rebobinar();
 
-  // Reads the next line without its LF or CRLF; false at end of file.
+  // Reads the next line without its LF or CRLF; false at end of file. A UTF-8 byte-order mark at
+  // the start of the file (first line after opening or rewinding) is dropped.
   bool ler_linha(std::string& linha);
   // Number of the last line read (0 before the first).
   std::int64_t linha_atual() const { return linha_; }

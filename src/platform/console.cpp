@@ -28,4 +28,9 @@ bool ler_linha_console(std::string& linha) {
   return true;
 }
 
+bool ler_palavra_console(std::string& palavra) {
+  palavra.clear();
+  return ler_console(palavra).estado != EstadoLeitura::FIM_ANTES_DO_REGISTRO;
+}
+
 }  // namespace plataforma

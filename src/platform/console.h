@@ -27,6 +27,10 @@ void escrever_console(const Itens&... itens) {
 // false at end of input.
 bool ler_linha_console(std::string& linha);
 
+// Reads a one-word answer as a free-format read does: blank lines are passed over until a word
+// comes; the word goes to `palavra` (empty for a null value or a '/'). False at end of input.
+bool ler_palavra_console(std::string& palavra);
+
 // Free-format (list-directed) read from the console into the targets: blank lines are passed
 // over until the values come; the status tells end of input (FIM_ANTES_DO_REGISTRO when nothing
 // was typed before it) and conversion errors. A char target takes the first character of the word.

@@ -195,6 +195,36 @@ void atribuir_texto(const AlvoLeitura& alvo, std::string_view texto) {
   }
 }
 
+// A strict fixed-length target refuses a text longer than its length; trailing blanks do not
+// count, since codes are compared without them.
+bool texto_longo(const AlvoLeitura& alvo, std::string_view texto) {
+  if (!alvo.estrito || alvo.tipo != Tipo::TEXTO_FIXO) return false;
+  std::size_t fim = texto.size();
+  while (fim > 0 && e_branco(texto[fim - 1])) --fim;
+  return fim > static_cast<std::size_t>(alvo.comprimento);
+}
+
+// A list-directed value into a numeric target: ERRO_CONVERSAO when it is not a number of the
+// target's type; VALOR_NAO_FINITO, with the target left as it was, when a strict target gets
+// NaN or Inf.
+EstadoLeitura atribuir_numero_lista(const AlvoLeitura& alvo, std::string_view texto) {
+  if (!alvo.estrito || !e_real(alvo.tipo)) {
+    return atribuir_numero(alvo, texto, 0) ? EstadoLeitura::OK : EstadoLeitura::ERRO_CONVERSAO;
+  }
+  if (alvo.tipo == Tipo::FLOAT) {
+    float v = 0.0f;
+    if (!atribuir_numero(AlvoLeitura{Tipo::FLOAT, &v}, texto, 0)) return EstadoLeitura::ERRO_CONVERSAO;
+    if (!std::isfinite(v)) return EstadoLeitura::VALOR_NAO_FINITO;
+    *static_cast<float*>(alvo.destino) = v;
+    return EstadoLeitura::OK;
+  }
+  double v = 0.0;
+  if (!atribuir_numero(AlvoLeitura{Tipo::DOUBLE, &v}, texto, 0)) return EstadoLeitura::ERRO_CONVERSAO;
+  if (!std::isfinite(v)) return EstadoLeitura::VALOR_NAO_FINITO;
+  *static_cast<double*>(alvo.destino) = v;
+  return EstadoLeitura::OK;
+}
+
 // ------------------------------------------------------------------------------------------
 // Fixed-format reads.
 
@@ -414,12 +444,18 @@ class LeitorLista {
         continue;
       }
       const AlvoLeitura& alvo = alvos[k];
+      EstadoLeitura falha = EstadoLeitura::OK;
       if (e_texto(alvo.tipo)) {
-        atribuir_texto(alvo, *valor);
-      } else if (!atribuir_numero(alvo, *valor, 0)) {
-        r.estado = EstadoLeitura::ERRO_CONVERSAO;
+        if (texto_longo(alvo, *valor)) falha = EstadoLeitura::TEXTO_LONGO;
+        else atribuir_texto(alvo, *valor);
+      } else {
+        falha = atribuir_numero_lista(alvo, *valor);
+      }
+      if (falha != EstadoLeitura::OK) {
+        r.estado = falha;
         r.campo = static_cast<int>(k) + 1;
         r.valor = *valor;
+        if (falha == EstadoLeitura::TEXTO_LONGO) r.limite = alvo.comprimento;
         r.linha = numero_linha_();
         return r;
       }
@@ -491,12 +527,22 @@ std::string descrever(const ResultadoLeitura& r) {
   switch (r.estado) {
     case EstadoLeitura::FIM_ANTES_DO_REGISTRO: return "fim do arquivo onde se esperava um registro";
     case EstadoLeitura::FIM_DENTRO_DO_REGISTRO: return "fim do arquivo no meio de um registro";
-    case EstadoLeitura::ERRO_CONVERSAO: return "valor \"" + r.valor + "\" inv\xE1lido para o campo";
+    case EstadoLeitura::ERRO_CONVERSAO: return "valor " + citar_valor(r.valor) + " inv\xE1lido para o campo";
+    case EstadoLeitura::VALOR_NAO_FINITO: return "o valor " + citar_valor(r.valor) + " n\xE3o \xE9 um n\xFAmero finito";
+    case EstadoLeitura::TEXTO_LONGO:
+      return "o c\xF3" "digo " + citar_valor(r.valor) + " \xE9 mais longo que os " + std::to_string(r.limite) +
+             " caracteres do campo";
     default: return "leitura sem erro";
   }
 }
 
 }  // namespace
+
+std::string citar_valor(std::string_view valor) {
+  constexpr std::size_t LIMITE = 40;
+  if (valor.size() <= LIMITE) return "\"" + std::string(valor) + "\"";
+  return "\"" + std::string(valor.substr(0, LIMITE)) + "...\" (" + std::to_string(valor.size()) + " caracteres)";
+}
 
 bool ler_campo_inteiro(std::string_view linha, int coluna, int largura, std::int64_t& valor) {
   const std::string campo = sem_brancos_internos(pedaco(linha, static_cast<std::size_t>(coluna - 1), static_cast<std::size_t>(largura)));

@@ -6,6 +6,8 @@
 //     '/' ends the record, a record spans lines when it needs more values, and the rest of its last
 //     line is skipped. Reads report a status instead of stopping; exigir_leitura() turns a failure
 //     into the file-layer stop (exit status 2).
+// A target wrapped in estrito() refuses what a data file must not hold: a text longer than its
+// fixed length (a code is never cut) and a number that is not finite (NaN, Inf).
 #pragma once
 
 #include <concepts>
@@ -16,6 +18,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "platform/arquivos.h"
@@ -34,15 +37,35 @@ struct AlvoLeitura {
   enum class Tipo { TEXTO, TEXTO_FIXO, CARACTERE, INT16, INT32, INT64, FLOAT, DOUBLE };
   Tipo tipo;
   void* destino;
-  int comprimento = 0;  // TEXTO_FIXO only
+  int comprimento = 0;   // TEXTO_FIXO only
+  bool estrito = false;  // TEXTO_FIXO: a longer text is an error; FLOAT, DOUBLE: so is NaN or Inf
 };
 
+// A target (or every element of a range of targets) read strictly: see AlvoLeitura::estrito.
+template <class T>
+struct Estrito {
+  T alvo;
+};
+template <class T>
+Estrito<T> estrito(T&& alvo) {
+  return Estrito<T>{std::forward<T>(alvo)};
+}
+
 namespace detalhe {
+template <class T>
+struct e_estrito : std::false_type {};
+template <class T>
+struct e_estrito<Estrito<T>> : std::true_type {};
+
 template <class T>
 void acrescentar_alvo(std::vector<AlvoLeitura>& alvos, T&& alvo) {
   using U = std::remove_cvref_t<T>;
   using Tipo = AlvoLeitura::Tipo;
-  if constexpr (std::same_as<U, TextoFixo>) {
+  if constexpr (e_estrito<U>::value) {
+    const std::size_t primeiro = alvos.size();
+    detalhe::acrescentar_alvo(alvos, alvo.alvo);
+    for (std::size_t k = primeiro; k < alvos.size(); ++k) alvos[k].estrito = true;
+  } else if constexpr (std::same_as<U, TextoFixo>) {
     alvos.push_back({Tipo::TEXTO_FIXO, alvo.texto, alvo.comprimento});
   } else if constexpr (std::same_as<U, std::string>) {
     alvos.push_back({Tipo::TEXTO, &alvo, 0});
@@ -115,14 +138,17 @@ enum class EstadoLeitura {
   OK,                      // every value requested was read (or left unchanged by a null or '/')
   FIM_ANTES_DO_REGISTRO,   // end of file before the record began
   FIM_DENTRO_DO_REGISTRO,  // end of file after part of the record was read
-  ERRO_CONVERSAO           // a value could not be converted to its target's type
+  ERRO_CONVERSAO,          // a value could not be converted to its target's type
+  VALOR_NAO_FINITO,        // a strict number target met NaN or Inf (target unchanged)
+  TEXTO_LONGO              // a strict fixed-length text target met a longer text (target unchanged)
 };
 
 struct ResultadoLeitura {
   EstadoLeitura estado = EstadoLeitura::OK;
   std::int64_t linha = 0;  // line of the failure, else the last line of the record
   int campo = 0;           // 1-based number of the value that failed
-  std::string valor;       // the text that failed to convert
+  std::string valor;       // the text that failed to convert (or was refused)
+  int limite = 0;          // TEXTO_LONGO: the length of the field
   int lidos = 0;           // values assigned
   int nulos = 0;           // null values met (their targets unchanged)
   int primeiro_nulo = 0;   // 1-based number of the first null value (0 when none)
@@ -151,6 +177,10 @@ ResultadoLeitura ler_lista_texto(std::string_view texto, Alvos&&... alvos) {
 // The same rules over any source of lines (`proxima` gives the next line, false at the end).
 ResultadoLeitura ler_lista_de_linhas(const std::function<bool(std::string&)>& proxima,
                                      const std::vector<AlvoLeitura>& alvos);
+
+// A value quoted in a message: between double quotes, cut after its first 40 characters ("...",
+// then the whole length) so that a huge token does not flood the message.
+std::string citar_valor(std::string_view valor);
 
 // A failed read (anything but OK) stops the run in the file layer with a message naming the file,
 // the line and the field; exit status 2.

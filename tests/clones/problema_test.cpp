@@ -361,13 +361,16 @@ TEST(CloneReml, AnovaComGIdentidade) {
 }
 
 // Prompt every 5000 iterations: "s" continues with the counter reset (the iteration line shows 0),
-// anything else or the end of input ends the iteration with the proportions updated.
+// anything else or the end of input ends the iteration with the proportions updated. The answer is
+// read as a free-format word: empty or blank lines before it are passed over, and blank lines up to
+// the end of input still count as "n".
 TEST(CloneReml, PerguntaACada5000Iteracoes) {
   struct Caso {
     const char* respostas;
     int iteracoes;
   };
-  for (const Caso caso : {Caso{"s\nn\n", 10000}, Caso{"", 5000}, Caso{"N\n", 5000}}) {
+  for (const Caso caso : {Caso{"s\nn\n", 10000}, Caso{"", 5000}, Caso{"N\n", 5000}, Caso{"\n  \n Sim\n\nn\n", 10000},
+                          Caso{"\n \n", 5000}}) {
     SCOPED_TRACE(caso.respostas);
     const std::string pasta = pasta_temporaria();
     Ensaio e = ensaio_pequeno(pasta);

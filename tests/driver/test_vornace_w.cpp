@@ -36,7 +36,7 @@ const std::vector<std::string> CREDITOS = {
     "de plantas e arvores (REML, BLUP, RR-BLUP, G-BLUP, GWAS)",
     "Uso livre em pesquisa e ensino",
     "Desenvolvimento e manutencao : Equipe VORNACE",
-    "Contato : (endereco de contato a definir)",
+    "Documentacao : README da distribuicao do programa",
     "Formatos dos arquivos e exemplos : README e pasta examples",
     "Relatos de erros e sugestoes sao bem-vindos",
 };

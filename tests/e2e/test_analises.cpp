@@ -1089,6 +1089,41 @@ TEST_F(Analises, ExecucoesInvalidas) {
   EXPECT_FALSE(fs::exists(p / "ensaio_V000001.Res"));
 }
 
+// Input that the readers refuse ends the run with status 2 and one line naming the file, the line,
+// the field and the bad value, before anything is fitted: a clone code longer than 15 characters (cut,
+// it would merge with its sisters) and a genotype NaN. A parameter file saved with a UTF-8
+// byte-order mark runs as one without it.
+TEST_F(Analises, EntradasRecusadasEMarcaDeOrdemDeBytes) {
+  const std::string par = parametros({{1, "ensaio.txt"}, {2, "6"}, {5, "12"}, {21, "genotipos.txt"}});
+  struct Caso {
+    std::string nome, arquivo, de, para, trecho;
+  };
+  const std::vector<Caso> casos = {
+      {"clone longo", "ensaio.txt", "P01 C1 ", "P01 CLONE_TRIAL_2024_E01 ",
+       "ensaio.txt\", linha 2, campo 2: o c\xF3" "digo \"CLONE_TRIAL_2024_E01\""},
+      {"genotipo NaN", "genotipos.txt", "C2 1 2 0", "C2 1 NaN 0", "genotipos.txt\", linha 3, campo 3: o gen\xF3tipo \"NaN\""},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nome);
+    const fs::path p = nova_pasta("recusa", "ensaio");
+    std::string texto = ler(p / c.arquivo);
+    ASSERT_NE(texto.find(c.de), std::string::npos);
+    texto.replace(texto.find(c.de), c.de.size(), c.para);
+    gravar(p / c.arquivo, texto);
+    gravar(p / "p.par", par);
+    const Execucao e = executar(p, "p.par");
+    EXPECT_EQ(e.status, 2) << e.erro;
+    EXPECT_NE(e.erro.find(c.trecho), std::string::npos) << e.erro;
+    EXPECT_EQ(e.erro.find('\n'), e.erro.size() - 1) << "one line: " << e.erro;
+    EXPECT_FALSE(fs::exists(p / "ensaio_V000001.Fam"));
+  }
+  const fs::path p = nova_pasta("marca", "ensaio");
+  gravar(p / "p.par", "\xEF\xBB\xBF" + par);
+  const Execucao e = executar(p, "p.par");
+  EXPECT_EQ(e.status, 0) << e.erro;
+  EXPECT_TRUE(fs::exists(p / "ensaio_V000001.Fam"));
+}
+
 TEST_F(Analises, ExemplosDistribuidos) {
   // The shipped examples of code 7 and of the multi-trait analyses run as their README tells.
   const fs::path exemplos = fs::path(VORNACE_FIXTURES) / ".." / "examples";

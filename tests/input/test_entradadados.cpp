@@ -444,3 +444,135 @@ TEST_F(Leitores, EntradasInvalidas) {
     EXPECT_NE(mensagem().find(c.trecho), std::string::npos) << c.nome << ": " << mensagem();
   }
 }
+
+// A code longer than its 15 characters would be cut and merge distinct entities (CLONE_TRIAL_2024_E01
+// and ..._E02 both become CLONE_TRIAL_202): it ends the run in the file layer, before any table is
+// filled, naming the file, the line, the field and the whole code. A code of exactly 15 characters
+// is kept whole.
+TEST_F(Leitores, CodigoMaisLongoQueOCampo) {
+  struct Caso {
+    std::string nome;
+    int modelo;
+    std::string dados, genotipos, lista;
+    std::string arquivo;  // the file the message names
+    int linha, campo;
+    std::string codigo;
+  };
+  const std::string g_ok = "Clone S1 S2\nC1 0 1\nC2 2 NA\n";
+  const std::string longo = "CLONE_TRIAL_2024_E01";
+  const std::vector<Caso> casos = {
+      {"planta", 6, "h\nP1 C1 B1 1 1 1 10.0\nPLANTA_DO_ENSAIO_07 C2 B1 2 1 1 11.0\n", g_ok, "", "dados.txt", 3, 1, "PLANTA_DO_ENSAIO_07"},
+      {"clone", 6, "h\nP1 " + longo + " B1 1 1 1 10.0\n", g_ok, "", "dados.txt", 2, 2, longo},
+      {"bloco", 6, "h\nP1 C1 B1 1 1 1 10.0\nP2 C2 BLOCO_DA_ENCOSTA_NORTE 2 1 1 11.0\n", g_ok, "", "dados.txt", 3, 3, "BLOCO_DA_ENCOSTA_NORTE"},
+      {"parcela", 6, "h\nP1 C1 B1 PARCELA_0000000001 1 1 10.0\n", g_ok, "", "dados.txt", 2, 4, "PARCELA_0000000001"},
+      {"fator 4", 6, "h\nP1 C1 B1 1 'FATOR 4 DO ENSAIO 12' 1 10.0\n", g_ok, "", "dados.txt", 2, 5, "FATOR 4 DO ENSAIO 12"},
+      {"clone do arquivo de genotipos", 6, "h\nP1 C1 B1 1 1 1 10.0\n", "Clone S1 S2\nC1 0 1\n" + longo + " 2 NA\n", "",
+       "geno.txt", 3, 1, longo},
+      {"individuo (1)", 1, "h\nA x B1 0 1.0 1 2\nINDIVIDUO_000000002 x B1 0 2.0 1 2\n", "", "", "dados.txt", 3, 1, "INDIVIDUO_000000002"},
+      {"bloco (1)", 1, "h\nA x BLOCO_UNICO_DO_ENSAIO 0 1.0 1 2\n", "", "", "dados.txt", 2, 3, "BLOCO_UNICO_DO_ENSAIO"},
+      {"marcador", 2, "h\nA x B1 0 1.0 1 2\n", "", "Marcador Lambda\nM1 1.5\nMARCADOR_SNP_000002 2.0\n", "marcadores.txt", 3, 1,
+       "MARCADOR_SNP_000002"},
+  };
+  for (const auto& c : casos) {
+    zerar();
+    parametros(c.modelo, 1, 1, 2);
+    const std::string dados = arquivo("dados.txt", c.dados);
+    const std::string genotipos = arquivo("geno.txt", c.genotipos);
+    const std::string lista = arquivo("marcadores.txt", c.lista);
+    const int status = status_de([&] {
+      if (c.modelo > 5) {
+        ENTRADADADOS::DADOSRARIRADU_6(c.modelo, dados, genotipos);
+        return;
+      }
+      ENTRADADADOS::DADOSRARIRADU(c.modelo, dados);
+      if (!c.lista.empty()) ENTRADADADOS::DADOSMARCADOR(lista);
+    });
+    EXPECT_EQ(status, 2) << c.nome << ": " << mensagem();
+    const std::string onde = c.arquivo + "\", linha " + std::to_string(c.linha) + ", campo " + std::to_string(c.campo) + ": ";
+    EXPECT_NE(mensagem().find(onde), std::string::npos) << c.nome << ": " << mensagem();
+    EXPECT_NE(mensagem().find("\"" + c.codigo + "\""), std::string::npos) << c.nome << ": " << mensagem();
+  }
+
+  // Codes of exactly 15 characters that differ only in their last one stay two clones.
+  zerar();
+  parametros(6, 1, 1, 1);
+  const std::string genotipos = arquivo("geno.txt", "Clone S1\nCLONE_TRIAL_E01 0\nCLONE_TRIAL_E02 2\n");
+  const std::string dados = arquivo("dados.txt", "h\nP1 CLONE_TRIAL_E01 B1 1 1 1 10.0\nP2 CLONE_TRIAL_E02 B1 2 1 1 11.0\n");
+  ENTRADADADOS::DADOSRARIRADU_6(6, dados, genotipos);
+  ASSERT_EQ(FAMILIAS::NFAMILIAS, 2);
+  EXPECT_EQ(FAMILIAS::FAMILIACODIGO(2), "CLONE_TRIAL_E02");
+  EXPECT_EQ(INDIVIDUOFAMILIA(1), 1);
+  EXPECT_EQ(INDIVIDUOFAMILIA(2), 2);
+}
+
+// A number that is not finite (NaN, Inf) where the analyses need a number ends the run in the file
+// layer with the file, the line and the field: genotypes of the genomic data file and of the
+// genotype file, the shrinkage value of the marker list, the AA matrix. A trait value that is not
+// analysed may hold NaN (a missing value of another trait): the record reads as before.
+TEST_F(Leitores, NumeroNaoFinito) {
+  struct Caso {
+    std::string nome;
+    int modelo, nvariaveis;
+    std::string dados, genotipos, lista, aa;
+    int status;
+    std::string trecho;
+  };
+  const std::string g_ok = "Clone S1 S2\nC1 0 1\nC2 2 NA\n";
+  const std::string e_ok = "h\nP1 C1 B1 1 1 1 10.0\nP2 C2 B1 2 1 1 11.0\n";
+  const std::string d_ok = "h\nA x B1 0 1.0 1 2\nB x B1 0 2.0 0 1\n";
+  const std::vector<Caso> casos = {
+      {"genotipo NaN (1)", 1, 1, "h\nA x B1 0 1.0 1 2\nB x B1 0 2.0 NaN 1\n", "", "", "", 2, "dados.txt\", linha 3, campo 6: "},
+      {"genotipo Inf (1)", 1, 1, "h\nA x B1 0 1.0 1 Inf\n", "", "", "", 2, "dados.txt\", linha 2, campo 7: "},
+      {"genotipo -Infinity (1)", 1, 1, "h\nA x B1 0 1.0 -Infinity 1\n", "", "", "", 2, "dados.txt\", linha 2, campo 6: "},
+      {"genotipo NaN (6)", 6, 1, e_ok, "Clone S1 S2\nC1 0 1\nC2 NaN 1\n", "", "", 2, "geno.txt\", linha 3, campo 2: "},
+      {"genotipo inf (6)", 6, 1, e_ok, "Clone S1 S2\nC1 0 inf\nC2 1 1\n", "", "", 2, "geno.txt\", linha 2, campo 3: "},
+      {"lambda NaN", 2, 1, d_ok, "", "Marcador Lambda\nM1 1.5\nM2 NaN\n", "", 2, "marcadores.txt\", linha 3, campo 2: "},
+      {"lambda Infinity", 2, 1, d_ok, "", "Marcador Lambda\nM1 Infinity\nM2 1\n", "", 2, "marcadores.txt\", linha 2, campo 2: "},
+      {"matriz AA Inf", 9, 1, e_ok, g_ok, "", "AA\n1 0\n0 Inf\n", 2, "aa.txt\", linha 3, campo 2: "},
+      {"matriz AA NaN", 9, 1, e_ok, g_ok, "", "AA\nNaN 0\n0 1\n", 2, "aa.txt\", linha 2, campo 1: "},
+      {"outra variavel NaN (1)", 1, 2, "h\nA x B1 0 1.0 NaN 1 2\nB x B1 0 2.0 Inf 0 1\n", "", "", "", -1, ""},
+      {"outra variavel NaN (6)", 6, 2, "h\nP1 C1 B1 1 1 1 10.0 NaN\nP2 C2 B1 2 1 1 11.0 -Inf\n", g_ok, "", "", -1, ""},
+  };
+  for (const auto& c : casos) {
+    zerar();
+    parametros(c.modelo, c.nvariaveis, 1, 2);
+    PARAMETROS::C2FATOR5 = 0.1;
+    const std::string dados = arquivo("dados.txt", c.dados);
+    const std::string genotipos = arquivo("geno.txt", c.genotipos);
+    const std::string lista = arquivo("marcadores.txt", c.lista);
+    const std::string aa = arquivo("aa.txt", c.aa);
+    const int status = status_de([&] {
+      if (c.modelo <= 5) {
+        ENTRADADADOS::DADOSRARIRADU(c.modelo, dados);
+        if (!c.lista.empty()) ENTRADADADOS::DADOSMARCADOR(lista);
+        return;
+      }
+      ENTRADADADOS::DADOSRARIRADU_6(c.modelo, dados, genotipos);
+      if (!c.aa.empty()) ENTRADADADOS::DADOS_MATRIZAA(aa);
+    });
+    EXPECT_EQ(status, c.status) << c.nome << ": " << mensagem();
+    EXPECT_NE(mensagem().find(c.trecho), std::string::npos) << c.nome << ": " << mensagem();
+    if (c.status == 2) EXPECT_NE(mensagem().find("finito"), std::string::npos) << c.nome << ": " << mensagem();
+    if (c.status != -1) continue;
+    // The records read whole, with their analysed values and genotypes.
+    ASSERT_EQ(NINDIVIDUOS, 2) << c.nome;
+    EXPECT_EQ(INDIVIDUODIAMETRO(1), c.modelo <= 5 ? 1.0 : 10.0) << c.nome;
+    EXPECT_EQ(INDIVIDUODIAMETRO(2), c.modelo <= 5 ? 2.0 : 11.0) << c.nome;
+    if (c.modelo <= 5) EXPECT_EQ(MARCADOR(2, 2), 1.0f) << c.nome;
+  }
+}
+
+// A token of 2 MB that does not read as a number is quoted in the message by its start and its
+// length only.
+TEST_F(Leitores, TokenGrandeCitadoEmParte) {
+  zerar();
+  const std::string token = "9.5x" + std::string(2 * 1024 * 1024, '7');
+  const std::string grande = arquivo("grande.txt", "h\nA x B1 0 " + token + " 1\n");
+  parametros(1, 1, 1, 1);
+  EXPECT_EQ(status_de([&] { ENTRADADADOS::DADOSRARIRADU(1, grande); }), 2);
+  EXPECT_NE(mensagem().find("grande.txt\", linha 2, campo 5: o valor \"9.5x" + std::string(36, '7') + "...\" (" +
+                            std::to_string(token.size()) + " caracteres) n\xE3o \xE9 um n\xFAmero"),
+            std::string::npos)
+      << mensagem().substr(0, 300);
+  EXPECT_LT(mensagem().size(), 400u);
+}

@@ -155,4 +155,58 @@ TEST(Coleta, ArquivoVazioContaComoVariavel) {
   EXPECT_EQ(VALOR(1, 1), 0.0);
 }
 
+// A code that runs on into column 16 is longer than its 15 characters: cut, it would merge with
+// another (CLONE_TRIAL_E01X and CLONE_TRIAL_E01Y). It ends the run in the file layer, as does a value
+// field that reads as NaN or an infinity; the message names the file, the line, the field and the
+// code or value.
+TEST(Coleta, CodigoLongoOuValorNaoFinitoNoArquivoDeFamilia) {
+  struct Caso {
+    std::string bloco, trecho;
+  };
+  const std::vector<Caso> casos = {
+      {"CLONE_TRIAL_E01X" + teste::f104(13.4562) + "\nCLONE_TRIAL_E01Y" + teste::f104(14.0) + "\n",
+       "ensaio_V000002.Fam\", linha 1, campo 1: o c\xF3" "digo \"CLONE_TRIAL_E01X\""},
+      {"A               " + teste::f104(1.0) + "\nB                      NaN\n", "ensaio_V000002.Fam\", linha 2, campo 2: "},
+      {"A                 Infinity\n", "ensaio_V000002.Fam\", linha 1, campo 2: "},
+      {"A                -Inf\n", "ensaio_V000002.Fam\", linha 1, campo 2: "},
+  };
+  for (const auto& c : casos) {
+    Ambiente amb("nao_finito");
+    amb.familia(1, {{"A", 1}});
+    amb.arquivo("ensaio_V000002.Fam", c.bloco + " \n");
+    plataforma::Matriz<double> VALOR;
+    plataforma::Vetor<std::int32_t> VARIAVEL;
+    MULTIVARIADA::ColetaConfig config;
+    config.MODELO = 102;
+    int status = -1;
+    try {
+      MULTIVARIADA::COLETAR(amb.arqnome, config, VALOR, VARIAVEL);
+    } catch (const plataforma::Parada& p) {
+      status = p.status;
+    }
+    EXPECT_EQ(status, 2) << c.bloco;
+    EXPECT_NE(amb.erro.str().find(c.trecho), std::string::npos) << amb.erro.str();
+  }
+}
+
+// A family file saved with a UTF-8 byte-order mark: the mark is not glued to the first genotype's
+// code, and the value columns of that line do not shift.
+TEST(Coleta, ArquivoDeFamiliaComMarcaDeOrdemDeBytes) {
+  Ambiente amb("marca");
+  amb.arquivo("ensaio_V000001.Fam", "\xEF\xBB\xBF" "E01             " + teste::f104(13.4562) + "\nE02             " +
+                                        teste::f104(2.5) + "\n \n");
+  amb.familia(2, {{"E01", 1.0}, {"E02", 2.0}});
+  plataforma::Matriz<double> VALOR;
+  plataforma::Vetor<std::int32_t> VARIAVEL;
+  MULTIVARIADA::ColetaConfig config;
+  config.MODELO = 102;
+  EXPECT_EQ(MULTIVARIADA::COLETAR(amb.arqnome, config, VALOR, VARIAVEL), 2);
+  ASSERT_EQ(FAMILIAS::NFAMILIAS, 2);
+  EXPECT_EQ(FAMILIAS::FAMILIACODIGO(1), CONSTANTES::CODIGO15("E01"));
+  EXPECT_EQ(VALOR(1, 1), 13.4562);
+  EXPECT_EQ(VALOR(1, 2), 2.5);
+  EXPECT_EQ(VALOR(2, 1), 1.0);
+  EXPECT_EQ(VALOR(2, 2), 2.0);
+}
+
 }  // namespace

@@ -223,6 +223,10 @@ TEST(Componentes13, EntradasDiretasQueFalham) {
       {"3\nA 1 2 3\nB 3 4 1\n", "0.5 abc\n0.1\n", "ensaio_Cor.Txt\", linha 1, campo 2"},
       {"3\nA 1 2 3\nB 3 4 1\n", "0.5 0.2\n", "ensaio_Cor.Txt"},
       {"", "", "ensaio.txt", true},
+      {"2\nA 1 NaN\nB 3 4\n", "0.5\n", "ensaio.txt\", linha 2, campo 3: "},
+      {"2\nA 1 2\nB -Infinity 4\n", "0.5\n", "ensaio.txt\", linha 3, campo 2: "},
+      {"2\nCLONE_TRIAL_2024_E01 1 2\nCLONE_TRIAL_2024_E02 3 4\n", "0.5\n", "linha 2, campo 1: o c\xF3" "digo \"CLONE_TRIAL_2024_E01\""},
+      {"2\nA 1 2\nB 3 4\n", "NaN\n", "ensaio_Cor.Txt\", linha 1, campo 1: "},
   };
   for (const auto& c : casos) {
     Ambiente amb("c13_falha");
@@ -306,6 +310,17 @@ TEST(Componentes13, AutovetoresDeCorrelacoesLidasNuncaNulos) {
       EXPECT_EQ(csv[j], largura(esperada, 255));
     }
   }
+}
+
+// A value table saved with a UTF-8 byte-order mark: the count of traits on its first line reads.
+TEST(Componentes13, TabelaDeValoresComMarcaDeOrdemDeBytes) {
+  Ambiente amb("c13_marca");
+  amb.arquivo("ensaio.txt", "\xEF\xBB\xBF" "2\nA 1 2\nB 3 4\nC 2 0\n");
+  amb.arquivo("ensaio_Cor.Txt", "\xEF\xBB\xBF" "0.5\n");
+  std::vector<std::string> linhas;
+  EXPECT_EQ(amb.executar_parada(13, linhas), -1) << amb.erro.str();
+  EXPECT_EQ(FAMILIAS::NFAMILIAS, 3);
+  EXPECT_EQ(FAMILIAS::FAMILIACODIGO(1), CONSTANTES::CODIGO15("A"));
 }
 
 }  // namespace

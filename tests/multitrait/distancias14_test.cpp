@@ -280,7 +280,9 @@ TEST(Distancias14, MatrizDeDistanciasQueFalha) {
   const std::vector<Caso> casos = {{"3\n1 2 1\n", "ensaio.txt"},
                                    {"1\n", "menor que 2"},
                                    {"3\n1 x\n1\n", "linha 2, campo 2"},
-                                   {"abc\n", "linha 1"}};
+                                   {"abc\n", "linha 1"},
+                                   {"3\n1 Inf\n1\n", "linha 2, campo 2: "},
+                                   {"3\n1 2\nNaN\n", "linha 3, campo 1: "}};
   for (const auto& c : casos) {
     Ambiente amb("d14_falha");
     amb.arquivo("ensaio.txt", c.arquivo);

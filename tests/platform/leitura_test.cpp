@@ -1,6 +1,7 @@
 // Reading: fixed-format fields of the parameter file and list-directed records of the data files.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -383,6 +384,122 @@ TEST(Arquivos, CRLFNoDiscoECriacao) {
   }
   redirecionar_erro(nullptr);
   std::filesystem::remove_all(dir);
+}
+
+// A UTF-8 byte-order mark at the start of a file is dropped from its first line, once: a mark
+// further on stays text, and reading the file again from the start drops it again. Files on disk
+// and in-memory texts behave alike.
+TEST(Arquivos, MarcaDeOrdemDeBytesNoInicio) {
+  const std::string marca = "\xEF\xBB\xBF";
+  const std::string texto = marca + "E01             13.4562\r\n" + marca + "E02 2\n";
+  const auto dir = std::filesystem::temp_directory_path() / "vn_plataforma_bom";
+  std::filesystem::create_directories(dir);
+  const std::string nome = (dir / "bom.txt").string();
+  std::ofstream(nome, std::ios::binary) << texto;
+  for (bool disco : {true, false}) {
+    SCOPED_TRACE(disco ? "disk" : "memory");
+    Entrada e;
+    if (disco) e.abrir(nome);
+    else e.abrir_texto("bom.txt", texto);
+    for (int vez = 0; vez < 2; ++vez) {
+      std::string linha;
+      ASSERT_TRUE(e.ler_linha(linha));
+      EXPECT_EQ(linha, "E01             13.4562");
+      ASSERT_TRUE(e.ler_linha(linha));
+      EXPECT_EQ(linha, marca + "E02 2");
+      EXPECT_FALSE(e.ler_linha(linha));
+      e.rebobinar();
+    }
+    // A list-directed record of the first line gets the code without the mark.
+    std::string codigo;
+    double valor = 0.0;
+    ASSERT_TRUE(ler_registro(e, texto_fixo(codigo, 15), valor).ok());
+    EXPECT_EQ(codigo, "E01            ");
+    EXPECT_EQ(valor, 13.4562);
+  }
+  std::filesystem::remove_all(dir);
+}
+
+// Strict targets: a text longer than its fixed length and a number that is not finite are refused
+// with the field and the value, the target keeps its value, and the message names the file, the
+// line and the field. Trailing blanks of a quoted text do not count; plain targets are unchanged.
+TEST(LeituraLista, AlvosEstritos) {
+  struct Caso {
+    std::string texto;
+    EstadoLeitura estado;
+    int campo;
+    std::string valor;
+  };
+  const std::vector<Caso> casos = {
+      {"CLONE_TRIAL_202 1.5 2.5", EstadoLeitura::OK, 0, ""},  // exactly 15 characters
+      {"'C1              ' 1.5 2.5", EstadoLeitura::OK, 0, ""},
+      {"CLONE_TRIAL_2024_E01 1.5 2.5", EstadoLeitura::TEXTO_LONGO, 1, "CLONE_TRIAL_2024_E01"},
+      {"C1 NaN 2.5", EstadoLeitura::VALOR_NAO_FINITO, 2, "NaN"},
+      {"C1 1.5 -Infinity", EstadoLeitura::VALOR_NAO_FINITO, 3, "-Infinity"},
+      {"C1 1.5 inf", EstadoLeitura::VALOR_NAO_FINITO, 3, "inf"},
+      {"C1 1.5 x", EstadoLeitura::ERRO_CONVERSAO, 3, "x"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.texto);
+    std::string codigo = "antes";
+    float f = -1.0f;
+    double d = -2.0;
+    const ResultadoLeitura r = ler_lista_texto(c.texto, estrito(texto_fixo(codigo, 15)), estrito(f), estrito(d));
+    EXPECT_EQ(r.estado, c.estado);
+    EXPECT_EQ(r.campo, c.campo);
+    EXPECT_EQ(r.valor, c.valor);
+    if (c.estado == EstadoLeitura::TEXTO_LONGO) EXPECT_EQ(codigo, "antes");
+    if (c.campo == 2) EXPECT_EQ(f, -1.0f);
+    if (c.campo == 3) EXPECT_EQ(d, -2.0);
+    if (c.estado == EstadoLeitura::OK) continue;
+    std::ostringstream erro;
+    redirecionar_erro(&erro);
+    try {
+      exigir_leitura(r, "d.txt", 4);
+      ADD_FAILURE();
+    } catch (const Parada& p) {
+      EXPECT_EQ(p.status, 2);
+    }
+    redirecionar_erro(nullptr);
+    EXPECT_NE(erro.str().find("\"d.txt\", linha 4, campo " + std::to_string(c.campo) + ": "), std::string::npos) << erro.str();
+    EXPECT_NE(erro.str().find("\"" + c.valor + "\""), std::string::npos) << erro.str();
+  }
+  // Elements of a range are strict one by one; plain targets still take what they are given.
+  std::vector<double> linha(3, 0.0);
+  const ResultadoLeitura r = ler_lista_texto("1 2 NaN", estrito(linha));
+  EXPECT_EQ(r.estado, EstadoLeitura::VALOR_NAO_FINITO);
+  EXPECT_EQ(r.campo, 3);
+  EXPECT_EQ(linha, (std::vector<double>{1.0, 2.0, 0.0}));
+  std::string cortado;
+  double nan = 0.0;
+  EXPECT_TRUE(ler_lista_texto("CLONE_TRIAL_2024_E01 NaN", texto_fixo(cortado, 15), nan).ok());
+  EXPECT_EQ(cortado, "CLONE_TRIAL_202");
+  EXPECT_TRUE(std::isnan(nan));
+}
+
+// A huge bad token is quoted by its first 40 characters and its length, not whole.
+TEST(LeituraLista, TokenLongoCitadoEmParte) {
+  const std::string token = "x" + std::string(2000000, '9');
+  Entrada e;
+  e.abrir_texto("grande.txt", "cab\nA " + token + "\n");
+  std::string cab, codigo;
+  double valor = 0.0;
+  ler_registro(e, cab);
+  const ResultadoLeitura r = ler_registro(e, codigo, valor);
+  ASSERT_EQ(r.estado, EstadoLeitura::ERRO_CONVERSAO);
+  std::ostringstream erro;
+  redirecionar_erro(&erro);
+  try {
+    exigir_leitura(r, e);
+    ADD_FAILURE();
+  } catch (const Parada& p) {
+    EXPECT_EQ(p.status, 2);
+  }
+  redirecionar_erro(nullptr);
+  EXPECT_EQ(erro.str(), "Erro no arquivo \"grande.txt\", linha 2, campo 2: valor \"x" + std::string(39, '9') +
+                            "...\" (2000001 caracteres) inv\xE1lido para o campo\n");
+  EXPECT_EQ(citar_valor("curto"), "\"curto\"");
+  EXPECT_EQ(citar_valor(std::string(40, 'a')), "\"" + std::string(40, 'a') + "\"");
 }
 
 }  // namespace

@@ -197,6 +197,22 @@ TEST(Console, LeituraLivre) {
   redirecionar_console(nullptr, nullptr);
 }
 
+// One-word answers: blank lines are passed over until a word comes, the rest of its line is not
+// read, and the end of input is told apart from an answer.
+TEST(Console, PalavraDeResposta) {
+  std::istringstream entrada("\n   \n  s resto\n\nN\n\n \n");
+  std::ostringstream saida;
+  redirecionar_console(&entrada, &saida);
+  std::string palavra = "?";
+  EXPECT_TRUE(ler_palavra_console(palavra));
+  EXPECT_EQ(palavra, "s");
+  EXPECT_TRUE(ler_palavra_console(palavra));
+  EXPECT_EQ(palavra, "N");
+  EXPECT_FALSE(ler_palavra_console(palavra));
+  EXPECT_EQ(palavra, "");
+  redirecionar_console(nullptr, nullptr);
+}
+
 TEST(Relogio, FixadoParaTestes) {
   fixar_relogio(DataHora{2026, 3, 7, 9, 5, 0});
   const DataHora d = agora();

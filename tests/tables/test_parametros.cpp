@@ -150,6 +150,7 @@ TEST(LerParametros, FormatosDosRegistros) {
       {4, "r", [] { EXPECT_EQ(PARAMETROS::OPCAOREML, 'r'); }},
       {4, "", [] { EXPECT_EQ(PARAMETROS::OPCAOREML, ' '); }},
       {1, "dados.txt   ", [] { EXPECT_EQ(PARAMETROS::ARQNOME, "dados.txt"); }},
+      {1, "\xEF\xBB\xBF" "dados.txt", [] { EXPECT_EQ(PARAMETROS::ARQNOME, "dados.txt"); }},  // a byte-order mark
       {1, std::string(254, 'a') + "bcd", [] { EXPECT_EQ(PARAMETROS::ARQNOME, std::string(254, 'a') + "b"); }},
       {21, "  com brancos.txt", [] { EXPECT_EQ(PARAMETROS::ARQMARCADORNOME, "  com brancos.txt"); }},
   };
