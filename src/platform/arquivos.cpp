@@ -59,6 +59,13 @@ void Saida::criar_substituindo(const std::string& nome) {
   fechar();
   std::error_code ec;
   if (std::filesystem::is_directory(nome, ec)) falha_arquivo(nome, 0, 0, "o nome indica uma pasta, n\xE3o um arquivo");
+  // A link or a special file in place of the name is written through, as criar() does: putting a
+  // new file in its place would replace the link, not the file it points to.
+  const auto estado = std::filesystem::symlink_status(nome, ec);
+  if (!ec && std::filesystem::exists(estado) && !std::filesystem::is_regular_file(estado)) {
+    criar(nome);
+    return;
+  }
   const std::string provisorio = nome + ".provisorio";
   auto arquivo = std::make_unique<std::ofstream>(provisorio, std::ios::out | std::ios::trunc | std::ios::binary);
   if (!arquivo->is_open()) {

@@ -30,7 +30,8 @@ class Saida {
   void criar(const std::string& nome);
   // Creates the file under a provisional name beside `nome`; fechar() puts it in place of `nome`
   // only when every write and the close succeeded, so a run that stops while writing it leaves an
-  // older file of that name as it was.
+  // older file of that name as it was. A symbolic link or a special file of that name is written
+  // through, as by criar().
   void criar_substituindo(const std::string& nome);
   // Writes the remaining text and closes; a closed Saida ignores later writes.
   void fechar();
