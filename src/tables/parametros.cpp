@@ -208,6 +208,14 @@ void VERIFICAR_NOMES_SAIDA(const std::string& nome_parametros) {
                                "; d\xEA outro nome ao arquivo de entrada.");
     }
   }
+  // A folder in place of an output would stop the run only when that file is written, after the
+  // others had been replaced.
+  for (const std::string& saida : saidas) {
+    std::error_code erro;
+    if (std::filesystem::is_directory(saida, erro)) {
+      plataforma::falha_arquivo(saida, 0, 0, "o nome indica uma pasta, n\xE3o um arquivo");
+    }
+  }
 }
 
 }  // namespace PARAMETROS

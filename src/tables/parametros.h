@@ -71,7 +71,8 @@ void NOMEAR_ARQUIVOS();
 // Stops the run (exit status 1, one message on the error stream, nothing written) when a file that
 // the run of MODELO would write has the name of one of the input files it reads (the parameter file
 // `nome_parametros`, data file, marker or genotype file, AA matrix file, correlation file of code
-// 13). The main program calls it after NOMEAR_ARQUIVOS and before it creates the error file.
+// 13), and stops it in the file layer (exit status 2) when a folder has the name of one of its
+// outputs. The main program calls it after NOMEAR_ARQUIVOS and before it creates the error file.
 void VERIFICAR_NOMES_SAIDA(const std::string& nome_parametros = "");
 
 }  // namespace PARAMETROS

@@ -121,8 +121,8 @@ TEST_F(Saidas, GravacaoQueFalhaParaAExecucao) {
 }
 
 // A fit that fails (a variance proportion that becomes NaN) exits 1 and leaves the family file of
-// an earlier good run as it was; a folder in place of the family file stops the run naming it, and
-// no provisional file is left behind.
+// an earlier good run as it was; a folder in place of the family file stops the run naming it
+// before any output is written.
 TEST_F(Saidas, AjusteQueFalhaNaoDeixaArquivoDeFamilia) {
   const fs::path p = ensaio("nan");
   ASSERT_EQ(rodar(p, parametros({})).status, 0);
@@ -144,7 +144,10 @@ TEST_F(Saidas, AjusteQueFalhaNaoDeixaArquivoDeFamilia) {
   EXPECT_EQ(e.status, 2);
   EXPECT_EQ(e.erro, "Erro no arquivo \"ensaio_V000001.Fam\": o nome indica uma pasta, n\xE3o um arquivo\n");
   EXPECT_TRUE(fs::is_directory(r / "ensaio_V000001.Fam"));
-  EXPECT_FALSE(fs::exists(r / "ensaio_V000001.Fam.provisorio"));
+  for (const char* saida : {"ensaio.txt.Err", "ensaio_V000001.Res", "ensaio_V000001.Efe", "ensaio_V000001.Dev",
+                            "ensaio_V000001.Fam.provisorio"}) {
+    EXPECT_FALSE(fs::exists(r / saida)) << saida;
+  }
 }
 
 // The outputs of a data file named with a folder go into that folder under the file's own name,
