@@ -36,9 +36,7 @@ inline void somar_simples(float& celula, double v) {
 // Inserts one element into A after checking that the free chain still has one.
 inline void incluir_a(float valor, std::int32_t linha, std::int32_t coluna) {
   if (valor == 0.0f) return;
-  if (FATORACAO::ALIVRE < 1) {
-    plataforma::parar(1, "Montagem das equa\xE7\xF5" "es: capacidade de elementos da matriz esparsa esgotada");
-  }
+  if (FATORACAO::ALIVRE < 1) FATORACAO::DIMENSAOINSUFICIENTE('A');
   std::int32_t k = 0;
   SOLUCAO::ELEMENTOINCLUIR(valor, linha, coluna, k);
 }

@@ -153,7 +153,7 @@ void MAIN__() {
   PARAMETROS::ARQNOME = nomeparametros;
   PARAMETROS::LER_PARAMETROS(nomeparametros);
   PARAMETROS::NOMEAR_ARQUIVOS();
-  PARAMETROS::VERIFICAR_NOMES_SAIDA();
+  PARAMETROS::VERIFICAR_NOMES_SAIDA(nomeparametros);
 
   CONSTANTES::UNIDADEERR.criar(EXECUCAO::ARQERRNOME);
   plataforma::registrar_arquivo_erro(&CONSTANTES::UNIDADEERR);
@@ -197,7 +197,6 @@ void MAIN__() {
     }
     if (MODELO != 15) ESCREVER_DEVIANCE(UNIDADERES);
     EXECUCAO::ESCREVER_DATA_HORA(UNIDADERES);
-    GRAVAR_FAM(COEFZ, COEFFAMILIA, PARAMETROS::ARQNOME);
     switch (MODELO) {
       case 6:
         SOLUCAO126::RESOLVER126(UNIDADERES);
@@ -218,6 +217,9 @@ void MAIN__() {
         SOLUCAO15::RESOLVER15(UNIDADERES, PARAMETROS::ARQMARCADORNOME);
         break;
     }
+    // The family file is what later runs read as the trait's genetic values: it is written last,
+    // and only by a fit that ended normally. Code 15 fits no model and leaves none.
+    if (MODELO != 15 && !SOLUCAO_126::AJUSTE_NAN) GRAVAR_FAM(COEFZ, COEFFAMILIA, PARAMETROS::ARQNOME);
   } else if (MODELO == 11) {
     EXECUCAO::OPCAOSELECAO = METODOSELECAO(PARAMETROS::OPCAOZEROS);
     SOLUCAO101::RESOLVER101(UNIDADERES, PARAMETROS::ARQNOME);
@@ -236,7 +238,7 @@ void MAIN__() {
   UNIDADERES.fechar();
   CONSTANTES::UNIDADEERR.fechar();
   plataforma::registrar_arquivo_erro(nullptr);
-  // A clone-model fit whose variance proportions became NaN has written its files and report;
-  // the run still counts as failed.
+  // A clone-model fit whose variance proportions became NaN has written its effect, deviance and
+  // result files (they show the failure) but no family file; the run counts as failed.
   if (clones && SOLUCAO_126::AJUSTE_NAN) plataforma::parar(1);
 }

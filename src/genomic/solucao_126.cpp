@@ -53,7 +53,7 @@ void INCLUIR_A_APOS(double VALOR, std::int32_t I, std::int32_t J, std::int32_t& 
   if (VALOR == 0.0) return;
   const std::int32_t livre = ALIVRE;
   if (livre < 1 || livre > MAXELEMENTOS) {
-    PARAR_COM_MENSAGEM("A_ELEMENTOINCLUIR - DIMENSAO DA AN INSUFICIENTE");
+    DIMENSAOINSUFICIENTE('A');
   }
   K = livre;
   ALIVRE = APROX(K);

@@ -81,9 +81,7 @@ void RESOLVER121(plataforma::Saida& UNIDADERES, std::int32_t grupo) {
 
   // The markers are ranked as pseudo-records above the records.
   if (static_cast<std::int64_t>(ni) + nf > MAXINDIVIDUOS) {
-    escrever(plataforma::Saida::console(), "( ///, 3 ( a, i4 ) )", "N\xFAmero de Indiv\xED" "duos ( ", ni,
-             " ) + N\xFAmero de Fam\xEDlias ( ", nf, " ) maior que ", MAXINDIVIDUOS);
-    plataforma::parar(1);
+    CONSTANTES::CAPACIDADERANKING(ni, nf, MAXINDIVIDUOS);
   }
   CLASSIFICACAO::INDIVIDUOLISTALIMPAR(MAXINDIVIDUOS);
   for (std::int32_t i = 1; i <= nf; ++i) {

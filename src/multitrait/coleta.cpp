@@ -18,6 +18,7 @@
 #include "tables/fatores4.h"
 #include "tables/fatores5.h"
 #include "tables/individuos.h"
+#include "tables/parametros.h"
 #include "tables/parcelas.h"
 
 namespace MULTIVARIADA {
@@ -37,11 +38,7 @@ std::string Linha::texto() const {
 
 std::string_view Linha::aparado() const { return plataforma::sem_brancos_finais(texto_); }
 
-std::string RAIZARQUIVO(const std::string& ARQNOME) {
-  const std::size_t ponto = ARQNOME.find('.');
-  if (ponto == std::string::npos) return std::string(plataforma::sem_brancos_finais(ARQNOME));
-  return ARQNOME.substr(0, ponto);
-}
+std::string RAIZARQUIVO(const std::string& ARQNOME) { return PARAMETROS::RAIZARQUIVO(ARQNOME); }
 
 std::string NOMEFAMILIA(const std::string& raiz, std::int32_t V) {
   return std::string(plataforma::sem_brancos_finais(plataforma::formatar("( a, a, i6.6, a )", raiz, "_V", V, ".Fam")));

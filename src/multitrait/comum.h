@@ -12,8 +12,8 @@
 
 namespace MULTIVARIADA {
 
-// File root of a data-file name: the name up to its first "." (empty when it begins with "."), or
-// the whole name without trailing blanks when it has none.
+// File root of a data-file name, the rule of the output names (PARAMETROS::RAIZARQUIVO): the
+// directory part, then the file's own name up to its first ".".
 std::string RAIZARQUIVO(const std::string& ARQNOME);
 
 // Name of the family file of trait V under the root: root + "_V" + V in six digits + ".Fam".

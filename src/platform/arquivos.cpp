@@ -1,6 +1,8 @@
 // Sequential text files and the console as an output target.
 #include "platform/arquivos.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <system_error>
@@ -12,10 +14,26 @@ namespace plataforma {
 
 namespace {
 constexpr std::string_view MARCA_UTF8 = "\xEF\xBB\xBF";
+
+// The system's reason for the last failed call ("No space left on device").
+std::string razao_do_sistema(int codigo) {
+  if (codigo == 0) return "erro de entrada/sa\xED" "da";
+  return std::strerror(codigo);
+}
+
 }  // namespace
 
 Saida::~Saida() {
-  if (arquivo_) arquivo_->flush();
+  // A run that stops early keeps what was written to its files; a provisional file that never got
+  // its place is removed. A destructor may not stop the run, so nothing is checked here.
+  if (arquivo_) {
+    arquivo_->flush();
+    arquivo_.reset();
+  }
+  if (!provisorio_.empty()) {
+    std::error_code ec;
+    std::filesystem::remove(provisorio_, ec);
+  }
 }
 
 Saida& Saida::console() {
@@ -28,17 +46,73 @@ Saida& Saida::console() {
 void Saida::criar(const std::string& nome) {
   fechar();
   auto arquivo = std::make_unique<std::ofstream>(nome, std::ios::out | std::ios::trunc | std::ios::binary);
-  if (!arquivo->is_open()) falha_arquivo(nome, 0, 0, "n\xE3o foi poss\xEDvel criar o arquivo");
+  if (!arquivo->is_open()) {
+    const int codigo = errno;
+    falha_arquivo(nome, 0, 0, "n\xE3o foi poss\xEDvel criar o arquivo (" + razao_do_sistema(codigo) + ")");
+  }
   arquivo_ = std::move(arquivo);
   nome_ = nome;
+  ultima_linha_.clear();
   e_console_ = false;
 }
 
+void Saida::criar_substituindo(const std::string& nome) {
+  fechar();
+  std::error_code ec;
+  if (std::filesystem::is_directory(nome, ec)) falha_arquivo(nome, 0, 0, "o nome indica uma pasta, n\xE3o um arquivo");
+  // A link or a special file in place of the name is written through, as criar() does: putting a
+  // new file in its place would replace the link, not the file it points to.
+  const auto estado = std::filesystem::symlink_status(nome, ec);
+  if (!ec && std::filesystem::exists(estado) && !std::filesystem::is_regular_file(estado)) {
+    criar(nome);
+    return;
+  }
+  const std::string provisorio = nome + ".provisorio";
+  auto arquivo = std::make_unique<std::ofstream>(provisorio, std::ios::out | std::ios::trunc | std::ios::binary);
+  if (!arquivo->is_open()) {
+    const int codigo = errno;
+    falha_arquivo(nome, 0, 0, "n\xE3o foi poss\xEDvel criar o arquivo (" + razao_do_sistema(codigo) + ")");
+  }
+  arquivo_ = std::move(arquivo);
+  nome_ = nome;
+  provisorio_ = provisorio;
+  ultima_linha_.clear();
+  e_console_ = false;
+}
+
+void Saida::falhar() {
+  const int codigo = errno;
+  arquivo_.reset();
+  if (!provisorio_.empty()) {
+    std::error_code ec;
+    std::filesystem::remove(provisorio_, ec);
+    provisorio_.clear();
+  }
+  falha_arquivo(nome_, 0, 0, "falha na grava\xE7\xE3o (" + razao_do_sistema(codigo) + ")");
+}
+
+void Saida::verificar(std::ostream& f) {
+  if (!e_console_ && f.fail()) falhar();
+}
+
 void Saida::fechar() {
-  if (arquivo_) {
-    arquivo_->flush();
-    arquivo_->close();
-    arquivo_.reset();
+  if (!arquivo_) return;
+  arquivo_->flush();
+  verificar(*arquivo_);
+  arquivo_->close();
+  verificar(*arquivo_);
+  arquivo_.reset();
+  if (!provisorio_.empty()) {
+    // The complete file takes the place of the older one in one step.
+    std::error_code ec;
+    std::filesystem::rename(provisorio_, nome_, ec);
+    if (ec) {
+      std::error_code ignorado;
+      std::filesystem::remove(provisorio_, ignorado);
+      provisorio_.clear();
+      falha_arquivo(nome_, 0, 0, "falha na grava\xE7\xE3o (" + razao_do_sistema(ec.value()) + ")");
+    }
+    provisorio_.clear();
   }
 }
 
@@ -53,15 +127,23 @@ void Saida::escrever_linha(std::string_view linha) {
   if (auto* f = fluxo()) {
     f->write(linha.data(), static_cast<std::streamsize>(linha.size()));
     f->put('\n');
+    ultima_linha_.assign(linha);
+    verificar(*f);
   }
 }
 
 void Saida::escrever_texto(std::string_view texto) {
-  if (auto* f = fluxo()) f->write(texto.data(), static_cast<std::streamsize>(texto.size()));
+  if (auto* f = fluxo()) {
+    f->write(texto.data(), static_cast<std::streamsize>(texto.size()));
+    verificar(*f);
+  }
 }
 
 void Saida::descarregar() {
-  if (auto* f = fluxo()) f->flush();
+  if (auto* f = fluxo()) {
+    f->flush();
+    verificar(*f);
+  }
 }
 
 void Entrada::abrir(const std::string& nome) {

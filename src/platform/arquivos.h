@@ -1,6 +1,8 @@
 // Sequential text files: an output target (a file created/replaced by name, or the console) and an
 // input file read line by line. Lines are written with LF; lines read lose a trailing CR.
-// Failures to open end the run in the file layer (exit status 2).
+// Failures to open end the run in the file layer (exit status 2), and so does a write or a close of
+// an output file that fails (a full device, an I/O error): the message names the file and the
+// system's reason.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +28,11 @@ class Saida {
 
   // Creates or replaces the named file for writing; failure stops the run in the file layer.
   void criar(const std::string& nome);
+  // Creates the file under a provisional name beside `nome`; fechar() puts it in place of `nome`
+  // only when every write and the close succeeded, so a run that stops while writing it leaves an
+  // older file of that name as it was. A symbolic link or a special file of that name is written
+  // through, as by criar().
+  void criar_substituindo(const std::string& nome);
   // Writes the remaining text and closes; a closed Saida ignores later writes.
   void fechar();
   bool aberta() const;
@@ -37,9 +44,17 @@ class Saida {
   void escrever_texto(std::string_view texto);
   void descarregar();
 
+  // The last line written (the stop service does not copy a message twice into the error file).
+  const std::string& ultima_linha() const { return ultima_linha_; }
+
  private:
   std::ostream* fluxo();
+  // After a write, a flush or a close of a file: a failed stream stops the run in the file layer.
+  void verificar(std::ostream& f);
+  [[noreturn]] void falhar();
   std::string nome_;
+  std::string provisorio_;  // provisional name of criar_substituindo ("" otherwise)
+  std::string ultima_linha_;
   std::unique_ptr<std::ofstream> arquivo_;
   bool e_console_ = false;
 };

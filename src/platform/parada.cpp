@@ -6,12 +6,29 @@
 
 #include "platform/arquivos.h"
 #include "platform/arranjos.h"
+#include "platform/texto.h"
 
 namespace plataforma {
 
 namespace {
 std::ostream* fluxo_erro_redirecionado = nullptr;
 Saida* arquivo_erro_registrado = nullptr;
+bool copiando = false;
+
+// Copies the message of a stop into the registered error file, unless that file is closed or its
+// last line already holds the message (a caller that wrote it there first). A failure of the error
+// file itself has its own message on the error stream and does not replace the stop under way.
+void copiar_no_arquivo_erro(std::string_view texto) {
+  Saida* err = arquivo_erro_registrado;
+  if (err == nullptr || copiando || !err->aberta()) return;
+  copiando = true;
+  try {
+    if (sem_brancos(err->ultima_linha()) != sem_brancos(texto)) err->escrever_linha(texto);
+    err->descarregar();
+  } catch (const Parada&) {
+  }
+  copiando = false;
+}
 }  // namespace
 
 std::ostream& fluxo_erro() { return fluxo_erro_redirecionado ? *fluxo_erro_redirecionado : std::cerr; }
@@ -26,6 +43,7 @@ void parar(int status, std::string_view texto) {
   auto& erro = fluxo_erro();
   erro << texto << '\n';
   erro.flush();
+  copiar_no_arquivo_erro(texto);
   throw Parada{status};
 }
 
@@ -38,10 +56,6 @@ void falha_arquivo(std::string_view nome_arquivo, std::int64_t linha, int campo,
   if (campo > 0) mensagem += ", campo " + std::to_string(campo);
   mensagem += ": ";
   mensagem += descricao;
-  if (arquivo_erro_registrado != nullptr && arquivo_erro_registrado->aberta()) {
-    arquivo_erro_registrado->escrever_linha(mensagem);
-    arquivo_erro_registrado->descarregar();
-  }
   parar(2, mensagem);
 }
 

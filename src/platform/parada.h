@@ -20,12 +20,14 @@ struct Parada {
 // Stops the run with the given exit status and no text.
 [[noreturn]] void parar(int status);
 
-// Writes the text alone as one line to the error stream, then stops with the given status.
+// Writes the text alone as one line to the error stream and to the registered error file (when it
+// is open and its last line is not already that text), then stops with the given status.
 [[noreturn]] void parar(int status, std::string_view texto);
 
 // File-layer failure: one Portuguese line on the error stream naming the file and, when known
 // (greater than 0), the line and the field, plus the description; the same line is copied to the
-// registered error file; then the run stops with status 2.
+// registered error file; then the run stops with status 2. A failed write of an output file ends
+// here too, with the system's reason as the description.
 [[noreturn]] void falha_arquivo(std::string_view nome_arquivo, std::int64_t linha, int campo,
                                 std::string_view descricao);
 

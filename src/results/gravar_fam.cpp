@@ -35,8 +35,9 @@ void GRAVAR_FAM(double& COEFZ, double& COEFFAMILIA, const std::string& ARQNOME) 
   using SOLUCOES::A;
   const std::int32_t NF = FAMILIAS::NFAMILIAS;
 
+  // An older family file gives way only to a complete new one.
   plataforma::Saida arquivo;
-  arquivo.criar(PARAMETROS::NOMESAIDA(ARQNOME, PARAMETROS::VARIAVELANALISADA, ".Fam"));
+  arquivo.criar_substituindo(PARAMETROS::NOMESAIDA(ARQNOME, PARAMETROS::VARIAVELANALISADA, ".Fam"));
 
   for (std::int32_t f = 1; f <= NF; ++f) {
     plataforma::escrever(arquivo, "( a, 1x, f10.4 )", CONSTANTES::CODIGO15(FAMILIACODIGO(f)),

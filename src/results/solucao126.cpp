@@ -106,15 +106,12 @@ void bloco_variancias(plataforma::Saida& res, const DESCRICAORELATORIO& descrica
 }
 
 // The pseudo-records of the clones must fit after the records: otherwise the ranking capacity
-// message goes to the console and the run stops.
+// message goes to the console and the error file, and the run stops.
 void verificar_capacidade() {
   const std::int64_t necessario =
       static_cast<std::int64_t>(INDIVIDUOS::NINDIVIDUOS) + static_cast<std::int64_t>(FAMILIAS::NFAMILIAS);
   if (necessario > CONSTANTES::MAXINDIVIDUOS || necessario > INDIVIDUOS::INDIVIDUOPROXIMO.tamanho()) {
-    plataforma::escrever(plataforma::Saida::console(), "( ///, 3 ( a, i4 ) )", "N\xFAmero de Indiv\xED""duos ( ",
-                         INDIVIDUOS::NINDIVIDUOS, " ) + N\xFAmero de Fam\xEDlias ( ", FAMILIAS::NFAMILIAS,
-                         " ) maior que ", CONSTANTES::MAXINDIVIDUOS);
-    plataforma::parar(1);
+    CONSTANTES::CAPACIDADERANKING(INDIVIDUOS::NINDIVIDUOS, FAMILIAS::NFAMILIAS, CONSTANTES::MAXINDIVIDUOS);
   }
 }
 

@@ -1,8 +1,10 @@
 // Pivot warnings and stops of the factorization.
+#include <cstdint>
 #include <string>
 
 #include "platform/formato.h"
 #include "platform/parada.h"
+#include "sparse/fatoracao.h"
 #include "sparse/fatoracao_interna.h"
 #include "tables/constantes.h"
 
@@ -29,8 +31,26 @@ void aviso_pivo_nulo(std::int32_t passo, double pivo) {
                        passo, pivo);
 }
 
-void parar_dimensao() { plataforma::parar(1, "FATORA - DIMENSAO DA YN INSUFICIENTE"); }
+void parar_dimensao() { DIMENSAOINSUFICIENTE('Y'); }
+
+void parar_dimensao(std::int64_t necessarios, std::int64_t capacidade) {
+  plataforma::parar(1, plataforma::formatar("( a, a, i0, a, i0, a )", "FATORA - DIMENSAO DA YN INSUFICIENTE",
+                                            " (elementos necess\xE1rios: ", necessarios, "; capacidade: ", capacidade,
+                                            ")"));
+}
 
 void parar_verificacao(int numero) { plataforma::parar(numero, std::to_string(numero)); }
 
 }  // namespace FATORACAO::interno
+
+namespace FATORACAO {
+
+// An empty free chain means that every element of the capacity is in use, so one more is needed.
+void DIMENSAOINSUFICIENTE(char COPIA) {
+  const char* texto =
+      COPIA == 'A' ? "A_ELEMENTOINCLUIR - DIMENSAO DA AN INSUFICIENTE" : "FATORA - DIMENSAO DA YN INSUFICIENTE";
+  plataforma::parar(1, plataforma::formatar("( a, a, i0, a, i0, a )", texto, " (elementos necess\xE1rios: mais de ",
+                                            MAXELEMENTOS, "; capacidade: ", MAXELEMENTOS, ")"));
+}
+
+}  // namespace FATORACAO

@@ -59,4 +59,9 @@ void INVERSA(std::int32_t N, plataforma::Matriz<double>& MAT, std::int32_t& IER)
 void MATRIZMOSTRAR(const std::string& ARQNOME);
 void MATRIZ_A_MOSTRAR(const std::string& ARQNOME);
 
+// Stops the run when the free chain of copy COPIA ('A' or 'Y') has no element left for an insert:
+// "A_ELEMENTOINCLUIR - DIMENSAO DA AN INSUFICIENTE" or "FATORA - DIMENSAO DA YN INSUFICIENTE",
+// followed by the elements needed and the capacity, on the error stream and in the error file.
+[[noreturn]] void DIMENSAOINSUFICIENTE(char COPIA);
+
 }  // namespace FATORACAO

@@ -56,9 +56,11 @@ void aviso_simulacao(std::int32_t passo, double diagonal);  // W1
 void aviso_pivo_grande(std::int32_t passo, double pivo);     // W2
 void aviso_pivo_nulo(std::int32_t passo, double pivo);       // W3
 
-// Stops: the exhausted free chain ("FATORA - DIMENSAO DA YN INSUFICIENTE", status 1) and the
-// numbered consistency checks (the number as text and status).
+// Stops: the exhausted free chain of Y ("FATORA - DIMENSAO DA YN INSUFICIENTE" and the figures,
+// status 1), a dense matrix smaller than its order needs (the same text with the elements needed
+// and the capacity) and the numbered consistency checks (the number as text and status).
 [[noreturn]] void parar_dimensao();
+[[noreturn]] void parar_dimensao(std::int64_t necessarios, std::int64_t capacidade);
 [[noreturn]] void parar_verificacao(int numero);
 
 // Element bookkeeping. Elements of A above `sujo_a` are in the reset state; elements of Y above

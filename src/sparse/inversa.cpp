@@ -47,7 +47,7 @@ void INVERSA(std::int32_t N, double* MAT, std::int32_t& IER) {
 
 void INVERSA(std::int32_t N, plataforma::Matriz<double>& MAT, std::int32_t& IER) {
   if (N <= 0) return;
-  if (MAT.tamanho() < static_cast<std::int64_t>(N) * N) interno::parar_dimensao();
+  if (MAT.tamanho() < static_cast<std::int64_t>(N) * N) interno::parar_dimensao(static_cast<std::int64_t>(N) * N, MAT.tamanho());
   INVERSA(N, MAT.dados(), IER);
 }
 

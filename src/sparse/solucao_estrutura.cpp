@@ -121,7 +121,7 @@ void AELEMENTOINCLUIRDUPLO(double V, std::int32_t I, std::int32_t J, std::int32_
   if (V == 0.0) return;
   // A row outside the equation capacity, like an empty free chain, has no room for the element.
   const std::int32_t k = ALIVRE;
-  if (!interno::elemento_valido(k) || I < 1 || I > MAXEQUACOES) interno::parar_dimensao();
+  if (!interno::elemento_valido(k) || I < 1 || I > MAXEQUACOES) DIMENSAOINSUFICIENTE('A');
   std::int32_t anterior = 0;
   std::int32_t atual = APCOL(I);
   const std::int32_t cursor = interno::cursores_a.de(I, k, atual, ANOEL(I));
@@ -255,7 +255,7 @@ void MATRIZ_INICIALIZAR_COMO_UNITARIA(std::int32_t N, double* M) {
 
 void MATRIZ_INICIALIZAR_COMO_UNITARIA(std::int32_t N, plataforma::Matriz<double>& M) {
   if (N < 1) return;
-  if (M.tamanho() < static_cast<std::int64_t>(N) * N) interno::parar_dimensao();
+  if (M.tamanho() < static_cast<std::int64_t>(N) * N) interno::parar_dimensao(static_cast<std::int64_t>(N) * N, M.tamanho());
   MATRIZ_INICIALIZAR_COMO_UNITARIA(N, M.dados());
 }
 

@@ -1,6 +1,7 @@
 // Structure routines of module SOLUCAO on the sparse system MATRIZESPARSA (sparse/matrizesparsa.h):
 // inserts into A and Y, the lookup in Y, the refresh of Y from A and the dense identity.
-// An insert that finds its free chain empty stops the run ("FATORA - DIMENSAO DA YN INSUFICIENTE").
+// An insert that finds its free chain empty stops the run ("A_ELEMENTOINCLUIR - DIMENSAO DA AN
+// INSUFICIENTE" for A, "FATORA - DIMENSAO DA YN INSUFICIENTE" for Y, with the figures).
 #pragma once
 
 #include <cstdint>

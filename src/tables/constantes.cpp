@@ -19,12 +19,27 @@ std::int32_t MAXFATORES4 = 0;
 std::int32_t MAXEQUACOES = 0;
 std::int32_t MAXELEMENTOS = 0;
 
-// Writes "( ///, a, i4 )": three empty lines, then the text and the capacity; then stops.
+// Writes "( ///, a, i4 )": three empty lines, then the text and the capacity, to the error file;
+// the stop then shows the same line on the error stream.
 void CAPACIDADEEXCEDIDA(std::string_view tabela, std::int32_t capacidade) {
   std::string texto = "N\xFAmero de ";
   texto += tabela;
   texto += " maior que ";
-  plataforma::escrever(UNIDADEERR, "( ///, a, i4 )", texto, capacidade);
+  const std::string linha = plataforma::formatar("( a, i4 )", texto, capacidade);
+  plataforma::escrever(UNIDADEERR, "( ///, a )", linha);
+  UNIDADEERR.descarregar();
+  plataforma::parar(1, linha);
+}
+
+// "( ///, 3 ( a, i4 ) )" on the console and in the error file, then the stop.
+void CAPACIDADERANKING(std::int32_t individuos, std::int32_t familias, std::int32_t capacidade) {
+  const char* formato = "( ///, 3 ( a, i4 ) )";
+  const char* individuos_texto = "N\xFAmero de Indiv\xED" "duos ( ";
+  const char* familias_texto = " ) + N\xFAmero de Fam\xEDlias ( ";
+  plataforma::escrever(plataforma::Saida::console(), formato, individuos_texto, individuos, familias_texto, familias,
+                       " ) maior que ", capacidade);
+  plataforma::escrever(UNIDADEERR, formato, individuos_texto, individuos, familias_texto, familias, " ) maior que ",
+                       capacidade);
   UNIDADEERR.descarregar();
   plataforma::parar(1);
 }

@@ -38,9 +38,15 @@ inline constexpr int TAMANHOCODIGO = 15;
 namespace CONSTANTES {
 
 // Capacity message of a table: three empty lines and "Número de <tabela> maior que " with the
-// capacity in four columns, written to the error file; then the run stops (exit status 1).
-// `tabela` is the table's name as printed (Windows-1252), e.g. "Fam\xEDlias".
+// capacity in four columns, written to the error file; the same line goes to the error stream and
+// the run stops (exit status 1). `tabela` is the table's name as printed (Windows-1252), e.g.
+// "Fam\xEDlias".
 [[noreturn]] void CAPACIDADEEXCEDIDA(std::string_view tabela, std::int32_t capacidade);
+
+// Ranking capacity message of the reports (records plus families or markers above the record
+// capacity): three empty lines and the counts, on the console and in the error file; then the run
+// stops (exit status 1).
+[[noreturn]] void CAPACIDADERANKING(std::int32_t individuos, std::int32_t familias, std::int32_t capacidade);
 
 // A code as the tables hold it: the text cut or blank-padded to 15 characters.
 std::string CODIGO15(std::string_view codigo);

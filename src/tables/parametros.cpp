@@ -135,8 +135,12 @@ void LER_PARAMETROS(const std::string& nome_arquivo) {
   arquivo.fechar();
 }
 
+// The directory part (up to the last "/") stays whole, whatever dots it holds; only the file's own
+// name is cut at its first ".". So outputs go beside the data file, under its name.
 std::string RAIZARQUIVO(const std::string& nome) {
-  const std::size_t p = nome.find('.');
+  const std::size_t barra = nome.rfind('/');
+  const std::size_t inicio = barra == std::string::npos ? 0 : barra + 1;
+  const std::size_t p = nome.find('.', inicio);
   if (p != std::string::npos) return nome.substr(0, p);
   return std::string(plataforma::sem_brancos_finais(nome));
 }
@@ -172,13 +176,13 @@ bool mesmo_arquivo(const std::string& a, const std::string& b) {
 }  // namespace
 
 // Output names of the run by model code against the input files it reads.
-void VERIFICAR_NOMES_SAIDA() {
+void VERIFICAR_NOMES_SAIDA(const std::string& nome_parametros) {
   const auto sem_brancos = [](const std::string& s) { return std::string(plataforma::sem_brancos_finais(s)); };
   const int m = MODELO;
   const bool clones = (m >= 6 && m <= 10) || m == 15;
 
   std::vector<std::string> saidas = {EXECUCAO::ARQERRNOME, EXECUCAO::ARQRESNOME};
-  if (clones) saidas.push_back(NOMESAIDA(ARQNOME, VARIAVELANALISADA, ".Fam"));
+  if (m >= 6 && m <= 10) saidas.push_back(NOMESAIDA(ARQNOME, VARIAVELANALISADA, ".Fam"));
   if (m >= 6 && m <= 10) {
     saidas.push_back(NOMESAIDA(ARQNOME, VARIAVELANALISADA, ".Efe"));
     saidas.push_back(NOMESAIDA(ARQNOME, VARIAVELANALISADA, ".Dev"));
@@ -189,7 +193,7 @@ void VERIFICAR_NOMES_SAIDA() {
     saidas.push_back(RAIZARQUIVO(ARQNOME) + "_Disp.CSV");
   }
 
-  std::vector<std::string> entradas = {sem_brancos(ARQNOME)};
+  std::vector<std::string> entradas = {sem_brancos(ARQNOME), sem_brancos(nome_parametros)};
   if ((m >= 2 && m <= 4) || clones) entradas.push_back(sem_brancos(ARQMARCADORNOME));
   if (m == 9) entradas.push_back(sem_brancos(ARQMATRIZAANOME));
   if (m == 13) entradas.push_back(RAIZARQUIVO(ARQNOME) + "_Cor.Txt");
@@ -202,6 +206,14 @@ void VERIFICAR_NOMES_SAIDA() {
       if (entrada.empty() || !mesmo_arquivo(saida, entrada)) continue;
       plataforma::parar(1, "O arquivo de sa\xED" "da " + saida + " seria gravado sobre o arquivo de entrada " + entrada +
                                "; d\xEA outro nome ao arquivo de entrada.");
+    }
+  }
+  // A folder in place of an output would stop the run only when that file is written, after the
+  // others had been replaced.
+  for (const std::string& saida : saidas) {
+    std::error_code erro;
+    if (std::filesystem::is_directory(saida, erro)) {
+      plataforma::falha_arquivo(saida, 0, 0, "o nome indica uma pasta, n\xE3o um arquivo");
     }
   }
 }

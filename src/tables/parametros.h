@@ -45,8 +45,9 @@ inline constexpr double TOLERANCIA_PADRAO = 1.0e-5f;
 // read stops the run in the file layer (exit status 2).
 void LER_PARAMETROS(const std::string& nome_arquivo);
 
-// File root: the name up to (not including) its first "."; the whole name without trailing blanks
-// when it has none; empty when it begins with ".".
+// File root: the directory part of the name (up to its last "/") followed by the file's own name up
+// to (not including) its first "."; the whole name without trailing blanks when the file's own name
+// has none; the directory alone (empty without one) when the file's own name begins with ".".
 std::string RAIZARQUIVO(const std::string& nome);
 
 // Variable tag: "_V" and the trait number in six digits with leading zeros (asterisks when the
@@ -68,9 +69,10 @@ std::string NOMEARQRES(const std::string& nome, int modelo, std::int32_t variave
 void NOMEAR_ARQUIVOS();
 
 // Stops the run (exit status 1, one message on the error stream, nothing written) when a file that
-// the run of MODELO would write has the name of one of the input files it reads (data file, marker
-// or genotype file, AA matrix file, correlation file of code 13). The main program calls it after
-// NOMEAR_ARQUIVOS and before it creates the error file.
-void VERIFICAR_NOMES_SAIDA();
+// the run of MODELO would write has the name of one of the input files it reads (the parameter file
+// `nome_parametros`, data file, marker or genotype file, AA matrix file, correlation file of code
+// 13), and stops it in the file layer (exit status 2) when a folder has the name of one of its
+// outputs. The main program calls it after NOMEAR_ARQUIVOS and before it creates the error file.
+void VERIFICAR_NOMES_SAIDA(const std::string& nome_parametros = "");
 
 }  // namespace PARAMETROS

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "clones/solucao_g_126.h"
 #include "ensaio_teste.h"
+#include "platform/parada.h"
 #include "sparse/matrizesparsa.h"
 #include "sparse/fatoracao.h"
 #include "sparse/solucao_estrutura.h"
@@ -233,4 +236,34 @@ TEST(EquacoesClone, InversaComZeroDeUmLadoSoDaElementosAosDoisLados) {
   SOLUCAO_126::ADICIONAR_INVERSA_Y(1, 2, K, 0.5);
   EXPECT_LT(SOLUCAO::YELEMENTOACHAR(2, 3), 1);
   EXPECT_LT(SOLUCAO::YELEMENTOACHAR(3, 2), 1);
+}
+
+// An assembly that runs out of elements of A stops with the text of A's insert, followed by the
+// elements needed (more than the capacity) and the capacity, on the error stream and in the error
+// file.
+TEST(EquacoesClone, ElementosDeAEsgotadosNaMontagem) {
+  preparar(ensaio_base(6, false));
+  CONSTANTES::MAXELEMENTOS = 5;  // the trial's 3 blocks and 4 clones need more than 5 elements
+  FATORACAO::FATORACAOALOCAR();
+  const std::string pasta = pasta_temporaria();
+  const std::string nome_err = pasta + "/montagem.Err";
+  CONSTANTES::UNIDADEERR.criar(nome_err);
+  plataforma::registrar_arquivo_erro(&CONSTANTES::UNIDADEERR);
+  std::ostringstream erro;
+  plataforma::redirecionar_erro(&erro);
+  int status = -1;
+  try {
+    SOLUCAO_126::MATRIZMONTAR_126(6, 1.0);
+  } catch (const plataforma::Parada& p) {
+    status = p.status;
+  }
+  plataforma::redirecionar_erro(nullptr);
+  plataforma::registrar_arquivo_erro(nullptr);
+  CONSTANTES::UNIDADEERR.fechar();
+  const std::string linha =
+      "A_ELEMENTOINCLUIR - DIMENSAO DA AN INSUFICIENTE (elementos necess\xE1rios: mais de 5; capacidade: 5)";
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(erro.str(), linha + "\n");
+  EXPECT_EQ(linhas(nome_err), std::vector<std::string>{linha});
+  std::filesystem::remove_all(pasta);
 }

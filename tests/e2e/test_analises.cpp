@@ -737,7 +737,7 @@ TEST_F(Analises, ControleDeQualidadeDosMarcadores) {
   const Execucao e = executar(p, "p.par");
   ASSERT_EQ(e.status, 0) << e.erro;
   EXPECT_EQ(e.erro, "");
-  EXPECT_TRUE(fs::exists(p / "ensaio_V000001.Fam"));
+  EXPECT_FALSE(fs::exists(p / "ensaio_V000001.Fam"));  // no model fitted, no family file
   EXPECT_FALSE(fs::exists(p / "ensaio_V000001.Efe"));
   EXPECT_FALSE(fs::exists(p / "ensaio_V000001.Dev"));
 

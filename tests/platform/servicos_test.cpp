@@ -154,6 +154,113 @@ TEST(Parada, FalhaDeArquivoCopiadaNoArquivoDeErro) {
   std::filesystem::remove_all(dir);
 }
 
+// The message of every stop reaches the registered error file once: a caller that wrote it there
+// already (with the leading blank of a free-format line) is not repeated; a closed file gets nothing.
+TEST(Parada, MensagemTambemNoArquivoDeErro) {
+  const auto dir = std::filesystem::temp_directory_path() / "vn_plataforma_mensagem";
+  std::filesystem::create_directories(dir);
+  const std::string nome_err = (dir / "dados.txt.Err").string();
+  Saida err;
+  err.criar(nome_err);
+  registrar_arquivo_erro(&err);
+  std::ostringstream erro;
+  redirecionar_erro(&erro);
+  const auto status = [](auto&& acao) {
+    try {
+      acao();
+    } catch (const Parada& p) {
+      return p.status;
+    }
+    return -1;
+  };
+  EXPECT_EQ(status([] { parar(1, "A_ELEMENTOINCLUIR - DIMENSAO DA AN INSUFICIENTE"); }), 1);
+  escrever_livre(err, "Montagem interrompida");
+  EXPECT_EQ(status([] { parar(1, "Montagem interrompida"); }), 1);
+  EXPECT_EQ(status([] { parar(4, "4"); }), 4);
+  err.fechar();
+  EXPECT_EQ(status([] { parar(1, "depois do fechamento"); }), 1);
+  registrar_arquivo_erro(nullptr);
+  redirecionar_erro(nullptr);
+  EXPECT_EQ(erro.str(),
+            "A_ELEMENTOINCLUIR - DIMENSAO DA AN INSUFICIENTE\nMontagem interrompida\n4\ndepois do fechamento\n");
+  std::ifstream f(nome_err, std::ios::binary);
+  std::string tudo((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(tudo, "A_ELEMENTOINCLUIR - DIMENSAO DA AN INSUFICIENTE\n Montagem interrompida\n4\n");
+  std::filesystem::remove_all(dir);
+}
+
+// A write or a close that fails (the full device) stops the run in the file layer with the file's
+// name and the system's reason, whether the failure shows at a write (more than the buffer) or
+// only at the close (a short text).
+TEST(ArquivosDeSaida, GravacaoQueFalhaParaComARazaoDoSistema) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  const std::string linha = "Erro no arquivo \"/dev/full\": falha na grava\xE7\xE3o (No space left on device)\n";
+  for (int linhas : {1, 100000}) {
+    SCOPED_TRACE(linhas);
+    std::ostringstream erro;
+    redirecionar_erro(&erro);
+    Saida s;
+    s.criar("/dev/full");
+    int status = -1;
+    int escritas = 0;
+    try {
+      for (; escritas < linhas; ++escritas) s.escrever_linha("0123456789");
+      s.fechar();
+    } catch (const Parada& p) {
+      status = p.status;
+    }
+    redirecionar_erro(nullptr);
+    EXPECT_EQ(status, 2);
+    EXPECT_EQ(erro.str(), linha);
+    EXPECT_FALSE(s.aberta());
+    if (linhas > 1) EXPECT_LT(escritas, linhas);  // stopped at the write that failed
+  }
+}
+
+// A file created to replace an older one takes its place only when complete: a run that stops
+// while writing it (the provisional file on the full device) leaves the older file as it was and
+// no provisional file; a complete one replaces it.
+TEST(ArquivosDeSaida, SubstituicaoSoComArquivoCompleto) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  const auto dir = std::filesystem::temp_directory_path() / "vn_plataforma_substituicao";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const std::string nome = (dir / "dados_V000001.Fam").string();
+  const auto conteudo = [&] {
+    std::ifstream f(nome, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  };
+  { std::ofstream(nome, std::ios::binary) << "antigo\n"; }
+  std::filesystem::create_symlink("/dev/full", nome + ".provisorio");
+  std::ostringstream erro;
+  redirecionar_erro(&erro);
+  int status = -1;
+  {
+    Saida s;
+    try {
+      s.criar_substituindo(nome);
+      s.escrever_linha("novo");
+      EXPECT_EQ(conteudo(), "antigo\n");  // nothing replaced while writing
+      s.fechar();
+    } catch (const Parada& p) {
+      status = p.status;
+    }
+  }
+  redirecionar_erro(nullptr);
+  EXPECT_EQ(status, 2);
+  EXPECT_EQ(erro.str(), "Erro no arquivo \"" + nome + "\": falha na grava\xE7\xE3o (No space left on device)\n");
+  EXPECT_EQ(conteudo(), "antigo\n");
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(nome + ".provisorio")));
+
+  Saida s;
+  s.criar_substituindo(nome);
+  s.escrever_linha("novo");
+  s.fechar();
+  EXPECT_EQ(conteudo(), "novo\n");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator{}), 1);
+  std::filesystem::remove_all(dir);
+}
+
 TEST(Console, LinhasLivresEPerguntas) {
   std::istringstream entrada("param.txt\r\ns\n");
   std::ostringstream saida;

@@ -301,8 +301,8 @@ TEST(GravarFam, ValoresLimite) {
   }
 }
 
-// The file is named after the data file's root (up to its first ".") and the variable tag; an
-// empty family table leaves the separators and the header only.
+// The file is named after the data file's root (its folder, then its own name up to its first
+// ".") and the variable tag; an empty family table leaves the separators and the header only.
 TEST(GravarFam, NomeDoArquivoETabelaVazia) {
   struct CASO {
     std::string dados;
@@ -313,7 +313,7 @@ TEST(GravarFam, NomeDoArquivoETabelaVazia) {
   const std::vector<CASO> casos = {
       {"dados.txt", "dados_V000003.Fam"},
       {"dados", "dados_V000003.Fam"},
-      {"ensaio.2024/dados.txt", "ensaio_V000003.Fam"},
+      {"ensaio.2024/dados.txt", "ensaio.2024/dados_V000003.Fam"},
   };
   for (const CASO& c : casos) {
     SCOPED_TRACE(c.dados);

@@ -195,16 +195,18 @@ TEST(Estrutura, CadeiaLivreEsgotadaParaAExecucao) {
   SOLUCAO::ELEMENTOINCLUIR(1.0f, 1, 2, k);
   SOLUCAO::ELEMENTOINCLUIR(1.0f, 2, 1, k);
   EXPECT_EQ(ALIVRE, 0);
+  // Each copy stops with its own text, then the elements needed and the capacity.
   auto [status, texto] = parada([&] { SOLUCAO::ELEMENTOINCLUIR(1.0f, 1, 3, k); });
   EXPECT_EQ(status, 1);
-  EXPECT_EQ(texto, "FATORA - DIMENSAO DA YN INSUFICIENTE\n");
+  EXPECT_EQ(texto, "A_ELEMENTOINCLUIR - DIMENSAO DA AN INSUFICIENTE (elementos necess\xE1rios: mais de 2; capacidade: 2)\n");
   EXPECT_EQ(ANOEL(1), 1);
   SOLUCAO::MATRIZCOPIAR();
   auto [status_y, texto_y] = parada([&] { SOLUCAO::YELEMENTOINCLUIR(2.0, 3, 1, k); });
   EXPECT_EQ(status_y, 1);
-  EXPECT_EQ(texto_y, "FATORA - DIMENSAO DA YN INSUFICIENTE\n");
+  EXPECT_EQ(texto_y, "FATORA - DIMENSAO DA YN INSUFICIENTE (elementos necess\xE1rios: mais de 2; capacidade: 2)\n");
   auto [status_d, texto_d] = parada([&] { AELEMENTOINCLUIRDUPLO(2.0, 3, 1, k); });
   EXPECT_EQ(status_d, 1);
+  EXPECT_EQ(texto_d, texto);
   // No element at all: the reset still points the chain at element 1, which does not exist.
   alocar(3, 0);
   INICIALIZAR_MATRIZESPARSA();

@@ -236,7 +236,7 @@ TEST_P(AmbosOsCaminhos, PreenchimentoSemElementosParaAExecucao) {
   EXPECT_EQ(YLIVRE, 0);
   auto [status, texto] = parada([] { FATORA(); });
   EXPECT_EQ(status, 1);
-  EXPECT_EQ(texto, "FATORA - DIMENSAO DA YN INSUFICIENTE\n");
+  EXPECT_EQ(texto, "FATORA - DIMENSAO DA YN INSUFICIENTE (elementos necess\xE1rios: mais de 18; capacidade: 18)\n");
   // With room for the fill-in it factors.
   montar(M, 24);
   FATORA();

@@ -8,6 +8,7 @@
 
 #include "auxiliar.h"
 #include "tables/execucao.h"
+#include "platform/texto.h"
 #include "tables/parametros.h"
 
 using namespace teste_tabelas;
@@ -80,6 +81,63 @@ TEST(NomesSaida, RaizRotuloESufixos) {
   EXPECT_EQ(PARAMETROS::ROTULOVARIAVEL(3), "_V000003");
   EXPECT_EQ(PARAMETROS::NOMESAIDA("dados.txt", 3, ".Fam"), "dados_V000003.Fam");
   EXPECT_EQ(PARAMETROS::NOMESAIDA("dados.txt", 1, ".Efe"), "dados_V000001.Efe");
+}
+
+// The root keeps the directory part whole and cuts the file's own name at its first "."; the error
+// file keeps the whole name. Result names of code 1 (tag) and code 12 (none) follow the root.
+TEST(NomesSaida, RaizComPastaDoArquivoDeDados) {
+  struct Caso {
+    std::string nome, raiz;
+  };
+  const std::vector<Caso> casos = {
+      {"x.txt", "x"},
+      {"x", "x"},
+      {".x", ""},
+      {"a.b.c", "a"},
+      {"../a/x.txt", "../a/x"},
+      {"d.v2/x.txt", "d.v2/x"},
+      {"/abs/dir.d/x.y.z", "/abs/dir.d/x"},
+      {"d.v2/.x", "d.v2/"},
+      {"d.v2/x  ", "d.v2/x"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nome);
+    EXPECT_EQ(PARAMETROS::RAIZARQUIVO(c.nome), c.raiz);
+    EXPECT_EQ(PARAMETROS::NOMEARQRES(c.nome, 1, 1), c.raiz + "_V000001.Res");
+    EXPECT_EQ(PARAMETROS::NOMEARQRES(c.nome, 12, 1), c.raiz + ".Res");
+    EXPECT_EQ(PARAMETROS::NOMESAIDA(c.nome, 2, ".Fam"), c.raiz + "_V000002.Fam");
+    EXPECT_EQ(PARAMETROS::NOMEARQERR(c.nome), std::string(plataforma::sem_brancos_finais(c.nome)) + ".Err");
+  }
+}
+
+// The parameter file counts among the inputs that no output of the run may replace.
+TEST(VerificarNomesSaida, ArquivoDeParametrosEntreAsEntradas) {
+  struct Caso {
+    std::string parametros;
+    int modelo;
+    bool para;
+  };
+  const std::vector<Caso> casos = {
+      {"dados_V000001.Res", 6, true}, {"dados.txt.Err", 1, true},  {"dados_V000001.Fam", 7, true},
+      {"dados_V000001.Dev", 10, true}, {"dados.Res", 12, true},     {"dados_V000001.Fam", 15, false},
+      {"dados_V000001.Res", 12, false}, {"p.par", 6, false},        {"dados.txt_Autov.Dad", 13, true},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.parametros + " " + std::to_string(c.modelo));
+    PARAMETROS::ARQNOME = "dados.txt";
+    PARAMETROS::MODELO = c.modelo;
+    PARAMETROS::VARIAVELANALISADA = 1;
+    PARAMETROS::ARQMARCADORNOME = "g.txt";
+    PARAMETROS::ARQMATRIZAANOME = "";
+    PARAMETROS::NOMEAR_ARQUIVOS();
+    std::string texto;
+    const int status = status_da_parada([&] { PARAMETROS::VERIFICAR_NOMES_SAIDA(c.parametros); }, &texto);
+    EXPECT_EQ(status, c.para ? 1 : -1) << texto;
+    if (c.para) {
+      EXPECT_EQ(texto, "O arquivo de sa\xED" "da " + c.parametros + " seria gravado sobre o arquivo de entrada " +
+                           c.parametros + "; d\xEA outro nome ao arquivo de entrada.\n");
+    }
+  }
 }
 
 TEST(LerParametros, ArquivoCompleto) {

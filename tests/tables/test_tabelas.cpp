@@ -198,13 +198,15 @@ TEST(Tabelas, MensagemDeCapacidade) {
     SCOPED_TRACE(c.tabela);
     const std::string nome = dir.arquivo(c.tabela + ".Err");
     CONSTANTES::UNIDADEERR.criar(nome);
+    plataforma::registrar_arquivo_erro(&CONSTANTES::UNIDADEERR);
     c.preparar(c.capacidade);
     for (int k = 1; k <= c.capacidade; ++k) c.acrescentar(k);  // a table holds exactly its capacity
     EXPECT_EQ(ler_arquivo(nome), "");
     std::string texto;
     EXPECT_EQ(status_da_parada([&] { c.acrescentar(c.capacidade + 1); }, &texto), 1);
-    EXPECT_EQ(texto, "");  // no stop text, nothing on the console
+    EXPECT_EQ(texto, c.linha + "\n");  // the same line on the console
+    plataforma::registrar_arquivo_erro(nullptr);
     CONSTANTES::UNIDADEERR.fechar();
-    EXPECT_EQ(ler_arquivo(nome), "\n\n\n" + c.linha + "\n");
+    EXPECT_EQ(ler_arquivo(nome), "\n\n\n" + c.linha + "\n");  // once in the error file
   }
 }

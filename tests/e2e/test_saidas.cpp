@@ -1,0 +1,223 @@
+// End-to-end runs about the output files themselves: which run writes the family file and which
+// leaves it alone, writes that fail, where the outputs of a data file in another folder go, the
+// parameter file among the names a run must not write, and the capacity message of a table.
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "e2e/apoio.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using apoio::executar;
+using apoio::Execucao;
+using apoio::gravar;
+using apoio::ler;
+
+const fs::path FIXTURES = fs::path(VORNACE_FIXTURES) / "e2e" / "fixtures";
+
+// A parameter file of 24 records for the clone trial of fixtures/ensaio (12 markers, two traits),
+// with some records replaced.
+std::string parametros(const std::map<int, std::string>& trocas) {
+  std::vector<std::string> r = {"ensaio.txt", "6",   "N",   "R",       "12",  "0",           "1.0", "2",
+                                 "1",          "0.4", "0.0", "0.0",     "0.0", "0.0",         "0.0", "0.0",
+                                 "0.4",        "0.0", "P1.0E-5", "2.0", "genotipos.txt", "N",   "0.500", "nada.txt"};
+  for (const auto& [k, v] : trocas) r[static_cast<std::size_t>(k - 1)] = v;
+  std::string t;
+  for (const auto& v : r) t += v + "\n";
+  return t;
+}
+
+// The line of the file layer for a write that fails on a full device.
+std::string linha_disco_cheio(const std::string& nome) {
+  return "Erro no arquivo \"" + nome + "\": falha na grava\xE7\xE3o (No space left on device)";
+}
+
+class Saidas : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    pasta_ = fs::temp_directory_path() / ("vornace_saidas_" + std::to_string(::getpid()) + "_" +
+                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(pasta_);
+    fs::create_directories(pasta_);
+  }
+  void TearDown() override { fs::remove_all(pasta_); }
+  // A fresh subfolder holding a copy of the clone trial.
+  fs::path ensaio(const std::string& nome) {
+    const fs::path p = pasta_ / nome;
+    fs::remove_all(p);
+    fs::copy(FIXTURES / "ensaio", p, fs::copy_options::recursive);
+    return p;
+  }
+  // Runs the parameter file `texto` in folder p under the name p.par.
+  static Execucao rodar(const fs::path& p, const std::string& texto) {
+    gravar(p / "p.par", texto);
+    return executar(p, "p.par");
+  }
+  fs::path pasta_;
+};
+
+}  // namespace
+
+// Code 15 fits no model: after a code-6 run on the same data file and trait, the family file stays
+// byte for byte as code 6 left it, and on its own code 15 creates none.
+TEST_F(Saidas, Codigo15NaoGravaArquivoDeFamilia) {
+  const fs::path p = ensaio("fam");
+  ASSERT_EQ(rodar(p, parametros({})).status, 0);
+  const std::string familia = ler(p / "ensaio_V000001.Fam");
+  ASSERT_EQ(familia.substr(0, 27), "C1                 12.6124\n");
+  const Execucao e = rodar(p, parametros({{2, "15"}}));
+  ASSERT_EQ(e.status, 0) << e.erro;
+  EXPECT_EQ(ler(p / "ensaio_V000001.Fam"), familia);
+  EXPECT_TRUE(fs::exists(p / "genotipos.txt_Cor.txt"));
+
+  const fs::path q = ensaio("so15");
+  ASSERT_EQ(rodar(q, parametros({{2, "15"}})).status, 0);
+  EXPECT_FALSE(fs::exists(q / "ensaio_V000001.Fam"));
+}
+
+// Every output of a run whose write fails (here: a link to the full device) stops the run with
+// status 2 and one line naming the file and the system's reason, on the error stream and in the
+// error file.
+TEST_F(Saidas, GravacaoQueFalhaParaAExecucao) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  struct Caso {
+    std::string saida;
+    std::map<int, std::string> trocas;
+    bool multivariada;  // code 13 on the family files of traits 1 and 2
+  };
+  const std::vector<Caso> casos = {
+      {"ensaio_V000001.Res", {}, false},
+      {"ensaio_V000001.Efe", {}, false},
+      {"ensaio_V000001.Dev", {}, false},
+      {"ensaio_V000001.Fam", {}, false},
+      {"genotipos.txt_Cor.txt", {{2, "15"}}, false},
+      {"ensaio.Res", {{2, "13"}}, true},
+      {"ensaio.txt_Autov.Dad", {{2, "13"}}, true},
+      {"ensaio_Disp.CSV", {{2, "13"}}, true},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.saida);
+    const fs::path p = ensaio("cheio");
+    if (c.multivariada) {
+      ASSERT_EQ(rodar(p, parametros({})).status, 0);
+      ASSERT_EQ(rodar(p, parametros({{9, "2"}})).status, 0);
+    }
+    fs::create_symlink("/dev/full", p / c.saida);
+    const Execucao e = rodar(p, parametros(c.trocas));
+    EXPECT_EQ(e.status, 2);
+    EXPECT_EQ(e.erro, linha_disco_cheio(c.saida) + "\n");
+    const std::string err = ler(p / "ensaio.txt.Err");
+    EXPECT_EQ(err.substr(err.size() < e.erro.size() ? 0 : err.size() - e.erro.size()), e.erro);
+  }
+}
+
+// A fit that fails (a variance proportion that becomes NaN) exits 1 and leaves the family file of
+// an earlier good run as it was; a folder in place of the family file stops the run naming it
+// before any output is written.
+TEST_F(Saidas, AjusteQueFalhaNaoDeixaArquivoDeFamilia) {
+  const fs::path p = ensaio("nan");
+  ASSERT_EQ(rodar(p, parametros({})).status, 0);
+  const std::string familia = ler(p / "ensaio_V000001.Fam");
+  const std::map<int, std::string> nan = {{2, "7"}, {12, "NaN"}};
+  Execucao e = rodar(p, parametros(nan));
+  EXPECT_EQ(e.status, 1);
+  EXPECT_EQ(ler(p / "ensaio_V000001.Fam"), familia);
+  EXPECT_NE(ler(p / "ensaio.txt.Err").find("NaN na itera\xE7\xE3o 1"), std::string::npos);
+
+  const fs::path q = ensaio("nan_sem_familia");
+  e = rodar(q, parametros(nan));
+  EXPECT_EQ(e.status, 1);
+  EXPECT_FALSE(fs::exists(q / "ensaio_V000001.Fam"));
+
+  const fs::path r = ensaio("pasta");
+  fs::create_directory(r / "ensaio_V000001.Fam");
+  e = rodar(r, parametros({}));
+  EXPECT_EQ(e.status, 2);
+  EXPECT_EQ(e.erro, "Erro no arquivo \"ensaio_V000001.Fam\": o nome indica uma pasta, n\xE3o um arquivo\n");
+  EXPECT_TRUE(fs::is_directory(r / "ensaio_V000001.Fam"));
+  for (const char* saida : {"ensaio.txt.Err", "ensaio_V000001.Res", "ensaio_V000001.Efe", "ensaio_V000001.Dev",
+                            "ensaio_V000001.Fam.provisorio"}) {
+    EXPECT_FALSE(fs::exists(r / saida)) << saida;
+  }
+}
+
+// The outputs of a data file named with a folder go into that folder under the file's own name,
+// whatever dots the folder names hold; two trials in sibling folders keep their results apart, and
+// the multi-trait run finds the family files there.
+TEST_F(Saidas, SaidasAoLadoDoArquivoDeDados) {
+  const fs::path p = pasta_ / "trabalho";
+  fs::create_directories(p / "run");
+  fs::copy(FIXTURES / "ensaio", p / "a", fs::copy_options::recursive);
+  fs::copy(FIXTURES / "ensaio", p / "d.v2", fs::copy_options::recursive);
+  ASSERT_EQ(rodar(p / "run", parametros({{1, "../a/ensaio.txt"}, {21, "../a/genotipos.txt"}})).status, 0);
+  ASSERT_EQ(rodar(p / "run", parametros({{1, "../d.v2/ensaio.txt"}, {21, "../d.v2/genotipos.txt"}, {9, "2"}})).status,
+            0);
+  for (const char* sufixo : {".Res", ".Fam", ".Efe", ".Dev"}) {
+    EXPECT_TRUE(fs::exists(p / "a" / (std::string("ensaio_V000001") + sufixo))) << sufixo;
+    EXPECT_TRUE(fs::exists(p / "d.v2" / (std::string("ensaio_V000002") + sufixo))) << sufixo;
+  }
+  EXPECT_TRUE(fs::exists(p / "a" / "ensaio.txt.Err"));
+  EXPECT_TRUE(fs::exists(p / "d.v2" / "ensaio.txt.Err"));
+  // The working folder holds only what the runs were given.
+  std::vector<std::string> nomes;
+  for (const auto& f : fs::directory_iterator(p / "run")) nomes.push_back(f.path().filename().string());
+  std::sort(nomes.begin(), nomes.end());
+  EXPECT_EQ(nomes, (std::vector<std::string>{"_entrada.txt", "_erro.txt", "_saida.txt", "p.par"}));
+  EXPECT_EQ(std::distance(fs::directory_iterator(p), fs::directory_iterator{}), 3);
+
+  // Code 12 in d.v2 reads trait 2 there and writes its report beside the data file.
+  ASSERT_EQ(rodar(p / "run", parametros({{1, "../d.v2/ensaio.txt"}, {21, "../d.v2/genotipos.txt"}})).status, 0);
+  const Execucao e = rodar(p / "run", parametros({{1, "../d.v2/ensaio.txt"}, {2, "12"}}));
+  ASSERT_EQ(e.status, 0) << e.erro;
+  const std::string res = ler(p / "d.v2" / "ensaio.Res");
+  EXPECT_EQ(res.substr(0, 82), "VORNACE-RARIRADU: RR-BLUP; RR-BLUP-HET; GWAS; GWAS-PSE; RFixa; G-BLUP; REML-G-BLUP");
+}
+
+// A parameter file named like an output of its own run is refused before anything is written.
+TEST_F(Saidas, ArquivoDeParametrosNaoESubstituido) {
+  struct Caso {
+    std::string nome;
+    std::map<int, std::string> trocas;
+  };
+  const std::vector<Caso> casos = {
+      {"ensaio_V000001.Res", {}},
+      {"ensaio.txt.Err", {}},
+      {"ensaio_V000001.Fam", {}},
+      {"ensaio_V000002.Dev", {{9, "2"}}},
+      {"ensaio.Res", {{2, "12"}}},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nome);
+    const fs::path p = ensaio("parametros");
+    const std::string texto = parametros(c.trocas);
+    gravar(p / c.nome, texto);
+    const Execucao e = executar(p, c.nome);
+    EXPECT_EQ(e.status, 1);
+    EXPECT_EQ(e.erro, "O arquivo de sa\xED" "da " + c.nome + " seria gravado sobre o arquivo de entrada " + c.nome +
+                          "; d\xEA outro nome ao arquivo de entrada.\n");
+    EXPECT_EQ(ler(p / c.nome), texto);
+    // Nothing was created: the trial's two files, the parameter file and the test's three files.
+    EXPECT_EQ(std::distance(fs::directory_iterator(p), fs::directory_iterator{}), 6);
+  }
+}
+
+// A table's capacity message goes to the error file (three empty lines and the line) and the same
+// line to the error stream; the run exits 1.
+TEST_F(Saidas, MensagemDeCapacidadeNoConsoleENoArquivoDeErro) {
+  const fs::path p = pasta_ / "capacidade";
+  fs::create_directories(p);
+  gravar(p / "dados.txt", "Ind Orig Bloco Ano Y M1 M2\nA x B1 0 10.0 1 2\nB x B1 0 11.0 0 1\nC x B2 0 12.0 1 1\n");
+  const Execucao e = rodar(p, parametros({{1, "dados.txt"}, {2, "1"}, {5, "2"}, {8, "1"}}));
+  EXPECT_EQ(e.status, 1);
+  EXPECT_EQ(e.erro, "N\xFAmero de Blocos maior que    1\n");
+  EXPECT_EQ(ler(p / "dados.txt.Err"), "\n\n\nN\xFAmero de Blocos maior que    1\n");
+}
