@@ -176,18 +176,16 @@ void VERIFICARPARAMETROS(int MODELO) {
   }
 }
 
-// The genotypes of one record are tokens of at least one character and a separator, so a marker
-// count (record 5) whose record the file holding the genotypes is too short for cannot be right; it
-// stops the run before any buffer is sized from it. A file that cannot be measured is left to be
-// reported when it is opened.
+// Every genotype of a record takes at least one character of the file holding the genotypes, so a
+// marker count (record 5) above the file's size cannot be right; it stops the run before any buffer
+// is sized from it. A file that cannot be measured is left to be reported when it is opened.
 namespace {
 void VERIFICARNMARCADORES(const std::string& nomegenotipos) {
   const std::string nome(plataforma::sem_brancos_finais(nomegenotipos));
   std::error_code erro;
   const auto tamanho = std::filesystem::file_size(nome, erro);
   if (erro) return;
-  const std::int64_t minimo = 2 * static_cast<std::int64_t>(PARAMETROS::NMARCADORES) - 1;
-  if (minimo > static_cast<std::int64_t>(tamanho)) {
+  if (static_cast<std::int64_t>(PARAMETROS::NMARCADORES) > static_cast<std::int64_t>(tamanho)) {
     parar_entrada("N\xFAmero de marcadores (registro 5 do arquivo de par\xE2metros) igual a " +
                   std::to_string(PARAMETROS::NMARCADORES) + ": o arquivo \"" + nome + "\" tem " +
                   std::to_string(tamanho) + " bytes e n\xE3o comporta um registro com tantos gen\xF3tipos");

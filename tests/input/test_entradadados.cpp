@@ -445,10 +445,9 @@ TEST_F(Leitores, EntradasInvalidas) {
   }
 }
 
-// A marker count (record 5) that one record of the file holding the genotypes could not carry
-// (2 n - 1 characters at the least: n one-character tokens and their separators) stops the run
-// before any buffer is sized from it, naming the record, the count and the file; a count that fits
-// is left to the reading.
+// A marker count (record 5) above the size of the file holding the genotypes (each genotype takes
+// a character at the least) stops the run before any buffer is sized from it, naming the record,
+// the count and the file; a count within the size is left to the reading.
 TEST_F(Leitores, ContagemDeMarcadoresQueOArquivoNaoComporta) {
   const std::string g = "Clone S1 S2\nC1 0 1\nC2 2 NA\n";             // 27 bytes
   const std::string e = "h\nP1 C1 B1 1 1 1 10.0\nP2 C2 B1 2 1 1 11.0\n";
@@ -460,12 +459,12 @@ TEST_F(Leitores, ContagemDeMarcadoresQueOArquivoNaoComporta) {
     std::string trecho;
   };
   const std::vector<Caso> casos = {
-      {6, 14, 2, "registro incompleto"},  // 27 characters: the reading finds the record short
-      {6, 15, 1, "igual a 15: o arquivo \"" + (pasta_ / "geno.txt").string() + "\" tem 27 bytes"},
+      {6, 27, 2, "registro incompleto"},  // within the 27 bytes: the reading finds the record short
+      {6, 28, 1, "igual a 28: o arquivo \"" + (pasta_ / "geno.txt").string() + "\" tem 27 bytes"},
       {6, 100000000, 1, "registro 5 do arquivo de par\xE2metros) igual a 100000000"},
       {15, 2147483647, 1, "igual a 2147483647: o arquivo"},
-      {1, 18, 2, "registro incompleto"},
-      {1, 19, 1, "igual a 19: o arquivo \"" + (pasta_ / "dados.txt").string() + "\" tem 36 bytes"},
+      {1, 36, 2, "registro incompleto"},
+      {1, 37, 1, "igual a 37: o arquivo \"" + (pasta_ / "dados.txt").string() + "\" tem 36 bytes"},
       {1, 100000000, 1, "registro 5 do arquivo de par\xE2metros) igual a 100000000"},
       {3, 2147483647, 1, "igual a 2147483647"},
   };
