@@ -4,8 +4,10 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "platform/aleatorio.h"
@@ -184,6 +186,23 @@ void VERIFICARPARAMETROS(int MODELO) {
   }
 }
 
+// Every genotype of a record takes at least one character of the file holding the genotypes, so a
+// marker count (record 5) above the file's size cannot be right; it stops the run before any buffer
+// is sized from it. A file that cannot be measured is left to be reported when it is opened.
+namespace {
+void VERIFICARNMARCADORES(const std::string& nomegenotipos) {
+  const std::string nome(plataforma::sem_brancos_finais(nomegenotipos));
+  std::error_code erro;
+  const auto tamanho = std::filesystem::file_size(nome, erro);
+  if (erro) return;
+  if (static_cast<std::int64_t>(PARAMETROS::NMARCADORES) > static_cast<std::int64_t>(tamanho)) {
+    parar_entrada("N\xFAmero de marcadores (registro 5 do arquivo de par\xE2metros) igual a " +
+                  std::to_string(PARAMETROS::NMARCADORES) + ": o arquivo \"" + nome + "\" tem " +
+                  std::to_string(tamanho) + " bytes e n\xE3o comporta um registro com tantos gen\xF3tipos");
+  }
+}
+}  // namespace
+
 // Genomic data file (codes 1 to 5): counting pass with the zero filter, sizing (one family per
 // marker, one block), fill pass into the individual table and MARCADOR, then the validation
 // groups. Leaves NINDIVIDUOS, the tables, MARCADOR, NGRUPOS and INDIVIDUOGRUPO.
@@ -193,6 +212,7 @@ void DADOSRARIRADU(int MODELO, const std::string& ARQNOME) {
   using PARAMETROS::NMARCADORES;
 
   VERIFICARPARAMETROS(MODELO);
+  VERIFICARNMARCADORES(ARQNOME);
   const int nvariaveis = PARAMETROS::NVARIAVEIS;
   const int analisada = PARAMETROS::VARIAVELANALISADA;
 
@@ -347,6 +367,7 @@ void DADOSRARIRADU_6(int MODELO, const std::string& ARQNOME, const std::string& 
   using PARAMETROS::NMARCADORES;
 
   VERIFICARPARAMETROS(MODELO);
+  VERIFICARNMARCADORES(ARQMARCADORNOME);
   const int nvariaveis = PARAMETROS::NVARIAVEIS;
   const int analisada = PARAMETROS::VARIAVELANALISADA;
   const std::string nomedados(plataforma::sem_brancos_finais(ARQNOME));

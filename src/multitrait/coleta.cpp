@@ -2,11 +2,15 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "multitrait/comum.h"
 #include "platform/arquivos.h"
+#include "platform/console.h"
 #include "platform/formato.h"
 #include "platform/leitura.h"
 #include "platform/parada.h"
@@ -83,6 +87,35 @@ bool existe(const std::string& nome) {
   return std::filesystem::exists(nome, ec) && !std::filesystem::is_directory(nome, ec);
 }
 
+// Codes 11 and 12 have no other input than the family files: finding none (a misspelt data-file
+// name, a run in another folder) ends the run, with the names that were looked for.
+[[noreturn]] void parar_sem_familias(const std::string& raiz) {
+  const std::string texto = "Nenhum arquivo de fam\xEDlia encontrado para a raiz \"" + raiz + "\": procurados " +
+                            NOMEFAMILIA(raiz, 1) + ", " + NOMEFAMILIA(raiz, 2) + " ... " + NOMEFAMILIA(raiz, 99) +
+                            ". Rode antes os modelos de clones (c\xF3" "digos 6 a 10 ou 15) das vari\xE1veis.";
+  plataforma::escrever(CONSTANTES::UNIDADEERR, "( a )", texto);
+  CONSTANTES::UNIDADEERR.descarregar();
+  plataforma::parar(1, texto);
+}
+
+// Warning for a trait file that lacks some of the genotypes of the other files: those genotypes
+// keep the value 0.0 for that trait, and every statistic of the trait counts it. Written to the
+// console and to the error file, with the first codes that are missing.
+void avisar_ausentes(const std::string& nome, std::int32_t V, const std::vector<std::int32_t>& ausentes) {
+  constexpr std::size_t MOSTRADOS = 5;
+  std::string codigos;
+  for (std::size_t k = 0; k < ausentes.size() && k < MOSTRADOS; ++k) {
+    if (k > 0) codigos += ", ";
+    codigos += plataforma::sem_brancos_finais(FAMILIAS::FAMILIACODIGO(ausentes[k]));
+  }
+  if (ausentes.size() > MOSTRADOS) codigos += ", ...";
+  const std::string texto = "Aviso: o arquivo de fam\xEDlia " + nome + " n\xE3o tem " + std::to_string(ausentes.size()) +
+                            " dos " + std::to_string(FAMILIAS::NFAMILIAS) + " gen\xF3tipos (" + codigos +
+                            "); eles entram com valor 0.0 na vari\xE1vel " + std::to_string(V) + ".";
+  plataforma::escrever_console(texto);
+  plataforma::escrever_livre(CONSTANTES::UNIDADEERR, texto);
+}
+
 }  // namespace
 
 // Pass 1 sizes (longest block L, checking every value), pass 2 registers the codes in a provisional
@@ -110,6 +143,7 @@ std::int32_t COLETAR(const std::string& ARQNOME, const ColetaConfig& config, pla
     while (ler_linha_familia(arquivo, codigo, valor)) ++linhas;
     maior = std::max(maior, linhas);
   }
+  if (arquivos == 0 && por_numero) parar_sem_familias(raiz);
   MAXFAMILIAS = (MODELO == 104) ? 2 * maior : maior;
 
   // Pass 2: the distinct codes, in order of first appearance.
@@ -147,10 +181,17 @@ std::int32_t COLETAR(const std::string& ARQNOME, const ColetaConfig& config, pla
       NFAMILIAS = genotipos;
       INDIVIDUOS::NINDIVIDUOS = std::max(genotipos, 99);
       break;
-    default:
-      NFAMILIAS = std::max(2 * maior, 2 * genotipos);
+    default: {
+      // Twice the genotypes, formed in 64 bits: a capacity past the 32-bit counts stops here.
+      const std::int64_t dobro = 2 * static_cast<std::int64_t>(std::max(maior, genotipos));
+      if (dobro > std::numeric_limits<std::int32_t>::max()) {
+        plataforma::parar(1, "Gen\xF3tipos demais para o agrupamento: " + std::to_string(std::max(maior, genotipos)) +
+                                 " (o dobro passa do limite de um inteiro de 32 bits)");
+      }
+      NFAMILIAS = static_cast<std::int32_t>(dobro);
       INDIVIDUOS::NINDIVIDUOS = NFAMILIAS;
       break;
+    }
   }
   DADOS::ALOCAR(MODELO);
 
@@ -160,7 +201,8 @@ std::int32_t COLETAR(const std::string& ARQNOME, const ColetaConfig& config, pla
   NFAMILIAS = 0;
   std::int32_t encontrados = 0;
 
-  // Pass 3: the values.
+  // Pass 3: the values. Which genotypes each trait file lists is kept for the warning below.
+  std::vector<std::pair<std::int32_t, std::vector<bool>>> listados;
   for (std::int32_t V = 1; V <= 99; ++V) {
     const std::string nome = NOMEFAMILIA(raiz, V);
     if (!existe(nome)) continue;
@@ -173,6 +215,8 @@ std::int32_t COLETAR(const std::string& ARQNOME, const ColetaConfig& config, pla
       VARIAVEL(r) = V;
     }
     if (config.antes_leitura) config.antes_leitura(V, r);
+    listados.emplace_back(V, std::vector<bool>(static_cast<std::size_t>(MAXFAMILIAS) + 1, false));
+    std::vector<bool>& presente = listados.back().second;
     {
       plataforma::Entrada arquivo(nome);
       while (ler_linha_familia(arquivo, codigo, valor)) {
@@ -182,9 +226,19 @@ std::int32_t COLETAR(const std::string& ARQNOME, const ColetaConfig& config, pla
           j = FAMILIAS::FAMILIAID(codigo);
         }
         VALOR(r, j) = valor;
+        presente[static_cast<std::size_t>(j)] = true;
       }
     }
     if (config.depois_leitura) config.depois_leitura(V, r);
+  }
+
+  // A genotype that one trait file lacks keeps 0.0 for that trait; say so, file by file.
+  for (const auto& [V, presente] : listados) {
+    std::vector<std::int32_t> ausentes;
+    for (std::int32_t j = 1; j <= NFAMILIAS; ++j) {
+      if (!presente[static_cast<std::size_t>(j)]) ausentes.push_back(j);
+    }
+    if (!ausentes.empty()) avisar_ausentes(NOMEFAMILIA(raiz, V), V, ausentes);
   }
   return encontrados;
 }

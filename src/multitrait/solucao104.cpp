@@ -2,6 +2,8 @@
 // standardized values, each clustered by Tocher's method; or, when there is no family file, the
 // clustering of a distance matrix read from the data file.
 #include <cmath>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include "eispack/eispack.h"
@@ -32,12 +34,27 @@ void exigir_completo(const plataforma::ResultadoLeitura& r, const plataforma::En
 }
 
 // The genotype count of the distance-matrix file (its first record); the clustering needs two.
+// The n(n-1)/2 distances that must follow take at least one character and one separator each, so a
+// count whose distances the file is too short to hold cannot be right and stops the run before
+// anything is sized from it (the sizes are formed in 64 bits).
 std::int32_t ler_contagem(plataforma::Entrada& arquivo) {
   std::int32_t n = 0;
   exigir_completo(plataforma::ler_registro(arquivo, n), arquivo, 1);
   if (n < 2) {
     plataforma::falha_arquivo(arquivo.nome(), arquivo.linha_atual(), 1,
                               "n\xFAmero de gen\xF3tipos " + std::to_string(n) + " menor que 2");
+  }
+  std::error_code erro;
+  const auto tamanho = std::filesystem::file_size(arquivo.nome(), erro);
+  if (!erro) {
+    const std::int64_t distancias = static_cast<std::int64_t>(n) * (n - 1) / 2;
+    const std::int64_t minimo = 2 * distancias - 1;
+    if (minimo > static_cast<std::int64_t>(tamanho)) {
+      plataforma::falha_arquivo(arquivo.nome(), arquivo.linha_atual(), 1,
+                                "n\xFAmero de gen\xF3tipos " + std::to_string(n) + " imposs\xEDvel: a matriz pede " +
+                                    std::to_string(distancias) + " dist\xE2ncias (ao menos " + std::to_string(minimo) +
+                                    " caracteres) e o arquivo tem " + std::to_string(tamanho) + " bytes");
+    }
   }
   return n;
 }

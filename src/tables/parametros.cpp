@@ -135,6 +135,84 @@ void LER_PARAMETROS(const std::string& nome_arquivo) {
   arquivo.fechar();
 }
 
+namespace {
+
+// A proportion of the parameter file with its record number and name, as the messages show it.
+struct Proporcao {
+  int registro;
+  const char* nome;
+  double valor;
+};
+
+// A value as the messages show it: its shortest exact free form, without the leading blank.
+std::string mostrar(double valor) {
+  const std::string texto = plataforma::formatar_livre(valor);
+  return texto.empty() || texto[0] != ' ' ? texto : texto.substr(1);
+}
+
+// A computed share, which carries the rounding of its terms: six decimals, as the fields have.
+std::string mostrar_seis_casas(double valor) {
+  const std::string texto = plataforma::formatar("( f12.6 )", valor);
+  const std::size_t inicio = texto.find_first_not_of(' ');
+  return inicio == std::string::npos ? texto : texto.substr(inicio);
+}
+
+std::string descrever(const Proporcao& p) {
+  return "registro " + std::to_string(p.registro) + " (" + p.nome + ") igual a " + mostrar(p.valor);
+}
+
+// The fields are decimal with six places, so a residual share that is 0 on paper may come out a
+// rounding error below it; only a shortfall beyond that counts.
+constexpr double FOLGA_ARREDONDAMENTO = 1.0e-12;
+
+}  // namespace
+
+void VERIFICAR_PROPORCOES(const std::string& nome_arquivo) {
+  const int m = MODELO;
+  const bool marcadores = m >= 1 && m <= 5;
+  const bool clones = (m >= 6 && m <= 10) || m == 15;
+  if (!marcadores && !clones) return;
+  const auto falha = [&](int registro, const std::string& texto) {
+    plataforma::falha_arquivo(nome_arquivo, registro, 1, texto);
+  };
+
+  const Proporcao h2a{10, "H2A", H2A}, h2g{17, "H2G", H2G};
+  const Proporcao parcela{11, "C2PARCELA", C2PARCELA}, fator4{12, "C2FATOR4", C2FATOR4};
+  const Proporcao fator5{13, "C2FATOR5", C2FATOR5};
+  std::vector<Proporcao> lidas = {h2a, h2g};
+  if (clones) {
+    lidas = {h2a, parcela, fator4, fator5, {14, "C2EXTRA1", C2EXTRA1}, {15, "C2EXTRA2", C2EXTRA2}, h2g};
+  }
+  for (const Proporcao& p : lidas) {
+    if (!(p.valor >= 0.0 && p.valor <= 1.0)) {
+      falha(p.registro, descrever(p) + ": uma propor\xE7\xE3o deve estar entre 0 e 1");
+    }
+  }
+
+  // Dominance share H2G - H2A.
+  if (clones && H2G < H2A) {
+    falha(h2g.registro, descrever(h2g) + " menor que o " + descrever(h2a) +
+                            ": a propor\xE7\xE3o de domin\xE2ncia H2G - H2A seria negativa");
+  }
+
+  // Residual share of the code's model.
+  std::vector<Proporcao> parcelas = {h2g};
+  if (m == 7 || m == 10) parcelas = {h2g, parcela, fator4};
+  if (m == 8 || m == 9) parcelas = {h2g, fator5};
+  double residual = 1.0;
+  std::string formula = "1";
+  std::string registros;
+  for (const Proporcao& p : parcelas) {
+    residual = residual - p.valor;
+    formula += std::string(" - ") + p.nome;
+    registros += (registros.empty() ? "" : ", ") + descrever(p);
+  }
+  if (residual < -FOLGA_ARREDONDAMENTO) {
+    falha(h2g.registro, registros + ": a parte residual " + formula + " = " + mostrar_seis_casas(residual) +
+                            " seria negativa");
+  }
+}
+
 // The directory part (up to the last "/") stays whole, whatever dots it holds; only the file's own
 // name is cut at its first ".". So outputs go beside the data file, under its name.
 std::string RAIZARQUIVO(const std::string& nome) {

@@ -45,6 +45,15 @@ inline constexpr double TOLERANCIA_PADRAO = 1.0e-5f;
 // read stops the run in the file layer (exit status 2).
 void LER_PARAMETROS(const std::string& nome_arquivo);
 
+// Refuses, before any data is read, heritabilities and variance proportions (records 10 to 15 and
+// 17) that cannot be proportions for the model code: a value outside [0, 1], a residual share below
+// 0 (1 - H2G for codes 1 to 6 and 15; 1 - H2G - C2PARCELA - C2FATOR4 for codes 7 and 10;
+// 1 - H2G - C2FATOR5 for codes 8 and 9) or, for codes 6 to 10 and 15, H2G below H2A. Codes 1 to 5
+// check records 10 and 17 only; codes 11 to 14 (and codes outside 1 to 15) nothing. A failure is an
+// input error of the named parameter file: the file layer's stop (exit status 2) with the record
+// number and the value. A proportion of 0 is valid.
+void VERIFICAR_PROPORCOES(const std::string& nome_arquivo);
+
 // File root: the directory part of the name (up to its last "/") followed by the file's own name up
 // to (not including) its first "."; the whole name without trailing blanks when the file's own name
 // has none; the directory alone (empty without one) when the file's own name begins with ".".

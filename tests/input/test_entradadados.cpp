@@ -576,3 +576,40 @@ TEST_F(Leitores, TokenGrandeCitadoEmParte) {
       << mensagem().substr(0, 300);
   EXPECT_LT(mensagem().size(), 400u);
 }
+
+// A marker count (record 5) above the size of the file holding the genotypes (each genotype takes
+// a character at the least) stops the run before any buffer is sized from it, naming the record,
+// the count and the file; a count within the size is left to the reading.
+TEST_F(Leitores, ContagemDeMarcadoresQueOArquivoNaoComporta) {
+  const std::string g = "Clone S1 S2\nC1 0 1\nC2 2 NA\n";             // 27 bytes
+  const std::string e = "h\nP1 C1 B1 1 1 1 10.0\nP2 C2 B1 2 1 1 11.0\n";
+  const std::string d = "h\nA x B1 0 1.0 1 2\nB x B1 0 2.0 1 0\n";    // 36 bytes
+  struct Caso {
+    int modelo;
+    std::int32_t nmarcadores;
+    int status;
+    std::string trecho;
+  };
+  const std::vector<Caso> casos = {
+      {6, 27, 2, "registro incompleto"},  // within the 27 bytes: the reading finds the record short
+      {6, 28, 1, "igual a 28: o arquivo \"" + (pasta_ / "geno.txt").string() + "\" tem 27 bytes"},
+      {6, 100000000, 1, "registro 5 do arquivo de par\xE2metros) igual a 100000000"},
+      {15, 2147483647, 1, "igual a 2147483647: o arquivo"},
+      {1, 36, 2, "registro incompleto"},
+      {1, 37, 1, "igual a 37: o arquivo \"" + (pasta_ / "dados.txt").string() + "\" tem 36 bytes"},
+      {1, 100000000, 1, "registro 5 do arquivo de par\xE2metros) igual a 100000000"},
+      {3, 2147483647, 1, "igual a 2147483647"},
+  };
+  for (const auto& c : casos) {
+    zerar();
+    parametros(c.modelo, 1, 1, c.nmarcadores);
+    const std::string dados = arquivo("dados.txt", c.modelo <= 5 ? d : e);
+    const std::string genotipos = arquivo("geno.txt", g);
+    const int status = status_de([&] {
+      if (c.modelo <= 5) ENTRADADADOS::DADOSRARIRADU(c.modelo, dados);
+      else ENTRADADADOS::DADOSRARIRADU_6(c.modelo, dados, genotipos);
+    });
+    EXPECT_EQ(status, c.status) << c.modelo << " " << c.nmarcadores << ": " << mensagem();
+    EXPECT_NE(mensagem().find(c.trecho), std::string::npos) << c.nmarcadores << ": " << mensagem();
+  }
+}

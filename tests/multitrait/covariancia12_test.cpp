@@ -46,14 +46,12 @@ TEST(Relatorio12, MatrizesDeCovarianciaECorrelacao) {
   EXPECT_EQ(linhas, esperado);
 }
 
-// No family file: the leading empty lines, the titles and the bare headers, and no rows.
+// No family file: the run stops before the report writes anything.
 TEST(Relatorio12, SemArquivoDeFamilia) {
   Ambiente amb("r12_vazio");
-  const auto linhas = amb.executar(12);
-  const std::string cab = largura(" Variavel", 255);
-  const std::vector<std::string> esperado = {"", "", "", "", "", "Matriz de Covariancia Genetica ", "", "", cab,
-                                             "", "", "", "", "Matriz de Correlacao Genetica ", "", "", cab};
-  EXPECT_EQ(linhas, esperado);
+  std::vector<std::string> linhas;
+  EXPECT_EQ(amb.executar_parada(12, linhas), 1);
+  EXPECT_TRUE(linhas.empty());
 }
 
 // One trait: the covariance is its variance and the correlation 1.

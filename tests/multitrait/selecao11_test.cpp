@@ -103,7 +103,10 @@ TEST(Selecao11, PostoMedio) {
   amb.entrada.str("maior\nmaior\n");
   EXECUCAO::OPCAOSELECAO = 'R';
   const auto linhas = amb.executar(11);
-  EXPECT_EQ(amb.console.str(), "Direcao ( maior, menor, nula )  1 : \nDirecao ( maior, menor, nula )  2 : \n");
+  // The questions, then the warning that trait 1's file lacks D (its rank stays 0 there).
+  EXPECT_EQ(amb.console.str(), "Direcao ( maior, menor, nula )  1 : \nDirecao ( maior, menor, nula )  2 : \n"
+                               " Aviso: o arquivo de fam\xEDlia " + (amb.pasta / "ensaio_V000001.Fam").string() +
+                               " n\xE3o tem 1 dos 4 gen\xF3tipos (D); eles entram com valor 0.0 na vari\xE1vel 1.\n");
   // Trait 1: B 1, C 2, A 3, D 0.  Trait 2: D 1, B 2, C 3, A 4.
   std::vector<std::string> esperado = {"", "", "", "", "Valores Geneticos ", "", "",
                                        largura(" Genotipo Var.    1 Var.    2", 255)};
@@ -200,17 +203,14 @@ TEST(Selecao11, EntradaDoConsoleQueFalha) {
   }
 }
 
-// No family file: titles, headers and the statistics labels, no genotype rows.
+// No family file: the run stops before the report writes anything and asks nothing.
 TEST(Selecao11, SemArquivoDeFamilia) {
   Ambiente amb("s11_vazio");
   EXECUCAO::OPCAOSELECAO = 'A';
-  const auto linhas = amb.executar(11);
-  const std::vector<std::string> esperado = {
-      "", "", "", "", "Valores Geneticos ", "", "", largura(" Genotipo", 255), "", largura("     Media", 255),
-      largura(" Variancia", 255), largura("    Desvio", 255), "", "", "", "Selecao de Genotipos ", "", "",
-      "  Ordem Genitor             Indice   Ganho   Ganho %"};
-  EXPECT_EQ(linhas, esperado);
-  EXPECT_EQ(PARAMETROS::NVARIAVEIS, 0);
+  std::vector<std::string> linhas;
+  EXPECT_EQ(amb.executar_parada(11, linhas), 1);
+  EXPECT_TRUE(linhas.empty());
+  EXPECT_EQ(amb.console.str(), "");
 }
 
 }  // namespace

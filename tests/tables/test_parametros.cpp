@@ -298,3 +298,92 @@ TEST(VerificarNomesSaida, SaidaSobreEntradaParaAExecucao) {
   ASSERT_NE(PARAMETROS::ARQMARCADORNOME, PARAMETROS::NOMESAIDA(PARAMETROS::ARQNOME, 1, ".Fam"));
   EXPECT_EQ(status_da_parada([] { PARAMETROS::VERIFICAR_NOMES_SAIDA(); }), 1);
 }
+
+// Heritabilities and variance proportions by model code: each case sets the code and some of
+// records 10 to 17 (the others as in a valid file: H2A 0.3, H2G 0.3, the rest 0) and gives the
+// stop expected (-1: none) with its record and the text after "campo 1: ".
+TEST(VerificarProporcoes, FaixaResidualEDominanciaPorModelo) {
+  struct Caso {
+    int modelo;
+    std::vector<std::pair<int, double>> registros;
+    int registro;  // 0: no stop
+    std::string texto;
+  };
+  const std::string faixa = ": uma propor\xE7\xE3o deve estar entre 0 e 1";
+  const std::vector<Caso> casos = {
+      // Values at the ends of [0, 1] and zero proportions are valid.
+      {1, {{10, 0.0}, {17, 0.0}}, 0, ""},
+      {6, {{10, 1.0}, {17, 1.0}}, 0, ""},
+      {15, {{10, 0.0}, {17, 0.0}}, 0, ""},
+      {7, {{17, 0.6}, {11, 0.3}, {12, 0.1}}, 0, ""},        // residual exactly 0 after rounding
+      {10, {{17, 0.7}, {11, 0.2}, {12, 0.1}}, 0, ""},
+      {8, {{10, 0.2}, {17, 0.9}, {13, 0.1}}, 0, ""},
+      {9, {{17, 0.5}, {13, 0.5}}, 0, ""},
+      {6, {{11, 0.9}, {13, 0.9}}, 0, ""},                   // not in the residual of code 6
+      // Outside [0, 1].
+      {1, {{10, 1.5}}, 10, "registro 10 (H2A) igual a 1.5" + faixa},
+      {3, {{10, -0.5}}, 10, "registro 10 (H2A) igual a -0.5" + faixa},
+      {5, {{17, 2.0}}, 17, "registro 17 (H2G) igual a 2" + faixa},
+      {6, {{10, -0.25}}, 10, "registro 10 (H2A) igual a -0.25" + faixa},
+      {7, {{11, 1.25}}, 11, "registro 11 (C2PARCELA) igual a 1.25" + faixa},
+      {10, {{12, -0.001}}, 12, "registro 12 (C2FATOR4) igual a -0.001" + faixa},
+      {8, {{13, 1.5}}, 13, "registro 13 (C2FATOR5) igual a 1.5" + faixa},
+      {9, {{14, -1.0}}, 14, "registro 14 (C2EXTRA1) igual a -1" + faixa},
+      {15, {{15, 3.0}}, 15, "registro 15 (C2EXTRA2) igual a 3" + faixa},
+      {6, {{10, 0.3}, {17, 1.5}}, 17, "registro 17 (H2G) igual a 1.5" + faixa},
+      // Dominance share below 0 (codes 6 to 10 and 15 only).
+      {6, {{10, 0.5}, {17, 0.3}}, 17,
+       "registro 17 (H2G) igual a 0.3 menor que o registro 10 (H2A) igual a 0.5: a propor\xE7\xE3o de "
+       "domin\xE2ncia H2G - H2A seria negativa"},
+      {15, {{10, 0.4}, {17, 0.0}}, 17,
+       "registro 17 (H2G) igual a 0 menor que o registro 10 (H2A) igual a 0.4: a propor\xE7\xE3o de "
+       "domin\xE2ncia H2G - H2A seria negativa"},
+      {2, {{10, 0.5}, {17, 0.3}}, 0, ""},
+      // Residual share below 0.
+      {7, {{17, 0.8}, {11, 0.25}, {12, 0.0}}, 17,
+       "registro 17 (H2G) igual a 0.8, registro 11 (C2PARCELA) igual a 0.25, registro 12 (C2FATOR4) igual a 0: "
+       "a parte residual 1 - H2G - C2PARCELA - C2FATOR4 = -0.050000 seria negativa"},
+      {10, {{17, 0.5}, {11, 0.25}, {12, 0.5}}, 17,
+       "registro 17 (H2G) igual a 0.5, registro 11 (C2PARCELA) igual a 0.25, registro 12 (C2FATOR4) igual a 0.5: "
+       "a parte residual 1 - H2G - C2PARCELA - C2FATOR4 = -0.250000 seria negativa"},
+      {9, {{17, 0.75}, {13, 0.5}}, 17,
+       "registro 17 (H2G) igual a 0.75, registro 13 (C2FATOR5) igual a 0.5: a parte residual 1 - H2G - C2FATOR5 = "
+       "-0.250000 seria negativa"},
+      {8, {{17, 0.5}, {13, 0.5}, {11, 0.5}}, 0, ""},        // plots are not in the residual of code 8
+      // Codes 11 to 14 do not check these records; codes 1 to 5 check only records 10 and 17.
+      {11, {{10, 1.5}, {17, -1.0}}, 0, ""},
+      {14, {{11, 2.0}}, 0, ""},
+      {1, {{11, 2.0}, {13, -1.0}}, 0, ""},
+  };
+  for (const auto& c : casos) {
+    std::string rotulo = "modelo " + std::to_string(c.modelo);
+    for (const auto& [r, v] : c.registros) rotulo += " r" + std::to_string(r) + "=" + std::to_string(v);
+    SCOPED_TRACE(rotulo);
+    PARAMETROS::MODELO = c.modelo;
+    PARAMETROS::H2A = 0.3;
+    PARAMETROS::H2G = 0.3;
+    PARAMETROS::C2PARCELA = PARAMETROS::C2FATOR4 = PARAMETROS::C2FATOR5 = 0.0;
+    PARAMETROS::C2EXTRA1 = PARAMETROS::C2EXTRA2 = 0.0;
+    PARAMETROS::PARAMETRO16 = -5.0;  // read and not used: never checked
+    for (const auto& [r, v] : c.registros) {
+      double* campo[] = {&PARAMETROS::H2A,      &PARAMETROS::C2PARCELA, &PARAMETROS::C2FATOR4, &PARAMETROS::C2FATOR5,
+                         &PARAMETROS::C2EXTRA1, &PARAMETROS::C2EXTRA2,  nullptr,               &PARAMETROS::H2G};
+      *campo[r - 10] = v;
+    }
+    std::string texto;
+    const int status = status_da_parada([] { PARAMETROS::VERIFICAR_PROPORCOES("ensaio.par"); }, &texto);
+    if (c.registro == 0) {
+      EXPECT_EQ(status, -1) << texto;
+    } else {
+      EXPECT_EQ(status, 2);
+      EXPECT_EQ(texto, "Erro no arquivo \"ensaio.par\", linha " + std::to_string(c.registro) + ", campo 1: " +
+                           c.texto + "\n");
+    }
+  }
+}
+
+// The fields as the file gives them: every record 10 to 17 of the complete fixture (code 7) passes.
+TEST(VerificarProporcoes, ArquivoCompletoPassa) {
+  PARAMETROS::LER_PARAMETROS(std::string(VORNACE_FIXTURES) + "/tables/fixtures/parametros_completo.txt");
+  EXPECT_EQ(status_da_parada([] { PARAMETROS::VERIFICAR_PROPORCOES("parametros_completo.txt"); }), -1);
+}

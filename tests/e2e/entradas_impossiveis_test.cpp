@@ -1,0 +1,123 @@
+// Runs of the program on inputs that cannot be right: proportions of the parameter file outside
+// what the model allows (stopped before any data is read), multi-trait codes 11 and 12 without any
+// family file, and a distance matrix whose genotype count no file could hold.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "e2e/apoio.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using apoio::executar;
+using apoio::Execucao;
+using apoio::gravar;
+using apoio::ler;
+using apoio::linhas_de;
+
+const fs::path FIXTURES = fs::path(VORNACE_FIXTURES) / "e2e" / "fixtures";
+
+// The 24 records of a parameter file of code 6 on the trial fixture, with some replaced.
+std::string parametros(const std::map<int, std::string>& trocas) {
+  std::vector<std::string> r = {"ensaio.txt", "6",   "N",   "N",       "12",  "0",   "1.0",  "2",
+                                 "1",          "0.3", "0.0", "0.0",     "0.0", "0.0", "0.0",  "0.0",
+                                 "0.3",        "0.0", "P1.0E-5", "2.0", "genotipos.txt", "N", "0.500", "nada.txt"};
+  for (const auto& [k, v] : trocas) r[static_cast<std::size_t>(k - 1)] = v;
+  std::string t;
+  for (const auto& v : r) t += v + "\n";
+  return t;
+}
+
+class EntradasImpossiveis : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    pasta_ = fs::temp_directory_path() / ("vornace_impossiveis_" + std::to_string(::getpid()) + "_" +
+                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(pasta_);
+    fs::create_directories(pasta_);
+  }
+  void TearDown() override { fs::remove_all(pasta_); }
+  fs::path nova_pasta(const std::string& nome) {
+    const fs::path p = pasta_ / nome;
+    fs::copy(FIXTURES / "ensaio", p, fs::copy_options::recursive);
+    return p;
+  }
+  fs::path pasta_;
+};
+
+// A proportion that cannot be one stops with status 2 and one line naming the parameter file, the
+// record and the value, copied to the error file; the data are not read and no result file is made.
+TEST_F(EntradasImpossiveis, ProporcoesDoArquivoDeParametros) {
+  struct Caso {
+    std::map<int, std::string> trocas;
+    std::string mensagem;
+  };
+  const std::vector<Caso> casos = {
+      {{{10, "1.5"}},
+       "linha 10, campo 1: registro 10 (H2A) igual a 1.5: uma propor\xE7\xE3o deve estar entre 0 e 1"},
+      {{{10, "-0.5"}, {2, "1"}, {1, "dados.txt"}},
+       "linha 10, campo 1: registro 10 (H2A) igual a -0.5: uma propor\xE7\xE3o deve estar entre 0 e 1"},
+      {{{2, "7"}, {17, "0.6"}, {11, "0.3"}, {12, "0.2"}},
+       "linha 17, campo 1: registro 17 (H2G) igual a 0.6, registro 11 (C2PARCELA) igual a 0.3, registro 12 "
+       "(C2FATOR4) igual a 0.2: a parte residual 1 - H2G - C2PARCELA - C2FATOR4 = -0.100000 seria negativa"},
+      {{{10, "0.4"}, {17, "0.2"}},
+       "linha 17, campo 1: registro 17 (H2G) igual a 0.2 menor que o registro 10 (H2A) igual a 0.4: a "
+       "propor\xE7\xE3o de domin\xE2ncia H2G - H2A seria negativa"},
+  };
+  int k = 0;
+  for (const auto& c : casos) {
+    const fs::path p = nova_pasta("caso" + std::to_string(++k));
+    gravar(p / "p.par", parametros(c.trocas));
+    const Execucao e = executar(p, "p.par");
+    EXPECT_EQ(e.status, 2) << k << e.erro;
+    const std::string linha = "Erro no arquivo \"p.par\", " + c.mensagem;
+    EXPECT_EQ(e.erro, linha + "\n") << k;
+    const std::string dados = c.trocas.count(1) ? c.trocas.at(1) : "ensaio.txt";
+    EXPECT_EQ(linhas_de(ler(p / (dados + ".Err"))), std::vector<std::string>{linha}) << k;
+    for (const auto& entrada : fs::directory_iterator(p)) {
+      EXPECT_NE(entrada.path().extension(), ".Res") << k << " " << entrada.path();
+    }
+  }
+}
+
+// Codes 11 and 12 in a folder without the family files of the data-file root stop with status 1,
+// naming the root and the names looked for; no report is written.
+TEST_F(EntradasImpossiveis, Codigos11e12SemArquivoDeFamilia) {
+  for (const std::string modelo : {"11", "12"}) {
+    const fs::path p = nova_pasta("sem_familia_" + modelo);
+    gravar(p / "p.par", parametros({{1, "ensiao.txt"}, {2, modelo}, {3, "A"}}));
+    const Execucao e = executar(p, "p.par", "maior 1.0\n");
+    EXPECT_EQ(e.status, 1) << modelo << e.erro;
+    EXPECT_EQ(e.erro,
+              "Nenhum arquivo de fam\xEDlia encontrado para a raiz \"ensiao\": procurados ensiao_V000001.Fam, "
+              "ensiao_V000002.Fam ... ensiao_V000099.Fam. Rode antes os modelos de clones (c\xF3" "digos 6 a 10 ou 15) "
+              "das vari\xE1veis.\n");
+    const auto res = linhas_de(ler(p / "ensiao.Res"));
+    EXPECT_EQ(std::count(res.begin(), res.end(), "Valores Geneticos "), 0);
+    EXPECT_EQ(std::count(res.begin(), res.end(), "Matriz de Covariancia Genetica "), 0);
+  }
+}
+
+// Code 14 on a distance matrix whose first line is 2000000000: a message naming the file, status 2,
+// no crash.
+TEST_F(EntradasImpossiveis, Codigo14ContagemEnorme) {
+  const fs::path p = nova_pasta("distancias");
+  gravar(p / "distancias.txt", "2000000000\n1 2 3\n");
+  gravar(p / "p.par", parametros({{1, "distancias.txt"}, {2, "14"}}));
+  const Execucao e = executar(p, "p.par");
+  EXPECT_EQ(e.status, 2) << e.erro;
+  EXPECT_EQ(e.erro.rfind("Erro no arquivo \"distancias.txt\", linha 1, campo 1: n\xFAmero de gen\xF3tipos 2000000000 "
+                         "imposs\xEDvel",
+                         0),
+            0u)
+      << e.erro;
+}
+
+}  // namespace
