@@ -120,18 +120,19 @@ TEST_F(Saidas, GravacaoQueFalhaParaAExecucao) {
   }
 }
 
-// A fit that fails (a variance proportion that becomes NaN) exits 1 and leaves the family file of
+// A fit that fails (a variance proportion that becomes NaN, here under an over-relaxation weight far
+// too large for the iteration to stay finite) exits 1 and leaves the family file of
 // an earlier good run as it was; a folder in place of the family file stops the run naming it
 // before any output is written.
 TEST_F(Saidas, AjusteQueFalhaNaoDeixaArquivoDeFamilia) {
   const fs::path p = ensaio("nan");
   ASSERT_EQ(rodar(p, parametros({})).status, 0);
   const std::string familia = ler(p / "ensaio_V000001.Fam");
-  const std::map<int, std::string> nan = {{2, "7"}, {12, "NaN"}};
+  const std::map<int, std::string> nan = {{2, "7"}, {23, "1000.0"}};
   Execucao e = rodar(p, parametros(nan));
   EXPECT_EQ(e.status, 1);
   EXPECT_EQ(ler(p / "ensaio_V000001.Fam"), familia);
-  EXPECT_NE(ler(p / "ensaio.txt.Err").find("NaN na itera\xE7\xE3o 1"), std::string::npos);
+  EXPECT_NE(ler(p / "ensaio.txt.Err").find("NaN na itera\xE7\xE3o "), std::string::npos);
 
   const fs::path q = ensaio("nan_sem_familia");
   e = rodar(q, parametros(nan));
