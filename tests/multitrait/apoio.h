@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -112,7 +114,7 @@ inline int procurar(const std::vector<std::string>& linhas, const std::string& t
 class Ambiente {
  public:
   explicit Ambiente(const std::string& nome) {
-    pasta = std::filesystem::temp_directory_path() / ("vornace_multitrait_" + nome);
+    pasta = std::filesystem::temp_directory_path() / ("vornace_multitrait_" + std::to_string(::getpid()) + "_" + nome);
     std::filesystem::remove_all(pasta);
     std::filesystem::create_directories(pasta);
     arqnome = (pasta / "ensaio.txt").string();

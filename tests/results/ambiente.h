@@ -3,6 +3,8 @@
 // formatting of expected numbers.
 #pragma once
 
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -77,7 +79,7 @@ inline void preparar(const TAMANHOS& t) {
 
 // A fresh folder for the output files of one test (no "." in its path below the temp folder).
 inline std::filesystem::path pasta_temporaria(const std::string& nome) {
-  auto p = std::filesystem::temp_directory_path() / ("vornace_results_" + nome);
+  auto p = std::filesystem::temp_directory_path() / ("vornace_results_" + std::to_string(::getpid()) + "_" + nome);
   std::filesystem::remove_all(p);
   std::filesystem::create_directories(p);
   return p;
