@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "sparse/fatoracao.h"
+#include "sparse/fatoracao_interna.h"
 #include "sparse/solucao_estrutura.h"
 #include "tables/constantes.h"
 
@@ -184,6 +185,10 @@ int main(int argc, char** argv) {
   for (const char* forma : {"denso", "blocos"}) {
     for (int n : tamanhos) {
       medir(forma, n, "FATORACAO", motor);
+      medir(forma, n, "sem inversa", [](const std::vector<double>& M, int n_) {
+        FATORACAO::interno::INVERSA_DO_BLOCO = false;
+        return motor(M, n_);
+      });
       medir(forma, n, "LDLt simples", ldlt_simples);
 #ifdef VORNACE_HAS_LAPACK
       medir(forma, n, "LAPACK", lapack);

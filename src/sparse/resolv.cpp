@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -11,9 +12,18 @@
 
 namespace FATORACAO::interno {
 
-bool TRANSCRICAO_SIMPLES = false;
+namespace {
+// The plain transcriptions are asked for from outside by setting VORNACE_TRANSCRICAO_SIMPLES to a
+// value other than "" and "0", so that a whole run can be repeated on them and its files compared.
+bool transcricao_pedida() {
+  const char* valor = std::getenv("VORNACE_TRANSCRICAO_SIMPLES");
+  return valor != nullptr && valor[0] != '\0' && !(valor[0] == '0' && valor[1] == '\0');
+}
+}  // namespace
+
+bool TRANSCRICAO_SIMPLES = transcricao_pedida();
 bool RESOLUCAO_EM_BLOCO = true;
-bool INVERSA_DO_BLOCO = true;
+bool INVERSA_DO_BLOCO = false;
 
 namespace {
 std::vector<double> x_trabalho;
@@ -40,29 +50,29 @@ struct InversaBloco {
 };
 InversaBloco INVERSA_BLOCO;
 
-// Two lanes of double precision handled by one instruction; each lane is an ordinary IEEE double
-// operation, so the results are those of the scalar code.
-typedef double Par __attribute__((vector_size(16)));
-inline Par carregar(const double* p) {
-  Par v;
+// Four lanes of double precision handled together (one instruction with AVX2, two without); each
+// lane is an ordinary IEEE double operation, so the results are those of the scalar code.
+typedef double Quad __attribute__((vector_size(32)));
+[[gnu::always_inline]] inline Quad carregar(const double* p) {
+  Quad v;
   std::memcpy(&v, p, sizeof v);
   return v;
 }
-inline void guardar(double* p, Par v) { std::memcpy(p, &v, sizeof v); }
+[[gnu::always_inline]] inline void guardar(double* p, Quad v) { std::memcpy(p, &v, sizeof v); }
 
-// Backward sum of one block row over 2 * P lanes: x[r] + the terms col[t] * X[linha[t]][r] in the
+// Backward sum of one block row over 4 * P lanes: x[r] + the terms col[t] * X[linha[t]][r] in the
 // order given, each lane one after another.
 template <int P>
-inline void somar_linha(double* x, const double* Xd, std::size_t Q, const double* col, const std::int32_t* linha,
-                        std::int64_t comprimento) {
-  Par s[P];
-  for (int p = 0; p < P; ++p) s[p] = carregar(x + 2 * p);
+[[gnu::always_inline]] inline void somar_linha(double* x, const double* Xd, std::size_t Q, const double* col,
+                                               const std::int32_t* linha, std::int64_t comprimento) {
+  Quad s[P];
+  for (int p = 0; p < P; ++p) s[p] = carregar(x + 4 * p);
   for (std::int64_t t = 0; t < comprimento; ++t) {
-    const Par v = {col[t], col[t]};
+    const Quad v = {col[t], col[t], col[t], col[t]};
     const double* xq = Xd + static_cast<std::size_t>(linha[t]) * Q;
-    for (int p = 0; p < P; ++p) s[p] = s[p] + v * carregar(xq + 2 * p);
+    for (int p = 0; p < P; ++p) s[p] = s[p] + v * carregar(xq + 4 * p);
   }
-  for (int p = 0; p < P; ++p) guardar(x + 2 * p, s[p]);
+  for (int p = 0; p < P; ++p) guardar(x + 4 * p, s[p]);
 }
 
 // Columns solved together: as many as keep the work block within about half a megabyte.
@@ -87,7 +97,8 @@ std::int32_t vetor_unitario(std::int32_t N) {
 // per vector (forward additions in pivot order, backward sums in the order of the linked rows),
 // each column of the factor read once for the whole block. Only for a factor with finite values, where
 // adding a product with a zero entry changes nothing but the sign of a zero.
-void resolver_bloco(const FatorCompacto& F, std::int32_t c0, std::int32_t q) {
+__attribute__((target_clones("avx2", "default"))) void resolver_bloco(const FatorCompacto& F, std::int32_t c0,
+                                                                     std::int32_t q) {
   Antecipadas& A = ANTECIPADAS;
   const std::int32_t N = F.n;
   const std::int32_t k0 = F.k0;
@@ -125,10 +136,11 @@ void resolver_bloco(const FatorCompacto& F, std::int32_t c0, std::int32_t q) {
     }
     return algum;
   };
-  auto propagar = [&](double* xt, double v) {
-    const std::size_t pares = (ativos + 1) / 2;
-    const Par vv = {v, v};
-    for (std::size_t p = 0; p < pares; ++p) guardar(xt + 2 * p, carregar(xt + 2 * p) + vv * carregar(bb.data() + 2 * p));
+  // Lanes from `ativos` on hold zeros in bb (and in bb2), so whole groups of four may be taken.
+  auto propagar = [&](double* xt, double v) __attribute__((always_inline)) {
+    const std::size_t grupos = (ativos + 3) / 4;
+    const Quad vv = {v, v, v, v};
+    for (std::size_t p = 0; p < grupos; ++p) guardar(xt + 4 * p, carregar(xt + 4 * p) + vv * carregar(bb.data() + 4 * p));
   };
   std::int32_t k = ordem[0].first;
   while (k <= N) {
@@ -156,12 +168,12 @@ void resolver_bloco(const FatorCompacto& F, std::int32_t c0, std::int32_t q) {
       continue;
     }
     const double* col2 = D + F.deslocamento(j + 1);
-    const std::size_t pares = (ativos + 1) / 2;
-    auto duplo = [&](double* xt, double v1, double v2) {
-      const Par a = {v1, v1}, b = {v2, v2};
-      for (std::size_t p = 0; p < pares; ++p) {
-        const Par x = carregar(xt + 2 * p) + a * carregar(bb.data() + 2 * p);
-        guardar(xt + 2 * p, x + b * carregar(bb2.data() + 2 * p));
+    const std::size_t grupos = (ativos + 3) / 4;
+    auto duplo = [&](double* xt, double v1, double v2) __attribute__((always_inline)) {
+      const Quad a = {v1, v1, v1, v1}, b = {v2, v2, v2, v2};
+      for (std::size_t p = 0; p < grupos; ++p) {
+        const Quad x = carregar(xt + 4 * p) + a * carregar(bb.data() + 4 * p);
+        guardar(xt + 4 * p, x + b * carregar(bb2.data() + 4 * p));
       }
     };
     for (std::int64_t t = 0; t < e; ++t) duplo(X + static_cast<std::size_t>(k0 + linha[t]) * Q, col[t], col2[t]);
@@ -176,8 +188,8 @@ void resolver_bloco(const FatorCompacto& F, std::int32_t c0, std::int32_t q) {
     const std::int64_t comprimento = m - 1 - j;
     double* xk = Xd + static_cast<std::size_t>(j) * Q;
     std::size_t r0 = 0;
-    for (; r0 + 16 <= Q; r0 += 16) somar_linha<8>(xk + r0, Xd + r0, Q, col, linha, comprimento);
-    for (; r0 + 4 <= Q; r0 += 4) somar_linha<2>(xk + r0, Xd + r0, Q, col, linha, comprimento);
+    for (; r0 + 32 <= Q; r0 += 32) somar_linha<8>(xk + r0, Xd + r0, Q, col, linha, comprimento);
+    for (; r0 + 4 <= Q; r0 += 4) somar_linha<1>(xk + r0, Xd + r0, Q, col, linha, comprimento);
   }
   for (std::int32_t i = k0 - 1; i >= 1; --i) {
     double* xi = X + static_cast<std::size_t>(i) * Q;
@@ -248,7 +260,7 @@ bool resolver_antecipado(const FatorCompacto& F) {
     return false;
   }
   // An equation of the dense block: from the second of a run on, the inverse of the block answers.
-  if (INVERSA_DO_BLOCO && F.posicao[c] >= F.k0) {
+  if (INVERSA_DO_BLOCO && F.bloco_seguro && F.posicao[c] >= F.k0) {
     InversaBloco& I = INVERSA_BLOCO;
     if (I.versao != F.versao) {
       I.versao = F.versao;
