@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "sparse/fatoracao.h"
@@ -36,7 +37,8 @@ struct Antecipadas {
   std::int32_t quantas = 0;
   std::int32_t ultimo = 0;  // the last unit vector solved on this factor (0: none, or broken run)
   std::vector<double> colunas;
-  std::vector<double> x;  // work block, position by position, `quantas` values each
+  std::vector<double> x;   // work block, position by position, `quantas` values each
+  std::vector<double> x2;  // work block of the second thread
 };
 Antecipadas ANTECIPADAS;
 
@@ -75,6 +77,22 @@ template <int P>
   for (int p = 0; p < P; ++p) guardar(x + 4 * p, s[p]);
 }
 
+// Order of system from which a run's unit vectors are solved two blocks at a time, on two threads.
+constexpr std::int32_t ORDEM_PARALELA = 256;
+
+// somar_linha<8> for a work block exactly 32 lanes wide, with the row offsets known to the compiler.
+[[gnu::always_inline]] inline void somar_linha_32(double* x, const double* Xd, const double* col,
+                                                  const std::int32_t* linha, std::int64_t comprimento) {
+  Quad s[8];
+  for (int p = 0; p < 8; ++p) s[p] = carregar(x + 4 * p);
+  for (std::int64_t t = 0; t < comprimento; ++t) {
+    const Quad v = {col[t], col[t], col[t], col[t]};
+    const double* xq = Xd + (static_cast<std::size_t>(linha[t]) << 5);
+    for (int p = 0; p < 8; ++p) s[p] = s[p] + v * carregar(xq + 4 * p);
+  }
+  for (int p = 0; p < 8; ++p) guardar(x + 4 * p, s[p]);
+}
+
 // Columns solved together: as many as keep the work block within about half a megabyte.
 std::int32_t largura_bloco(std::int32_t N) {
   const std::int64_t q = 65536 / std::max<std::int64_t>(N, 1);
@@ -97,16 +115,18 @@ std::int32_t vetor_unitario(std::int32_t N) {
 // per vector (forward additions in pivot order, backward sums in the order of the linked rows),
 // each column of the factor read once for the whole block. Only for a factor with finite values, where
 // adding a product with a zero entry changes nothing but the sign of a zero.
+// The work block goes in `trabalho`; column c0 + r of the solutions in equation order at
+// colunas[r * N ..]. Touches nothing else, so that two calls on other columns may run at once.
 __attribute__((target_clones("avx2", "default"))) void resolver_bloco(const FatorCompacto& F, std::int32_t c0,
-                                                                     std::int32_t q) {
-  Antecipadas& A = ANTECIPADAS;
+                                                                     std::int32_t q, std::vector<double>& trabalho,
+                                                                     double* colunas) {
   const std::int32_t N = F.n;
   const std::int32_t k0 = F.k0;
   const std::int64_t m = F.m;
   // The block is widened to a multiple of four with columns that stay zero.
   const std::size_t Q = (static_cast<std::size_t>(q) + 3) / 4 * 4;
-  A.x.assign((static_cast<std::size_t>(N) + 2) * Q, 0.0);
-  double* X = A.x.data();
+  trabalho.assign((static_cast<std::size_t>(N) + 2) * Q, 0.0);
+  double* X = trabalho.data();
   // Columns in order of the position of their unit entry: at step k of the forward pass only the
   // leading columns whose entry lies at k or before can hold anything but zeros.
   std::vector<std::pair<std::int32_t, std::int32_t>> ordem(Q, {N + 1, 0});
@@ -187,6 +207,10 @@ __attribute__((target_clones("avx2", "default"))) void resolver_bloco(const Fato
     const std::int32_t* linha = F.indice.data() + F.deslocamento(j);
     const std::int64_t comprimento = m - 1 - j;
     double* xk = Xd + static_cast<std::size_t>(j) * Q;
+    if (Q == 32) {
+      somar_linha_32(xk, Xd, col, linha, comprimento);
+      continue;
+    }
     std::size_t r0 = 0;
     for (; r0 + 32 <= Q; r0 += 32) somar_linha<8>(xk + r0, Xd + r0, Q, col, linha, comprimento);
     for (; r0 + 4 <= Q; r0 += 4) somar_linha<1>(xk + r0, Xd + r0, Q, col, linha, comprimento);
@@ -200,16 +224,51 @@ __attribute__((target_clones("avx2", "default"))) void resolver_bloco(const Fato
     }
   }
 
-  A.colunas.resize(Q * static_cast<std::size_t>(N));
   for (std::int32_t p = 1; p <= N; ++p) {
     const std::size_t e = static_cast<std::size_t>(F.seq[p]) - 1;
     for (std::size_t r = 0; r < static_cast<std::size_t>(q); ++r) {
       const std::size_t coluna = static_cast<std::size_t>(ordem[r].second - c0);
-      A.colunas[coluna * static_cast<std::size_t>(N) + e] = X[p * Q + r];
+      colunas[coluna * static_cast<std::size_t>(N) + e] = X[p * Q + r];
     }
   }
-  A.primeira = c0;
-  A.quantas = q;
+}
+
+// Solves the next unit vectors of a run from equation c on, a block's width of them; on a system
+// of at least ORDEM_PARALELA equations the following block's width too, on a second thread. Each
+// block is the same operations whichever thread takes it, so the numbers do not depend on this.
+void resolver_blocos(const FatorCompacto& F, std::int32_t c) {
+  Antecipadas& A = ANTECIPADAS;
+  const std::int32_t N = F.n;
+  const std::int32_t q = std::min(largura_bloco(N), N - c + 1);
+  const std::int32_t q2 = N >= ORDEM_PARALELA ? std::min(q, N - c + 1 - q) : 0;
+  A.colunas.resize(static_cast<std::size_t>(q + q2) * static_cast<std::size_t>(N));
+  double* segundo = A.colunas.data() + static_cast<std::size_t>(q) * static_cast<std::size_t>(N);
+  std::thread outra;
+  bool falhou = q2 == 0;
+  if (q2 > 0) {
+    try {
+      A.x2.reserve((static_cast<std::size_t>(N) + 2) * static_cast<std::size_t>(largura_bloco(N) + 3));
+      outra = std::thread([&F, &A, &falhou, c, q, q2, segundo]() {
+        try {
+          resolver_bloco(F, c + q, q2, A.x2, segundo);
+        } catch (...) {
+          falhou = true;
+        }
+      });
+    } catch (...) {
+      falhou = true;  // no thread (or no memory for its work block): the calling thread takes both
+    }
+  }
+  try {
+    resolver_bloco(F, c, q, A.x, A.colunas.data());
+  } catch (...) {
+    if (outra.joinable()) outra.join();
+    throw;
+  }
+  if (outra.joinable()) outra.join();
+  if (q2 > 0 && falhou) resolver_bloco(F, c + q, q2, A.x, segundo);
+  A.primeira = c;
+  A.quantas = q + q2;
 }
 
 // Solutions of the unit vectors of equations c0 .. c0 + q - 1, all of the dense block, from the
@@ -285,7 +344,7 @@ bool resolver_antecipado(const FatorCompacto& F) {
       A.ultimo = c;
       return false;
     }
-    resolver_bloco(F, c, std::min(largura_bloco(N), N - c + 1));
+    resolver_blocos(F, c);
   }
   const double* col = A.colunas.data() + static_cast<std::size_t>(c - A.primeira) * static_cast<std::size_t>(N);
   double* ys = YSOLUCAO.dados();

@@ -229,8 +229,11 @@ TEST(Resolv, VetoresUnitariosIguaisAoCaminhoSimples) {
     std::string nome;
     Densa M;
   };
+  // The order 300 takes the blocks of a run two at a time, on two threads.
   std::vector<Caso> casos = {{"definida densa", aleatoria_spd(90, 1.0, 7)},
-                             {"definida esparsa", aleatoria_spd(150, 0.05, 8)}};
+                             {"definida esparsa", aleatoria_spd(150, 0.05, 8)},
+                             {"definida densa de ordem 300", aleatoria_spd(300, 1.0, 10)},
+                             {"indefinida de ordem 290", aleatoria_indefinida(290, 0.3, 11)}};
   {
     Densa M = aleatoria_spd(60, 1.0, 9);  // equation 59 = equation 60 up to 1e-10 of the diagonal
     for (int i = 1; i <= 58; ++i) M(59, i) = M(i, 59) = M(60, i);
