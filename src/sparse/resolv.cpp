@@ -93,6 +93,44 @@ constexpr std::int32_t ORDEM_PARALELA = 256;
   for (int p = 0; p < 8; ++p) guardar(x + 4 * p, s[p]);
 }
 
+// Backward sums of block rows j (x1) and j - 1 (x0) over 16 lanes of a work block 32 wide. Column
+// j - 1 holds the rows of column j (col1, linha1, comprimento1 entries) with row j put in at place e
+// (col0): the terms before that place share their loads; row j is finished first, then row j - 1
+// takes the term of row j and the rest. Each lane adds its terms in the order of its own row.
+[[gnu::always_inline]] inline void somar_par_32(double* x1, double* x0, const double* Xd, const double* col1,
+                                                const double* col0, const std::int32_t* linha1,
+                                                std::int64_t comprimento1, std::int64_t e) {
+  Quad a[4], b[4];
+  for (int p = 0; p < 4; ++p) {
+    a[p] = carregar(x1 + 4 * p);
+    b[p] = carregar(x0 + 4 * p);
+  }
+  for (std::int64_t t = 0; t < e; ++t) {
+    const Quad v1 = {col1[t], col1[t], col1[t], col1[t]};
+    const Quad v0 = {col0[t], col0[t], col0[t], col0[t]};
+    const double* xq = Xd + (static_cast<std::size_t>(linha1[t]) << 5);
+    for (int p = 0; p < 4; ++p) {
+      const Quad x = carregar(xq + 4 * p);
+      a[p] = a[p] + v1 * x;
+      b[p] = b[p] + v0 * x;
+    }
+  }
+  for (std::int64_t t = e; t < comprimento1; ++t) {
+    const Quad v1 = {col1[t], col1[t], col1[t], col1[t]};
+    const double* xq = Xd + (static_cast<std::size_t>(linha1[t]) << 5);
+    for (int p = 0; p < 4; ++p) a[p] = a[p] + v1 * carregar(xq + 4 * p);
+  }
+  for (int p = 0; p < 4; ++p) guardar(x1 + 4 * p, a[p]);
+  const Quad vj = {col0[e], col0[e], col0[e], col0[e]};
+  for (int p = 0; p < 4; ++p) b[p] = b[p] + vj * a[p];
+  for (std::int64_t t = e + 1; t <= comprimento1; ++t) {
+    const Quad v0 = {col0[t], col0[t], col0[t], col0[t]};
+    const double* xq = Xd + (static_cast<std::size_t>(linha1[t - 1]) << 5);
+    for (int p = 0; p < 4; ++p) b[p] = b[p] + v0 * carregar(xq + 4 * p);
+  }
+  for (int p = 0; p < 4; ++p) guardar(x0 + 4 * p, b[p]);
+}
+
 // Columns solved together: as many as keep the work block within about half a megabyte.
 std::int32_t largura_bloco(std::int32_t N) {
   const std::int64_t q = 65536 / std::max<std::int64_t>(N, 1);
@@ -202,7 +240,20 @@ __attribute__((target_clones("avx2", "default"))) void resolver_bloco(const Fato
   }
   // Backward sums: each lane adds its terms one at a time in the order of the linked rows.
   double* Xd = X + static_cast<std::size_t>(k0) * Q;  // block row q at Xd[q * Q]
-  for (std::int64_t j = m - 1; j >= 0; --j) {
+  std::int64_t ultimo_bloco = m - 1;
+  if (Q == 32) {
+    // Rows two at a time, sixteen lanes at a time.
+    for (; ultimo_bloco >= 1; ultimo_bloco -= 2) {
+      const std::int64_t j = ultimo_bloco;
+      const std::int64_t e = F.proximo[j - 1];
+      for (std::size_t r0 = 0; r0 < 32; r0 += 16) {
+        somar_par_32(Xd + static_cast<std::size_t>(j) * 32 + r0, Xd + static_cast<std::size_t>(j - 1) * 32 + r0,
+                     Xd + r0, D + F.deslocamento(j), D + F.deslocamento(j - 1),
+                     F.indice.data() + F.deslocamento(j), m - 1 - j, e);
+      }
+    }
+  }
+  for (std::int64_t j = ultimo_bloco; j >= 0; --j) {
     const double* col = D + F.deslocamento(j);
     const std::int32_t* linha = F.indice.data() + F.deslocamento(j);
     const std::int64_t comprimento = m - 1 - j;
