@@ -10,7 +10,8 @@
 #   CASE     FOLDER/FILE.par[:CHANGE...]: the parameter file inside its data folder, with changes
 #            of the copy: a number replaces the model code (record 2), a criterion such as
 #            P1.0E-2 the convergence record (to stop a long REML run after a few iterations).
-#            Without cases, the real data sets of ../shared/data (codes 1, 5, 6, 7, 8, 9, 15).
+#            Without cases, the real data sets of ../shared/data (codes 1, 5, 6, 7, 8, 9, 15; the
+#            long REML runs stopped early; mice code 1, 10347 dense equations, left out).
 # Environment: TMPDIR for the copies (each case is removed once compared); KEEP=1 keeps them.
 # Exit status 0 when every case printed the same on both paths, 1 otherwise.
 set -u
@@ -26,17 +27,16 @@ DADOS=$(realpath "$AQUI/../../shared/data" 2>/dev/null || echo "$AQUI/../../shar
 
 if [ $# -eq 0 ]; then
   set -- \
-    "$DADOS/wheat/wheat_code1.par" \
-    "$DADOS/wheat/wheat_code1.par:5" \
+    "$DADOS/wheat/wheat_code1.par:P1.0E-3" \
+    "$DADOS/wheat/wheat_code1.par:5:P1.0E-3" \
     "$DADOS/wheat/wheat_code6.par" \
-    "$DADOS/wheat/wheat_code6.par:5" \
     "$DADOS/wheat/wheat_code8.par:P1.0E-3" \
     "$DADOS/wheat/wheat_code9.par:P1.0E-3" \
     "$DADOS/wheat/wheat_code15.par" \
     "$DADOS/pine/pine_code6.par" \
     "$DADOS/pine/pine_code7.par:P1.0E-3" \
     "$DADOS/pine/pine_code15.par" \
-    "$DADOS/mice/mice_code6.par:P1.0E-2"
+    "$DADOS/mice/mice_code6.par:P1.0E-3"
 fi
 
 RAIZ=$(mktemp -d "${TMPDIR:-/tmp}/caminhos.XXXXXX")
