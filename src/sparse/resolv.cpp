@@ -1,5 +1,7 @@
 // Solves and determinant on the factor that FATORA leaves in Y.
 #pragma GCC optimize("O3")
+// Four-lane vectors pass between inlined helpers only; the note on their calling convention does not apply.
+#pragma GCC diagnostic ignored "-Wpsabi"
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
