@@ -1,9 +1,10 @@
 // Benchmark of the sparse equation engine on the shapes the clone models produce: a fully dense
 // symmetric positive-definite system (the genomic block) and a block-diagonal system with a border
 // coupled to every equation (blocks of clones plus fixed effects). Each system is factored once and
-// solved for every unit vector, as the trace computation does (those of the dense trailing block are
-// answered from the inverse of its Schur complement, computed at the second of them). Compared
-// with a plain dense LDL' written here and, when available, LAPACK dpotrf/dpotrs. Each measurement
+// solved for every unit vector, as the trace computation does: by the engine's default block solves
+// (the plain transcription's numbers bit for bit), and with the inverse of the dense block's Schur
+// complement switched on ("com inversa": equal only up to rounding). Compared with a plain dense
+// LDL' written here and, when available, LAPACK dpotrf/dpotrs. Each measurement
 // runs in a child process so that its peak resident memory (getrusage) is its own; the peak
 // includes the 8 n^2 bytes of the generated matrix. Usage: bench_sparse [n ...] (default 500 1000 2000).
 #include <sys/resource.h>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "sparse/fatoracao.h"
+#include "sparse/fatoracao_interna.h"
 #include "sparse/solucao_estrutura.h"
 #include "tables/constantes.h"
 
@@ -184,6 +186,10 @@ int main(int argc, char** argv) {
   for (const char* forma : {"denso", "blocos"}) {
     for (int n : tamanhos) {
       medir(forma, n, "FATORACAO", motor);
+      medir(forma, n, "com inversa", [](const std::vector<double>& M, int n_) {
+        FATORACAO::interno::INVERSA_DO_BLOCO = true;
+        return motor(M, n_);
+      });
       medir(forma, n, "LDLt simples", ldlt_simples);
 #ifdef VORNACE_HAS_LAPACK
       medir(forma, n, "LAPACK", lapack);

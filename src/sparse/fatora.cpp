@@ -280,13 +280,18 @@ struct ContextoPivo {
   const std::int32_t* comp;
   std::int32_t k0;
   std::vector<Aviso>* avisos;
+  const double* escala;  // largest magnitude of each position's row as received
+  bool seguro;           // no pivot of the block so far near zero against its row, substituted or large
 };
 
 double pivo_denso(void* contexto, std::int64_t j) {
-  const ContextoPivo& c = *static_cast<ContextoPivo*>(contexto);
+  ContextoPivo& c = *static_cast<ContextoPivo*>(contexto);
   const std::int32_t i = static_cast<std::int32_t>(c.k0 + j);
-  const double r = reciproco(i, c.diag[i], c.comp[i] == 0, *c.avisos);
+  const double d = c.diag[i];
+  const std::size_t antes = c.avisos->size();
+  const double r = reciproco(i, d, c.comp[i] == 0, *c.avisos);
   c.F->dinv[i] = r;
+  if (c.avisos->size() != antes || !(magnitude(d) >= LIMITE_PIVO_SEGURO * c.escala[i])) c.seguro = false;
   return r;
 }
 
@@ -350,6 +355,13 @@ bool numerica_rapida() {
 
   std::vector<double> diag(static_cast<std::size_t>(N) + 1);
   for (std::int32_t i = 1; i <= N; ++i) diag[i] = YDIAGONAL(F.seq[i]);
+  // Scale of each row of the dense block: its largest magnitude, diagonal or not, before any update.
+  std::vector<double> escala(static_cast<std::size_t>(N) + 1, 0.0);
+  for (std::int32_t i = k0; i <= N; ++i) {
+    double s = magnitude(diag[i]);
+    for (std::int32_t e = YPCOL(F.seq[i]); e != 0; e = YPROX(e)) s = std::max(s, magnitude(YFORA(e)));
+    escala[i] = s;
+  }
   F.dinv.assign(static_cast<std::size_t>(N) + 1, 0.0);
   std::vector<Aviso> avisos;
 
@@ -426,9 +438,11 @@ bool numerica_rapida() {
   }
 
   // Dense part by panels.
+  bool seguro = true;
   if (m > 0) {
-    ContextoPivo ctx{&F, diag.data(), comp.data(), k0, &avisos};
+    ContextoPivo ctx{&F, diag.data(), comp.data(), k0, &avisos, escala.data(), true};
     fatorar_denso(F.denso.data(), m, diag.data() + k0, &pivo_denso, &ctx);
+    seguro = ctx.seguro;
   }
 
   bool tudo_finito = true;
@@ -437,6 +451,7 @@ bool numerica_rapida() {
   for (std::size_t t = 0; t < F.denso.size() && tudo_finito; ++t) tudo_finito = finito(F.denso[t]);
   if (!tudo_finito && !F.denso_completo) return false;
   F.finito = tudo_finito;
+  F.bloco_seguro = seguro && tudo_finito;
   F.posicao = pos;
 
   // The phase stands: warnings, reciprocal pivots and negated multipliers go into Y.

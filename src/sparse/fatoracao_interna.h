@@ -19,6 +19,9 @@ inline constexpr double LIMITE_PIVO_NULO_SIMULA = 1.0e-12f;   // near-zero diago
 inline constexpr double DIAGONAL_INICIAL = 1.0e-5f;           // diagonal of an emptied equation
 inline constexpr double DETERMINANTE_SUBSTITUTO = 1.0e30f;    // determinant when the product underflows
 inline constexpr double LIMITE_PIVO_INVERSA = 1.0e-20f;       // singular pivot of INVERSA
+// Smallest share of its row's largest magnitude that each pivot of the dense block must keep for the
+// inverse of the block to stand in for the substitutions.
+inline constexpr double LIMITE_PIVO_SEGURO = 1.0e-3;
 
 // True when k names an element of the store (a free-chain head outside it counts as empty).
 inline bool elemento_valido(std::int64_t k) { return k >= 1 && k <= MAXELEMENTOS; }
@@ -26,15 +29,18 @@ inline bool elemento_valido(std::int64_t k) { return k >= 1 && k <= MAXELEMENTOS
 // Magnitude used by the pivot tests: the square root of the rounded square.
 inline double magnitude(double x) { return std::sqrt(x * x); }
 
-// When true, FATORA, SIMULA and RESOLV run the plain linked-list transcriptions below.
+// When true, FATORA, SIMULA and RESOLV run the plain linked-list transcriptions below. Set at start
+// from the environment variable VORNACE_TRANSCRICAO_SIMPLES (any value but "" and "0").
 extern bool TRANSCRICAO_SIMPLES;
 // When true (the default), a run of unit vectors e_c, e_c+1, ... solved in turn is answered from
 // blocks of solutions computed together, one sweep of the factor per block.
 extern bool RESOLUCAO_EM_BLOCO;
-// When true (the default), unit vectors of the equations of the dense trailing block, from the second
-// of a run in increasing order on, are answered from the inverse of that block's Schur complement,
-// computed once per factorization: equal to the substitutions up to rounding (the terms of each sum
-// are added in another order).
+// When true (not the default), unit vectors of the equations of the dense trailing block, from the
+// second of a run in increasing order on, are answered from the inverse of that block's Schur
+// complement, computed once per factorization, provided the factor's block is safe (bloco_seguro).
+// Even then they equal the substitutions only up to rounding (the terms of each sum are added in
+// another order), which shows in the printed numbers: off by default, so that the fast path prints
+// what the plain transcription prints.
 extern bool INVERSA_DO_BLOCO;
 // Largest number of doubles (m * m) the inverse of the dense block may take; above it, or when the
 // memory cannot be had, those unit vectors take the block solves.
@@ -89,6 +95,10 @@ struct FatorCompacto {
   std::int64_t m = 0;
   bool denso_completo = true;      // the dense block holds no coefficient outside the pattern
   bool finito = false;             // every reciprocal pivot and multiplier is finite
+  // Every pivot of the dense block kept at least LIMITE_PIVO_SEGURO of the largest magnitude of its
+  // row as the factorization received it, none was substituted or flagged as large, and all is
+  // finite: only then may the block's unit vectors be answered from the inverse of the block.
+  bool bloco_seguro = false;
   std::uint64_t versao = 0;        // changes with every factorization
   std::vector<std::int32_t> seq;
   std::vector<std::int32_t> posicao;  // position of each equation   // equation at each position

@@ -1,9 +1,13 @@
 // Solves and determinant on the factor that FATORA leaves in Y.
 #pragma GCC optimize("O3")
+// Four-lane vectors pass between inlined helpers only; the note on their calling convention does not apply.
+#pragma GCC diagnostic ignored "-Wpsabi"
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "sparse/fatoracao.h"
@@ -11,9 +15,18 @@
 
 namespace FATORACAO::interno {
 
-bool TRANSCRICAO_SIMPLES = false;
+namespace {
+// The plain transcriptions are asked for from outside by setting VORNACE_TRANSCRICAO_SIMPLES to a
+// value other than "" and "0", so that a whole run can be repeated on them and its files compared.
+bool transcricao_pedida() {
+  const char* valor = std::getenv("VORNACE_TRANSCRICAO_SIMPLES");
+  return valor != nullptr && valor[0] != '\0' && !(valor[0] == '0' && valor[1] == '\0');
+}
+}  // namespace
+
+bool TRANSCRICAO_SIMPLES = transcricao_pedida();
 bool RESOLUCAO_EM_BLOCO = true;
-bool INVERSA_DO_BLOCO = true;
+bool INVERSA_DO_BLOCO = false;
 
 namespace {
 std::vector<double> x_trabalho;
@@ -26,7 +39,8 @@ struct Antecipadas {
   std::int32_t quantas = 0;
   std::int32_t ultimo = 0;  // the last unit vector solved on this factor (0: none, or broken run)
   std::vector<double> colunas;
-  std::vector<double> x;  // work block, position by position, `quantas` values each
+  std::vector<double> x;   // work block, position by position, `quantas` values each
+  std::vector<double> x2;  // work block of the second thread
 };
 Antecipadas ANTECIPADAS;
 
@@ -40,29 +54,83 @@ struct InversaBloco {
 };
 InversaBloco INVERSA_BLOCO;
 
-// Two lanes of double precision handled by one instruction; each lane is an ordinary IEEE double
-// operation, so the results are those of the scalar code.
-typedef double Par __attribute__((vector_size(16)));
-inline Par carregar(const double* p) {
-  Par v;
+// Four lanes of double precision handled together (one instruction with AVX2, two without); each
+// lane is an ordinary IEEE double operation, so the results are those of the scalar code.
+typedef double Quad __attribute__((vector_size(32)));
+[[gnu::always_inline]] inline Quad carregar(const double* p) {
+  Quad v;
   std::memcpy(&v, p, sizeof v);
   return v;
 }
-inline void guardar(double* p, Par v) { std::memcpy(p, &v, sizeof v); }
+[[gnu::always_inline]] inline void guardar(double* p, Quad v) { std::memcpy(p, &v, sizeof v); }
 
-// Backward sum of one block row over 2 * P lanes: x[r] + the terms col[t] * X[linha[t]][r] in the
+// Backward sum of one block row over 4 * P lanes: x[r] + the terms col[t] * X[linha[t]][r] in the
 // order given, each lane one after another.
 template <int P>
-inline void somar_linha(double* x, const double* Xd, std::size_t Q, const double* col, const std::int32_t* linha,
-                        std::int64_t comprimento) {
-  Par s[P];
-  for (int p = 0; p < P; ++p) s[p] = carregar(x + 2 * p);
+[[gnu::always_inline]] inline void somar_linha(double* x, const double* Xd, std::size_t Q, const double* col,
+                                               const std::int32_t* linha, std::int64_t comprimento) {
+  Quad s[P];
+  for (int p = 0; p < P; ++p) s[p] = carregar(x + 4 * p);
   for (std::int64_t t = 0; t < comprimento; ++t) {
-    const Par v = {col[t], col[t]};
+    const Quad v = {col[t], col[t], col[t], col[t]};
     const double* xq = Xd + static_cast<std::size_t>(linha[t]) * Q;
-    for (int p = 0; p < P; ++p) s[p] = s[p] + v * carregar(xq + 2 * p);
+    for (int p = 0; p < P; ++p) s[p] = s[p] + v * carregar(xq + 4 * p);
   }
-  for (int p = 0; p < P; ++p) guardar(x + 2 * p, s[p]);
+  for (int p = 0; p < P; ++p) guardar(x + 4 * p, s[p]);
+}
+
+// Order of system from which a run's unit vectors are solved two blocks at a time, on two threads.
+constexpr std::int32_t ORDEM_PARALELA = 256;
+
+// somar_linha<8> for a work block exactly 32 lanes wide, with the row offsets known to the compiler.
+[[gnu::always_inline]] inline void somar_linha_32(double* x, const double* Xd, const double* col,
+                                                  const std::int32_t* linha, std::int64_t comprimento) {
+  Quad s[8];
+  for (int p = 0; p < 8; ++p) s[p] = carregar(x + 4 * p);
+  for (std::int64_t t = 0; t < comprimento; ++t) {
+    const Quad v = {col[t], col[t], col[t], col[t]};
+    const double* xq = Xd + (static_cast<std::size_t>(linha[t]) << 5);
+    for (int p = 0; p < 8; ++p) s[p] = s[p] + v * carregar(xq + 4 * p);
+  }
+  for (int p = 0; p < 8; ++p) guardar(x + 4 * p, s[p]);
+}
+
+// Backward sums of block rows j (x1) and j - 1 (x0) over 16 lanes of a work block 32 wide. Column
+// j - 1 holds the rows of column j (col1, linha1, comprimento1 entries) with row j put in at place e
+// (col0): the terms before that place share their loads; row j is finished first, then row j - 1
+// takes the term of row j and the rest. Each lane adds its terms in the order of its own row.
+[[gnu::always_inline]] inline void somar_par_32(double* x1, double* x0, const double* Xd, const double* col1,
+                                                const double* col0, const std::int32_t* linha1,
+                                                std::int64_t comprimento1, std::int64_t e) {
+  Quad a[4], b[4];
+  for (int p = 0; p < 4; ++p) {
+    a[p] = carregar(x1 + 4 * p);
+    b[p] = carregar(x0 + 4 * p);
+  }
+  for (std::int64_t t = 0; t < e; ++t) {
+    const Quad v1 = {col1[t], col1[t], col1[t], col1[t]};
+    const Quad v0 = {col0[t], col0[t], col0[t], col0[t]};
+    const double* xq = Xd + (static_cast<std::size_t>(linha1[t]) << 5);
+    for (int p = 0; p < 4; ++p) {
+      const Quad x = carregar(xq + 4 * p);
+      a[p] = a[p] + v1 * x;
+      b[p] = b[p] + v0 * x;
+    }
+  }
+  for (std::int64_t t = e; t < comprimento1; ++t) {
+    const Quad v1 = {col1[t], col1[t], col1[t], col1[t]};
+    const double* xq = Xd + (static_cast<std::size_t>(linha1[t]) << 5);
+    for (int p = 0; p < 4; ++p) a[p] = a[p] + v1 * carregar(xq + 4 * p);
+  }
+  for (int p = 0; p < 4; ++p) guardar(x1 + 4 * p, a[p]);
+  const Quad vj = {col0[e], col0[e], col0[e], col0[e]};
+  for (int p = 0; p < 4; ++p) b[p] = b[p] + vj * a[p];
+  for (std::int64_t t = e + 1; t <= comprimento1; ++t) {
+    const Quad v0 = {col0[t], col0[t], col0[t], col0[t]};
+    const double* xq = Xd + (static_cast<std::size_t>(linha1[t - 1]) << 5);
+    for (int p = 0; p < 4; ++p) b[p] = b[p] + v0 * carregar(xq + 4 * p);
+  }
+  for (int p = 0; p < 4; ++p) guardar(x0 + 4 * p, b[p]);
 }
 
 // Columns solved together: as many as keep the work block within about half a megabyte.
@@ -87,15 +155,18 @@ std::int32_t vetor_unitario(std::int32_t N) {
 // per vector (forward additions in pivot order, backward sums in the order of the linked rows),
 // each column of the factor read once for the whole block. Only for a factor with finite values, where
 // adding a product with a zero entry changes nothing but the sign of a zero.
-void resolver_bloco(const FatorCompacto& F, std::int32_t c0, std::int32_t q) {
-  Antecipadas& A = ANTECIPADAS;
+// The work block goes in `trabalho`; column c0 + r of the solutions in equation order at
+// colunas[r * N ..]. Touches nothing else, so that two calls on other columns may run at once.
+__attribute__((target_clones("avx2", "default"))) void resolver_bloco(const FatorCompacto& F, std::int32_t c0,
+                                                                     std::int32_t q, std::vector<double>& trabalho,
+                                                                     double* colunas) {
   const std::int32_t N = F.n;
   const std::int32_t k0 = F.k0;
   const std::int64_t m = F.m;
   // The block is widened to a multiple of four with columns that stay zero.
   const std::size_t Q = (static_cast<std::size_t>(q) + 3) / 4 * 4;
-  A.x.assign((static_cast<std::size_t>(N) + 2) * Q, 0.0);
-  double* X = A.x.data();
+  trabalho.assign((static_cast<std::size_t>(N) + 2) * Q, 0.0);
+  double* X = trabalho.data();
   // Columns in order of the position of their unit entry: at step k of the forward pass only the
   // leading columns whose entry lies at k or before can hold anything but zeros.
   std::vector<std::pair<std::int32_t, std::int32_t>> ordem(Q, {N + 1, 0});
@@ -125,10 +196,11 @@ void resolver_bloco(const FatorCompacto& F, std::int32_t c0, std::int32_t q) {
     }
     return algum;
   };
-  auto propagar = [&](double* xt, double v) {
-    const std::size_t pares = (ativos + 1) / 2;
-    const Par vv = {v, v};
-    for (std::size_t p = 0; p < pares; ++p) guardar(xt + 2 * p, carregar(xt + 2 * p) + vv * carregar(bb.data() + 2 * p));
+  // Lanes from `ativos` on hold zeros in bb (and in bb2), so whole groups of four may be taken.
+  auto propagar = [&](double* xt, double v) __attribute__((always_inline)) {
+    const std::size_t grupos = (ativos + 3) / 4;
+    const Quad vv = {v, v, v, v};
+    for (std::size_t p = 0; p < grupos; ++p) guardar(xt + 4 * p, carregar(xt + 4 * p) + vv * carregar(bb.data() + 4 * p));
   };
   std::int32_t k = ordem[0].first;
   while (k <= N) {
@@ -156,12 +228,12 @@ void resolver_bloco(const FatorCompacto& F, std::int32_t c0, std::int32_t q) {
       continue;
     }
     const double* col2 = D + F.deslocamento(j + 1);
-    const std::size_t pares = (ativos + 1) / 2;
-    auto duplo = [&](double* xt, double v1, double v2) {
-      const Par a = {v1, v1}, b = {v2, v2};
-      for (std::size_t p = 0; p < pares; ++p) {
-        const Par x = carregar(xt + 2 * p) + a * carregar(bb.data() + 2 * p);
-        guardar(xt + 2 * p, x + b * carregar(bb2.data() + 2 * p));
+    const std::size_t grupos = (ativos + 3) / 4;
+    auto duplo = [&](double* xt, double v1, double v2) __attribute__((always_inline)) {
+      const Quad a = {v1, v1, v1, v1}, b = {v2, v2, v2, v2};
+      for (std::size_t p = 0; p < grupos; ++p) {
+        const Quad x = carregar(xt + 4 * p) + a * carregar(bb.data() + 4 * p);
+        guardar(xt + 4 * p, x + b * carregar(bb2.data() + 4 * p));
       }
     };
     for (std::int64_t t = 0; t < e; ++t) duplo(X + static_cast<std::size_t>(k0 + linha[t]) * Q, col[t], col2[t]);
@@ -170,14 +242,31 @@ void resolver_bloco(const FatorCompacto& F, std::int32_t c0, std::int32_t q) {
   }
   // Backward sums: each lane adds its terms one at a time in the order of the linked rows.
   double* Xd = X + static_cast<std::size_t>(k0) * Q;  // block row q at Xd[q * Q]
-  for (std::int64_t j = m - 1; j >= 0; --j) {
+  std::int64_t ultimo_bloco = m - 1;
+  if (Q == 32) {
+    // Rows two at a time, sixteen lanes at a time.
+    for (; ultimo_bloco >= 1; ultimo_bloco -= 2) {
+      const std::int64_t j = ultimo_bloco;
+      const std::int64_t e = F.proximo[j - 1];
+      for (std::size_t r0 = 0; r0 < 32; r0 += 16) {
+        somar_par_32(Xd + static_cast<std::size_t>(j) * 32 + r0, Xd + static_cast<std::size_t>(j - 1) * 32 + r0,
+                     Xd + r0, D + F.deslocamento(j), D + F.deslocamento(j - 1),
+                     F.indice.data() + F.deslocamento(j), m - 1 - j, e);
+      }
+    }
+  }
+  for (std::int64_t j = ultimo_bloco; j >= 0; --j) {
     const double* col = D + F.deslocamento(j);
     const std::int32_t* linha = F.indice.data() + F.deslocamento(j);
     const std::int64_t comprimento = m - 1 - j;
     double* xk = Xd + static_cast<std::size_t>(j) * Q;
+    if (Q == 32) {
+      somar_linha_32(xk, Xd, col, linha, comprimento);
+      continue;
+    }
     std::size_t r0 = 0;
-    for (; r0 + 16 <= Q; r0 += 16) somar_linha<8>(xk + r0, Xd + r0, Q, col, linha, comprimento);
-    for (; r0 + 4 <= Q; r0 += 4) somar_linha<2>(xk + r0, Xd + r0, Q, col, linha, comprimento);
+    for (; r0 + 32 <= Q; r0 += 32) somar_linha<8>(xk + r0, Xd + r0, Q, col, linha, comprimento);
+    for (; r0 + 4 <= Q; r0 += 4) somar_linha<1>(xk + r0, Xd + r0, Q, col, linha, comprimento);
   }
   for (std::int32_t i = k0 - 1; i >= 1; --i) {
     double* xi = X + static_cast<std::size_t>(i) * Q;
@@ -188,16 +277,51 @@ void resolver_bloco(const FatorCompacto& F, std::int32_t c0, std::int32_t q) {
     }
   }
 
-  A.colunas.resize(Q * static_cast<std::size_t>(N));
   for (std::int32_t p = 1; p <= N; ++p) {
     const std::size_t e = static_cast<std::size_t>(F.seq[p]) - 1;
     for (std::size_t r = 0; r < static_cast<std::size_t>(q); ++r) {
       const std::size_t coluna = static_cast<std::size_t>(ordem[r].second - c0);
-      A.colunas[coluna * static_cast<std::size_t>(N) + e] = X[p * Q + r];
+      colunas[coluna * static_cast<std::size_t>(N) + e] = X[p * Q + r];
     }
   }
-  A.primeira = c0;
-  A.quantas = q;
+}
+
+// Solves the next unit vectors of a run from equation c on, a block's width of them; on a system
+// of at least ORDEM_PARALELA equations the following block's width too, on a second thread. Each
+// block is the same operations whichever thread takes it, so the numbers do not depend on this.
+void resolver_blocos(const FatorCompacto& F, std::int32_t c) {
+  Antecipadas& A = ANTECIPADAS;
+  const std::int32_t N = F.n;
+  const std::int32_t q = std::min(largura_bloco(N), N - c + 1);
+  const std::int32_t q2 = N >= ORDEM_PARALELA ? std::min(q, N - c + 1 - q) : 0;
+  A.colunas.resize(static_cast<std::size_t>(q + q2) * static_cast<std::size_t>(N));
+  double* segundo = A.colunas.data() + static_cast<std::size_t>(q) * static_cast<std::size_t>(N);
+  std::thread outra;
+  bool falhou = q2 == 0;
+  if (q2 > 0) {
+    try {
+      A.x2.reserve((static_cast<std::size_t>(N) + 2) * static_cast<std::size_t>(largura_bloco(N) + 3));
+      outra = std::thread([&F, &A, &falhou, c, q, q2, segundo]() {
+        try {
+          resolver_bloco(F, c + q, q2, A.x2, segundo);
+        } catch (...) {
+          falhou = true;
+        }
+      });
+    } catch (...) {
+      falhou = true;  // no thread (or no memory for its work block): the calling thread takes both
+    }
+  }
+  try {
+    resolver_bloco(F, c, q, A.x, A.colunas.data());
+  } catch (...) {
+    if (outra.joinable()) outra.join();
+    throw;
+  }
+  if (outra.joinable()) outra.join();
+  if (q2 > 0 && falhou) resolver_bloco(F, c + q, q2, A.x, segundo);
+  A.primeira = c;
+  A.quantas = q + q2;
 }
 
 // Solutions of the unit vectors of equations c0 .. c0 + q - 1, all of the dense block, from the
@@ -248,7 +372,7 @@ bool resolver_antecipado(const FatorCompacto& F) {
     return false;
   }
   // An equation of the dense block: from the second of a run on, the inverse of the block answers.
-  if (INVERSA_DO_BLOCO && F.posicao[c] >= F.k0) {
+  if (INVERSA_DO_BLOCO && F.bloco_seguro && F.posicao[c] >= F.k0) {
     InversaBloco& I = INVERSA_BLOCO;
     if (I.versao != F.versao) {
       I.versao = F.versao;
@@ -273,7 +397,7 @@ bool resolver_antecipado(const FatorCompacto& F) {
       A.ultimo = c;
       return false;
     }
-    resolver_bloco(F, c, std::min(largura_bloco(N), N - c + 1));
+    resolver_blocos(F, c);
   }
   const double* col = A.colunas.data() + static_cast<std::size_t>(c - A.primeira) * static_cast<std::size_t>(N);
   double* ys = YSOLUCAO.dados();

@@ -55,6 +55,17 @@ double diferenca(const std::vector<double>& x, const std::vector<double>& ref) {
   return d / escala;
 }
 
+// The answers from the inverse of the block are switched on for these tests (they are off by default).
+class InversaBloco : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    antes_ = in::INVERSA_DO_BLOCO;
+    in::INVERSA_DO_BLOCO = true;
+  }
+  void TearDown() override { in::INVERSA_DO_BLOCO = antes_; }
+  bool antes_ = false;
+};
+
 std::vector<double> resolver(const std::vector<double>& b) {
   for (std::size_t i = 0; i < b.size(); ++i) YSOLUCAO(static_cast<int>(i) + 1) = b[i];
   RESOLV();
@@ -96,7 +107,7 @@ Densa blocos_com_borda(int nblocos, int bloco, int borda, unsigned semente) {
 // Every unit vector in increasing order matches the Gauss-Jordan inverse, on dense systems of sizes
 // around the panel and tile widths of the inversion and on blocks with borders of several sizes
 // (a border of one makes a dense block of one equation).
-TEST(InversaBloco, VetoresUnitariosContraGaussJordan) {
+TEST_F(InversaBloco, VetoresUnitariosContraGaussJordan) {
   ArquivoErro erro;
   struct Caso {
     const char* nome;
@@ -129,7 +140,7 @@ TEST(InversaBloco, VetoresUnitariosContraGaussJordan) {
 
 // The inverse of the block alone, on compact factors written here (unit lower L with its negated
 // multipliers by columns, positive pivots) of sizes 1 to beyond two panels: L D L' times it is I.
-TEST(InversaBloco, InversaDoComplementoDeSchur) {
+TEST_F(InversaBloco, InversaDoComplementoDeSchur) {
   std::mt19937 g(77);
   std::uniform_real_distribution<double> u(-0.3, 0.3);
   for (const int m : {1, 2, 3, 8, 9, 63, 64, 65, 127, 129, 150}) {
@@ -180,7 +191,7 @@ TEST(InversaBloco, InversaDoComplementoDeSchur) {
 // Unit vectors, general right-hand sides and unit vectors again, in and out of order and in the
 // sparse part, then a new factorization of another matrix: each answer is the solution of its own
 // system, and the inverse of the old factor is not used after the new one.
-TEST(InversaBloco, SequenciasMistas) {
+TEST_F(InversaBloco, SequenciasMistas) {
   ArquivoErro erro;
   const Densa M1 = blocos_com_borda(10, 9, 40, 21);
   const Densa M2 = blocos_com_borda(10, 9, 40, 22);
@@ -219,12 +230,19 @@ TEST(InversaBloco, SequenciasMistas) {
   EXPECT_LT(diferenca(resolver(unitario(n, ultimo)), coluna(X2, ultimo)), 1e-12);
 }
 
-// A nearly dependent pair of equations in the dense block (a pivot of about 1e-9 of its diagonal)
-// and an exactly dependent pair (pivot replaced by the near-zero rule): the inverse of the block
-// gives what the plain solve gives on the same factor, to the precision the pivot leaves.
-TEST(InversaBloco, PivoQuaseNulo) {
+// Pivots of the dense block that keep almost nothing of their row: a nearly dependent pair of
+// equations (a pivot of about 1e-9 of its diagonal, no warning), an exactly dependent pair (pivot
+// replaced by the near-zero rule), and the pair made indefinite (a negative pivot of about 1e-5 of
+// its diagonal, no warning). The inverse of the block is not taken, and every unit vector, in
+// increasing order and back, is the plain solve on the linked rows bit for bit; where the matrix is
+// invertible it is also its column of the Gauss-Jordan inverse to the precision the pivot leaves.
+TEST_F(InversaBloco, PivoQuaseNuloResolveComoOCaminhoSimples) {
   ArquivoErro erro;
-  for (const double perturbacao : {1e-9, 0.0}) {
+  struct Caso {
+    double perturbacao;
+    double tolerancia;  // against Gauss-Jordan; 0 = singular, not compared
+  };
+  for (const Caso caso : {Caso{1e-9, 1e-4}, Caso{0.0, 0.0}, Caso{-1e-5, 1e-8}}) {
     Densa M = aleatoria_spd(40, 1.0, 31);
     const int n = M.n;
     // Equation n - 1 becomes equation n plus a small multiple of the identity.
@@ -233,25 +251,32 @@ TEST(InversaBloco, PivoQuaseNulo) {
       M(n - 1, i) = M(i, n - 1) = M(n, i);
     }
     M(n - 1, n) = M(n, n - 1) = M(n, n);
-    M(n - 1, n - 1) = M(n, n) * (1.0 + perturbacao);
+    M(n - 1, n - 1) = M(n, n) * (1.0 + caso.perturbacao);
     montar(M);
     FATORA();
+    ASSERT_GE(in::FATOR.posicao[n - 1], in::FATOR.k0) << caso.perturbacao;
+    ASSERT_GE(in::FATOR.posicao[n], in::FATOR.k0) << caso.perturbacao;
     std::vector<std::vector<double>> simples(static_cast<std::size_t>(n) + 1);
     in::TRANSCRICAO_SIMPLES = true;
     for (int c = 1; c <= n; ++c) simples[c] = resolver(unitario(n, c));
     in::TRANSCRICAO_SIMPLES = false;
-    for (int c = 1; c <= n; ++c) {
-      const auto x = resolver(unitario(n, c));
-      EXPECT_LT(diferenca(x, simples[c]), 1e-5) << "perturbacao " << perturbacao << " coluna " << c;
+    for (int c = 1; c <= n; ++c)
+      ASSERT_EQ(resolver(unitario(n, c)), simples[c]) << "perturbacao " << caso.perturbacao << " coluna " << c;
+    for (int c = n; c >= 1; --c)
+      ASSERT_EQ(resolver(unitario(n, c)), simples[c]) << "perturbacao " << caso.perturbacao << " coluna " << c;
+    EXPECT_FALSE(in::inversa_do_bloco_pronta()) << caso.perturbacao;
+    if (caso.tolerancia > 0.0) {
+      const Densa X = gauss_jordan(M);
+      for (int c = 1; c <= n; ++c)
+        EXPECT_LT(diferenca(simples[c], coluna(X, c)), caso.tolerancia) << caso.perturbacao << " coluna " << c;
     }
-    EXPECT_TRUE(in::inversa_do_bloco_pronta());
   }
 }
 
 // The equations of the dense block in increasing order (answered a block at a time, but the first,
 // which takes the exact solve) and in decreasing order (answered one at a time) give the same
 // numbers bit for bit, on the sparse rows and on the block.
-TEST(InversaBloco, BlocosIguaisAUmAUm) {
+TEST_F(InversaBloco, BlocosIguaisAUmAUm) {
   ArquivoErro erro;
   const Densa M = blocos_com_borda(8, 10, 45, 51);
   const int n = M.n;
@@ -270,7 +295,7 @@ TEST(InversaBloco, BlocosIguaisAUmAUm) {
 
 // Without memory for the inverse the unit vectors take the block solves: the numbers of the plain
 // solve on the linked rows, bit for bit.
-TEST(InversaBloco, SemMemoriaResolveComoAntes) {
+TEST_F(InversaBloco, SemMemoriaResolveComoAntes) {
   ArquivoErro erro;
   const Densa M = blocos_com_borda(5, 10, 70, 41);
   const int n = M.n;

@@ -1,5 +1,9 @@
 // Solves, determinant and the dense inverse.
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <string>
 #include <limits>
 
 #include "sparse/auxiliar.h"
@@ -194,6 +198,71 @@ std::vector<std::vector<double>> colunas_inversa(int n, const std::vector<int>& 
   return r;
 }
 
+// Random symmetric matrix, coupled with probability `densidade`, off-diagonals in (-1, 1) and
+// diagonals of either sign in (-2, 2): indefinite, with pivots that may come out near zero.
+Densa aleatoria_indefinida(int n, double densidade, unsigned semente) {
+  std::mt19937 g(semente);
+  std::uniform_real_distribution<double> u(-1.0, 1.0);
+  std::uniform_real_distribution<double> p(0.0, 1.0);
+  Densa M(n);
+  for (int i = 1; i <= n; ++i)
+    for (int j = i + 1; j <= n; ++j)
+      if (p(g) < densidade) M(i, j) = M(j, i) = u(g);
+  for (int i = 1; i <= n; ++i) M(i, i) = 2.0 * u(g);
+  return M;
+}
+
+// Bit patterns of a vector, so that the comparison also tells the sign of a zero.
+std::vector<std::uint64_t> bits(const std::vector<double>& x) {
+  std::vector<std::uint64_t> b(x.size());
+  std::memcpy(b.data(), x.data(), x.size() * sizeof(double));
+  return b;
+}
+
+// With the engine's default settings, the unit vectors e_1 .. e_n solved in turn (as the traces
+// and the inverses of the callers do) give the plain solve on the linked rows bit for bit: on
+// well-conditioned systems, on systems with a nearly dependent pair of equations, and on random
+// indefinite and singular systems whose dense block has pivots near zero.
+TEST(Resolv, VetoresUnitariosIguaisAoCaminhoSimples) {
+  ArquivoErro erro;
+  struct Caso {
+    std::string nome;
+    Densa M;
+  };
+  // The order 300 takes the blocks of a run two at a time, on two threads.
+  std::vector<Caso> casos = {{"definida densa", aleatoria_spd(90, 1.0, 7)},
+                             {"definida esparsa", aleatoria_spd(150, 0.05, 8)},
+                             {"definida densa de ordem 300", aleatoria_spd(300, 1.0, 10)},
+                             {"indefinida de ordem 290", aleatoria_indefinida(290, 0.3, 11)}};
+  {
+    Densa M = aleatoria_spd(60, 1.0, 9);  // equation 59 = equation 60 up to 1e-10 of the diagonal
+    for (int i = 1; i <= 58; ++i) M(59, i) = M(i, 59) = M(60, i);
+    M(59, 60) = M(60, 59) = M(60, 60);
+    M(59, 59) = M(60, 60) * (1.0 + 1e-10);
+    casos.push_back({"quase dependente", M});
+  }
+  for (unsigned s = 1; s <= 40; ++s) casos.push_back({"indefinida " + std::to_string(s), aleatoria_indefinida(48, 0.6, s)});
+  {
+    Densa M = aleatoria_indefinida(48, 1.0, 77);  // singular: two equal rows
+    for (int i = 1; i <= 48; ++i) M(1, i) = M(i, 1) = M(2, i);
+    M(1, 1) = M(1, 2) = M(2, 1) = M(2, 2);
+    casos.push_back({"singular", M});
+  }
+  for (const Caso& caso : casos) {
+    const int n = caso.M.n;
+    std::vector<int> crescente;
+    for (int c = 1; c <= n; ++c) crescente.push_back(c);
+    montar(caso.M);
+    FATORA();
+    ASSERT_GT(FATORACAO::interno::FATOR.m, 1) << caso.nome;
+    FATORACAO::interno::TRANSCRICAO_SIMPLES = true;
+    const auto referencia = colunas_inversa(n, crescente, 0);
+    FATORACAO::interno::TRANSCRICAO_SIMPLES = false;
+    const auto obtido = colunas_inversa(n, crescente, 0);
+    for (int c = 1; c <= n; ++c) ASSERT_EQ(bits(obtido[c]), bits(referencia[c])) << caso.nome << " coluna " << c;
+  }
+}
+
 // Unit vectors answered from blocks solved together give the numbers of the plain solve on the
 // linked rows, whatever the order of the calls and with other solves and factorizations in between.
 // With the inverse of the dense block switched on, its columns add the same terms in another order,
@@ -250,7 +319,7 @@ TEST(Resolv, BlocosDeVetoresUnitariosIguaisAUmAUm) {
       for (int c = 1; c <= n; ++c) ASSERT_TRUE(iguais(outra_bloco[c], outra[c])) << "n " << n << " coluna " << c;
     }
   }
-  FATORACAO::interno::INVERSA_DO_BLOCO = true;
+  FATORACAO::interno::INVERSA_DO_BLOCO = false;
 }
 
 }  // namespace

@@ -1,0 +1,117 @@
+#!/usr/bin/env bash
+# Runs analyses twice, once on the fast sparse engine and once on its plain linked-list
+# transcription (VORNACE_TRANSCRICAO_SIMPLES=1), each in its own copy of the data folder, and
+# compares every file the runs write, with the console and the error stream, byte for byte apart
+# from the date and time lines of the result files. Reports the seconds of each run and, for the
+# REML runs, the seconds per iteration (one console line per iteration).
+#
+# Usage: bench/comparar_caminhos.sh VORNACE [CASE ...]
+#   VORNACE  the executable (e.g. build-bench/vornace)
+#   CASE     FOLDER/FILE.par[:CHANGE...]: the parameter file inside its data folder, with changes
+#            of the copy: a number replaces the model code (record 2), a criterion such as
+#            P1.0E-2 the convergence record (to stop a long REML run after a few iterations).
+#            Without cases, the real data sets of ../shared/data (codes 1, 5, 6, 7, 8, 9, 15; the
+#            long REML runs stopped early; mice code 1, 10347 dense equations, left out).
+# Environment: TMPDIR for the copies (each case is removed once compared); KEEP=1 keeps them.
+# Exit status 0 when every case printed the same on both paths, 1 otherwise.
+set -u
+
+if [ $# -lt 1 ]; then
+  sed -n '2,15p' "$0"
+  exit 2
+fi
+VORNACE=$(realpath "$1")
+shift
+AQUI=$(cd "$(dirname "$0")" && pwd)
+DADOS=$(realpath "$AQUI/../../shared/data" 2>/dev/null || echo "$AQUI/../../shared/data")
+
+if [ $# -eq 0 ]; then
+  set -- \
+    "$DADOS/wheat/wheat_code1.par:P1.0E-3" \
+    "$DADOS/wheat/wheat_code1.par:5:P1.0E-3" \
+    "$DADOS/wheat/wheat_code6.par" \
+    "$DADOS/wheat/wheat_code8.par:P1.0E-3" \
+    "$DADOS/wheat/wheat_code9.par:P1.0E-3" \
+    "$DADOS/wheat/wheat_code15.par" \
+    "$DADOS/pine/pine_code6.par" \
+    "$DADOS/pine/pine_code7.par:P1.0E-3" \
+    "$DADOS/pine/pine_code15.par" \
+    "$DADOS/mice/mice_code6.par:P1.0E-3"
+fi
+
+RAIZ=$(mktemp -d "${TMPDIR:-/tmp}/caminhos.XXXXXX")
+falhas=0
+
+# Date and time lines of the result files are the only lines allowed to differ.
+mascarar() { sed -e 's/^Data : .*/Data : --/' -e 's/^Hora : .*/Hora : --/' "$1"; }
+
+for caso in "$@"; do
+  par_caminho=${caso%%:*}
+  ajuste=""
+  [ "$par_caminho" != "$caso" ] && ajuste=${caso#*:}
+  pasta=$(dirname "$par_caminho")
+  par=$(basename "$par_caminho")
+  nome="$(basename "$pasta")_${par%.par}${ajuste:+_${ajuste//:/_}}"
+  declare -A segundos=() iteracoes=()
+  for modo in rapido simples; do
+    alvo="$RAIZ/$nome/$modo"
+    mkdir -p "$alvo"
+    cp -r "$pasta/." "$alvo/"
+    chmod -R u+w "$alvo"
+    IFS=':' read -r -a ajustes <<< "$ajuste"
+    for a in "${ajustes[@]}"; do
+      if [[ "$a" =~ ^[0-9]+$ ]]; then
+        # A number: the model code of record 2 (code 5 on a code-1 file, say).
+        awk -v v="$a" 'NR == 2 { $0 = v } { print }' "$alvo/$par" > "$alvo/_p" && mv "$alvo/_p" "$alvo/$par"
+      else
+        # The convergence record: the line that holds "P" or "D" with a number.
+        awk -v v="$a" '/^[PD][0-9.]+[Ee][-+]?[0-9]+ *$/ { $0 = v } { print }' "$alvo/$par" > "$alvo/_p" &&
+          mv "$alvo/_p" "$alvo/$par"
+      fi
+    done
+    antes=$(ls "$alvo")
+    inicio=$(date +%s.%N)
+    (
+      cd "$alvo" || exit 1
+      if [ "$modo" = simples ]; then export VORNACE_TRANSCRICAO_SIMPLES=1; else unset VORNACE_TRANSCRICAO_SIMPLES; fi
+      "$VORNACE" "$par" < /dev/null > "../$modo.console" 2> "../$modo.erro"
+      echo $? > "../$modo.status"
+    )
+    fim=$(date +%s.%N)
+    segundos[$modo]=$(echo "$fim - $inicio" | bc)
+    iteracoes[$modo]=$(grep -cE '^ +[0-9]+ +[-+0-9.eE]+(NaN)? *$' "$RAIZ/$nome/$modo.console")
+    # Only the files the run wrote are compared; the inputs are removed from the copy.
+    for f in $antes; do rm -rf "${alvo:?}/$f"; done
+  done
+  diferencas=""
+  for f in console erro status; do
+    cmp -s "$RAIZ/$nome/rapido.$f" "$RAIZ/$nome/simples.$f" || diferencas+=" $f"
+  done
+  for f in $(cd "$RAIZ/$nome/rapido" && ls) $(cd "$RAIZ/$nome/simples" && ls); do
+    a="$RAIZ/$nome/rapido/$f" b="$RAIZ/$nome/simples/$f"
+    if [ ! -f "$a" ] || [ ! -f "$b" ]; then diferencas+=" $f(missing)"; continue; fi
+    cmp -s <(mascarar "$a") <(mascarar "$b") || diferencas+=" $f"
+  done
+  diferencas=$(echo "$diferencas" | tr ' ' '\n' | sort -u | tr '\n' ' ')
+  it=${iteracoes[rapido]}
+  por_it() { if [ "$it" -gt 0 ]; then echo "scale=3; $1 / $it" | bc; else echo "-"; fi; }
+  printf '%-32s status %s  fast %8.2f s  plain %8.2f s  iterations %3s  fast s/it %8s  plain s/it %8s  %s\n' \
+    "$nome" "$(cat "$RAIZ/$nome/rapido.status")" "${segundos[rapido]}" "${segundos[simples]}" "$it" \
+    "$(por_it "${segundos[rapido]}")" "$(por_it "${segundos[simples]}")" \
+    "$( [ -z "${diferencas// /}" ] && echo "same" || echo "DIFFERENT:$diferencas")"
+  if [ -n "${diferencas// /}" ]; then
+    falhas=1
+    for f in $diferencas; do
+      f=${f%(missing)}
+      case $f in
+        console|erro|status) diff <(cat "$RAIZ/$nome/rapido.$f") <(cat "$RAIZ/$nome/simples.$f") | head -6 ;;
+        *) [ -f "$RAIZ/$nome/rapido/$f" ] && [ -f "$RAIZ/$nome/simples/$f" ] &&
+             diff <(mascarar "$RAIZ/$nome/rapido/$f") <(mascarar "$RAIZ/$nome/simples/$f") | head -6 ;;
+      esac
+    done
+  fi
+  [ "${KEEP:-0}" = 1 ] || rm -rf "${RAIZ:?}/$nome"
+  unset segundos iteracoes
+done
+[ "${KEEP:-0}" = 1 ] || rm -rf "$RAIZ"
+exit $falhas
