@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Runs analyses twice, once on the fast sparse engine and once on its plain linked-list
-# transcription (VORNACE_TRANSCRICAO_SIMPLES=1), each in its own copy of the data folder, and
+# transcription (the build vornace_simples beside the program), each in its own copy of the data folder, and
 # compares every file the runs write, with the console and the error stream, byte for byte apart
 # from the date and time lines of the result files. Reports the seconds of each run and, for the
 # REML runs, the seconds per iteration (one console line per iteration).
 #
 # Usage: bench/comparar_caminhos.sh VORNACE [CASE ...]
-#   VORNACE  the executable (e.g. build-bench/vornace)
+#   VORNACE  the executable (e.g. build-bench/vornace); vornace_simples is taken from its folder
 #   CASE     FOLDER/FILE.par[:CHANGE...]: the parameter file inside its data folder, with changes
 #            of the copy: a number replaces the model code (record 2), a criterion such as
 #            P1.0E-2 the convergence record (to stop a long REML run after a few iterations).
@@ -21,6 +21,7 @@ if [ $# -lt 1 ]; then
   exit 2
 fi
 VORNACE=$(realpath "$1")
+VORNACE_SIMPLES="$(dirname "$VORNACE")/vornace_simples"
 shift
 AQUI=$(cd "$(dirname "$0")" && pwd)
 DADOS=$(realpath "$AQUI/../../shared/data" 2>/dev/null || echo "$AQUI/../../shared/data")
@@ -73,8 +74,9 @@ for caso in "$@"; do
     inicio=$(date +%s.%N)
     (
       cd "$alvo" || exit 1
-      if [ "$modo" = simples ]; then export VORNACE_TRANSCRICAO_SIMPLES=1; else unset VORNACE_TRANSCRICAO_SIMPLES; fi
-      "$VORNACE" "$par" < /dev/null > "../$modo.console" 2> "../$modo.erro"
+      programa="$VORNACE"
+      if [ "$modo" = simples ]; then programa="$VORNACE_SIMPLES"; fi
+      "$programa" "$par" < /dev/null > "../$modo.console" 2> "../$modo.erro"
       echo $? > "../$modo.status"
     )
     fim=$(date +%s.%N)

@@ -7,8 +7,16 @@
 
 #include "driver/vornace_w.h"
 #include "platform/parada.h"
+#ifdef VORNACE_TRANSCRICAO_SIMPLES
+#include "sparse/fatoracao_interna.h"
+#endif
 
 int main(int argc, char** argv) {
+#ifdef VORNACE_TRANSCRICAO_SIMPLES
+  // The test build that runs the sparse engine's plain linked-list transcriptions, so that a whole
+  // run can be repeated on them and its files compared with the program's.
+  FATORACAO::interno::TRANSCRICAO_SIMPLES = true;
+#endif
   try {
     VORNACE_W::ARGUMENTOS.assign(argv, argv + argc);
     MAIN__();

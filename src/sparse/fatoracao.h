@@ -7,8 +7,8 @@
 // engine (copy, insert, FATORA, SIMULA); the factor in Y must not be changed by hand in between.
 // Unit vectors solved in increasing order (columns or diagonal of the inverse) are answered from
 // blocks solved together, with the same operations in the same order as one solve at a time, so the
-// fast paths give the numbers of the plain transcriptions bit for bit. Setting the environment
-// variable VORNACE_TRANSCRICAO_SIMPLES (to anything but "" and "0") runs the plain ones instead.
+// fast paths give the numbers of the plain transcriptions bit for bit. The test build vornace_simples
+// runs the plain ones instead.
 #pragma once
 
 #include <cstdint>

@@ -29,8 +29,8 @@ inline bool elemento_valido(std::int64_t k) { return k >= 1 && k <= MAXELEMENTOS
 // Magnitude used by the pivot tests: the square root of the rounded square.
 inline double magnitude(double x) { return std::sqrt(x * x); }
 
-// When true, FATORA, SIMULA and RESOLV run the plain linked-list transcriptions below. Set at start
-// from the environment variable VORNACE_TRANSCRICAO_SIMPLES (any value but "" and "0").
+// When true, FATORA, SIMULA and RESOLV run the plain linked-list transcriptions below. False in the
+// program; set by the tests and by the test build vornace_simples.
 extern bool TRANSCRICAO_SIMPLES;
 // When true (the default), a run of unit vectors e_c, e_c+1, ... solved in turn is answered from
 // blocks of solutions computed together, one sweep of the factor per block.

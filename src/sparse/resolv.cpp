@@ -5,9 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
-#include <thread>
 #include <vector>
 
 #include "sparse/fatoracao.h"
@@ -15,16 +13,7 @@
 
 namespace FATORACAO::interno {
 
-namespace {
-// The plain transcriptions are asked for from outside by setting VORNACE_TRANSCRICAO_SIMPLES to a
-// value other than "" and "0", so that a whole run can be repeated on them and its files compared.
-bool transcricao_pedida() {
-  const char* valor = std::getenv("VORNACE_TRANSCRICAO_SIMPLES");
-  return valor != nullptr && valor[0] != '\0' && !(valor[0] == '0' && valor[1] == '\0');
-}
-}  // namespace
-
-bool TRANSCRICAO_SIMPLES = transcricao_pedida();
+bool TRANSCRICAO_SIMPLES = false;
 bool RESOLUCAO_EM_BLOCO = true;
 bool INVERSA_DO_BLOCO = false;
 
@@ -40,7 +29,6 @@ struct Antecipadas {
   std::int32_t ultimo = 0;  // the last unit vector solved on this factor (0: none, or broken run)
   std::vector<double> colunas;
   std::vector<double> x;   // work block, position by position, `quantas` values each
-  std::vector<double> x2;  // work block of the second thread
 };
 Antecipadas ANTECIPADAS;
 
@@ -79,8 +67,6 @@ template <int P>
   for (int p = 0; p < P; ++p) guardar(x + 4 * p, s[p]);
 }
 
-// Order of system from which a run's unit vectors are solved two blocks at a time, on two threads.
-constexpr std::int32_t ORDEM_PARALELA = 256;
 
 // somar_linha<8> for a work block exactly 32 lanes wide, with the row offsets known to the compiler.
 [[gnu::always_inline]] inline void somar_linha_32(double* x, const double* Xd, const double* col,
@@ -286,42 +272,15 @@ __attribute__((target_clones("avx2", "default"))) void resolver_bloco(const Fato
   }
 }
 
-// Solves the next unit vectors of a run from equation c on, a block's width of them; on a system
-// of at least ORDEM_PARALELA equations the following block's width too, on a second thread. Each
-// block is the same operations whichever thread takes it, so the numbers do not depend on this.
+// Solves the next unit vectors of a run from equation c on, a block's width of them.
 void resolver_blocos(const FatorCompacto& F, std::int32_t c) {
   Antecipadas& A = ANTECIPADAS;
   const std::int32_t N = F.n;
   const std::int32_t q = std::min(largura_bloco(N), N - c + 1);
-  const std::int32_t q2 = N >= ORDEM_PARALELA ? std::min(q, N - c + 1 - q) : 0;
-  A.colunas.resize(static_cast<std::size_t>(q + q2) * static_cast<std::size_t>(N));
-  double* segundo = A.colunas.data() + static_cast<std::size_t>(q) * static_cast<std::size_t>(N);
-  std::thread outra;
-  bool falhou = q2 == 0;
-  if (q2 > 0) {
-    try {
-      A.x2.reserve((static_cast<std::size_t>(N) + 2) * static_cast<std::size_t>(largura_bloco(N) + 3));
-      outra = std::thread([&F, &A, &falhou, c, q, q2, segundo]() {
-        try {
-          resolver_bloco(F, c + q, q2, A.x2, segundo);
-        } catch (...) {
-          falhou = true;
-        }
-      });
-    } catch (...) {
-      falhou = true;  // no thread (or no memory for its work block): the calling thread takes both
-    }
-  }
-  try {
-    resolver_bloco(F, c, q, A.x, A.colunas.data());
-  } catch (...) {
-    if (outra.joinable()) outra.join();
-    throw;
-  }
-  if (outra.joinable()) outra.join();
-  if (q2 > 0 && falhou) resolver_bloco(F, c + q, q2, A.x, segundo);
+  A.colunas.resize(static_cast<std::size_t>(q) * static_cast<std::size_t>(N));
+  resolver_bloco(F, c, q, A.x, A.colunas.data());
   A.primeira = c;
-  A.quantas = q + q2;
+  A.quantas = q;
 }
 
 // Solutions of the unit vectors of equations c0 .. c0 + q - 1, all of the dense block, from the

@@ -41,9 +41,10 @@ struct Execucao {
 };
 
 // Runs the program in `pasta` with the arguments, standard input from `entrada`.
-inline Execucao executar(const fs::path& pasta, const std::string& argumentos, const std::string& entrada = "") {
+inline Execucao executar_programa(const std::string& programa, const fs::path& pasta, const std::string& argumentos,
+                                  const std::string& entrada = "") {
   gravar(pasta / "_entrada.txt", entrada);
-  const std::string comando = "cd '" + pasta.string() + "' && '" + std::string(VORNACE_EXE) + "' " + argumentos +
+  const std::string comando = "cd '" + pasta.string() + "' && '" + programa + "' " + argumentos +
                               " < _entrada.txt > _saida.txt 2> _erro.txt";
   const int w = std::system(comando.c_str());
   Execucao e;
@@ -51,6 +52,10 @@ inline Execucao executar(const fs::path& pasta, const std::string& argumentos, c
   e.saida = ler(pasta / "_saida.txt");
   e.erro = ler(pasta / "_erro.txt");
   return e;
+}
+
+inline Execucao executar(const fs::path& pasta, const std::string& argumentos, const std::string& entrada = "") {
+  return executar_programa(VORNACE_EXE, pasta, argumentos, entrada);
 }
 
 }  // namespace apoio

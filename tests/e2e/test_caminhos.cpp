@@ -1,5 +1,5 @@
-// The fast sparse engine and its plain linked-list transcription (chosen with the environment
-// variable VORNACE_TRANSCRICAO_SIMPLES) print the same run: every shipped example is run on both,
+// The fast sparse engine and its plain linked-list transcription (the test build vornace_simples)
+// print the same run: every shipped example is run on both,
 // each in its own copy of the example's folder, and the console, the error stream, the exit status
 // and every file written are compared line by line, the date and time lines of the result files
 // aside.
@@ -19,7 +19,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using apoio::executar;
 using apoio::Execucao;
 using apoio::ler;
 using apoio::linhas_de;
@@ -54,14 +53,7 @@ const std::vector<Exemplo> EXEMPLOS_DISTRIBUIDOS = {
 // Runs the program with the plain transcriptions of the engine or with its fast paths.
 Execucao executar_caminho(const fs::path& pasta, const std::string& argumentos, const std::string& entrada,
                           bool simples) {
-  if (simples) {
-    ::setenv("VORNACE_TRANSCRICAO_SIMPLES", "1", 1);
-  } else {
-    ::unsetenv("VORNACE_TRANSCRICAO_SIMPLES");
-  }
-  Execucao e = executar(pasta, argumentos, entrada);
-  ::unsetenv("VORNACE_TRANSCRICAO_SIMPLES");
-  return e;
+  return apoio::executar_programa(simples ? VORNACE_EXE_SIMPLES : VORNACE_EXE, pasta, argumentos, entrada);
 }
 
 // The lines of a text with the date and time lines of a result file blanked.

@@ -552,13 +552,17 @@ TEST_F(Leitores, NumeroNaoFinito) {
     });
     EXPECT_EQ(status, c.status) << c.nome << ": " << mensagem();
     EXPECT_NE(mensagem().find(c.trecho), std::string::npos) << c.nome << ": " << mensagem();
-    if (c.status == 2) EXPECT_NE(mensagem().find("finito"), std::string::npos) << c.nome << ": " << mensagem();
+    if (c.status == 2) {
+      EXPECT_NE(mensagem().find("finito"), std::string::npos) << c.nome << ": " << mensagem();
+    }
     if (c.status != -1) continue;
     // The records read whole, with their analysed values and genotypes.
     ASSERT_EQ(NINDIVIDUOS, 2) << c.nome;
     EXPECT_EQ(INDIVIDUODIAMETRO(1), c.modelo <= 5 ? 1.0 : 10.0) << c.nome;
     EXPECT_EQ(INDIVIDUODIAMETRO(2), c.modelo <= 5 ? 2.0 : 11.0) << c.nome;
-    if (c.modelo <= 5) EXPECT_EQ(MARCADOR(2, 2), 1.0f) << c.nome;
+    if (c.modelo <= 5) {
+      EXPECT_EQ(MARCADOR(2, 2), 1.0f) << c.nome;
+    }
   }
 }
 

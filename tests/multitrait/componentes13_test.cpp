@@ -62,7 +62,9 @@ TEST(Componentes13, ArquivosDeFamilia) {
   double traco = 0;
   for (std::size_t k = 0; k < n; ++k) {
     traco += a.valores[k];
-    if (k > 0) EXPECT_GE(a.valores[k - 1], a.valores[k]);
+    if (k > 0) {
+      EXPECT_GE(a.valores[k - 1], a.valores[k]);
+    }
     double norma = 0;
     for (std::size_t i = 0; i < n; ++i) {
       double rv = 0;
@@ -235,7 +237,9 @@ TEST(Componentes13, EntradasDiretasQueFalham) {
     std::vector<std::string> linhas;
     EXPECT_EQ(amb.executar_parada(13, linhas), 2) << c.tabela;
     EXPECT_NE(amb.erro.str().find(c.trecho), std::string::npos) << amb.erro.str();
-    if (c.trecho == "ensaio_Cor.Txt") EXPECT_EQ(linhas.back(), "");  // the empty line after the header
+    if (c.trecho == "ensaio_Cor.Txt") {  // the empty line after the header
+      EXPECT_EQ(linhas.back(), "");
+    }
   }
 }
 

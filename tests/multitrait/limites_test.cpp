@@ -23,7 +23,9 @@ TEST(Limites, SemGenotiposOuUmGenotipo) {
       if (modelo == 14) {
         const int s = teste::procurar(linhas, "   Grupo  Genotipos");
         ASSERT_GT(s, 0);
-        if (genotipos == 1) EXPECT_EQ(linhas[static_cast<std::size_t>(s + 2)], teste::largura("       1 UNICO", 2500));
+        if (genotipos == 1) {
+          EXPECT_EQ(linhas[static_cast<std::size_t>(s + 2)], teste::largura("       1 UNICO", 2500));
+        }
       }
     }
   }

@@ -144,7 +144,9 @@ TEST(Selecao11, PostoMedioNulaEPalavraDesconhecida) {
     const auto linhas = amb.executar(11);
     EXPECT_EQ(indices(linhas), c.medias) << c.respostas;
     EXPECT_EQ(PARAMETROS::NVARIAVEIS, c.variaveis);
-    if (c.variaveis == 1) EXPECT_EQ(linhas[8], largura("A" + f104(0) + f104(4), 255));
+    if (c.variaveis == 1) {
+      EXPECT_EQ(linhas[8], largura("A" + f104(0) + f104(4), 255));
+    }
   }
 }
 

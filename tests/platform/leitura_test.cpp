@@ -448,9 +448,15 @@ TEST(LeituraLista, AlvosEstritos) {
     EXPECT_EQ(r.estado, c.estado);
     EXPECT_EQ(r.campo, c.campo);
     EXPECT_EQ(r.valor, c.valor);
-    if (c.estado == EstadoLeitura::TEXTO_LONGO) EXPECT_EQ(codigo, "antes");
-    if (c.campo == 2) EXPECT_EQ(f, -1.0f);
-    if (c.campo == 3) EXPECT_EQ(d, -2.0);
+    if (c.estado == EstadoLeitura::TEXTO_LONGO) {
+      EXPECT_EQ(codigo, "antes");
+    }
+    if (c.campo == 2) {
+      EXPECT_EQ(f, -1.0f);
+    }
+    if (c.campo == 3) {
+      EXPECT_EQ(d, -2.0);
+    }
     if (c.estado == EstadoLeitura::OK) continue;
     std::ostringstream erro;
     redirecionar_erro(&erro);

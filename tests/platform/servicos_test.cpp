@@ -213,7 +213,9 @@ TEST(ArquivosDeSaida, GravacaoQueFalhaParaComARazaoDoSistema) {
     EXPECT_EQ(status, 2);
     EXPECT_EQ(erro.str(), linha);
     EXPECT_FALSE(s.aberta());
-    if (linhas > 1) EXPECT_LT(escritas, linhas);  // stopped at the write that failed
+    if (linhas > 1) {  // stopped at the write that failed
+      EXPECT_LT(escritas, linhas);
+    }
   }
 }
 
