@@ -52,7 +52,7 @@ bool dispensa_inversas(int modelo) {
 bool dispensa_sistema(int modelo) { return (modelo >= 11 && modelo <= 14) || (modelo >= 101 && modelo <= 104); }
 
 // Bytes that ALOCAR is about to create (capacities already set), counted in 64-bit integers, plus
-// the genotype coding that the clone solvers create per family and marker. The sparse system counts
+// what the genomic matrix builders of the clone models create per family and marker. The sparse system counts
 // both copies: per equation a head, a count, an order entry and a diagonal, and the solution vector;
 // per element a column, a link and a value (16 bytes a copy), and 8 bytes more for the compact copy
 // of the factor that the solves read (at most half the elements, 16 bytes each).
@@ -68,7 +68,8 @@ std::int64_t bytes_necessarios(int modelo, bool sistema) {
   total += ind * (5 * 8 + 4) + ind * 4;                                   // accumulators, Y
   total += 4 * (blo + par + fa4) + 4 * fam * fam;                         // XX, WW, QQ, ZZ
   total += 4 * (blo * fam + blo * par + blo * fa4 + par * fam + par * fa4 + fam * fa4);
-  if (!dispensa_inversas(modelo)) total += 3 * 8 * fam * fam + 8 * fam * mar;  // AA1, A1, D1; coding
+  // AA1, A1, D1; the genotype coding and the products W W' (one triangle) of the matrix builders.
+  if (!dispensa_inversas(modelo)) total += 3 * 8 * fam * fam + 8 * fam * mar + 4 * fam * (fam + 1);
   total += 8 * (2 * blo + 4 * fam + 2 * par + 2 * fa4 + fa5) + 4 * fam;   // right-hand sides, solutions
   if (sistema) total += 48 * static_cast<std::int64_t>(MAXEQUACOES) + 40 * static_cast<std::int64_t>(MAXELEMENTOS);
   return total;

@@ -262,8 +262,9 @@ TEST(Dimensionamento, TamanhoImpossivelParaComMensagem) {
 // A run whose storage passes the machine's memory stops before creating anything, with a message
 // that names the equations, the elements and the gigabytes. By hand: code 6 with dominance, 3000
 // clones and 2 blocks: 6002 equations, 6002^2 = 36,024,004 elements of 40 bytes (both copies and
-// the factor's compact copy), 1.441 GB; ZZ, A1, D1 and AA1 take 28 bytes per clone pair, 0.252 GB;
-// the tables of the 12,002 records and the rest stay below 0.01 GB: 1.69 GB in all.
+// the factor's compact copy), 1.441 GB; ZZ, A1, D1 and AA1 take 28 bytes per clone pair, 0.252 GB,
+// and the genomic matrix builders' products 4 more, 0.036 GB; the tables of the 12,002 records and
+// the rest stay below 0.01 GB: 1.73 GB in all.
 TEST(Dimensionamento, MemoriaInsuficienteNomeiaEquacoesElementosEGigabytes) {
   contar();
   FAMILIAS::NFAMILIAS = 3000;
