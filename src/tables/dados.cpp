@@ -52,10 +52,10 @@ bool dispensa_inversas(int modelo) {
 bool dispensa_sistema(int modelo) { return (modelo >= 11 && modelo <= 14) || (modelo >= 101 && modelo <= 104); }
 
 // Bytes that ALOCAR is about to create (capacities already set), counted in 64-bit integers, plus
-// what the genomic matrix builders of the clone models create per family and marker. The sparse system counts
-// both copies: per equation a head, a count, an order entry and a diagonal, and the solution vector;
-// per element a column, a link and a value (16 bytes a copy), and 8 bytes more for the compact copy
-// of the factor that the solves read (at most half the elements, 16 bytes each).
+// what the genomic matrix builders of the clone models create per family and marker. The sparse
+// system counts both copies: per equation a head, a count, an order entry and a diagonal, and the
+// solution vector; per element a column, a link and a value (16 bytes a copy), and 8 bytes more for
+// the compact copy of the factor that the solves read (at most half the elements, 16 bytes each).
 std::int64_t bytes_necessarios(int modelo, bool sistema) {
   const std::int64_t ind = MAXINDIVIDUOS, fam = MAXFAMILIAS, blo = MAXBLOCOS, par = MAXPARCELAS, fa4 = MAXFATORES4;
   const std::int64_t fa5 = MAXFATORES5, mar = std::max<std::int64_t>(MAXMARCADORES, 0);
