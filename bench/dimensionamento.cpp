@@ -7,7 +7,7 @@
 // Cases (synthetic trials: every clone once in each of two blocks, random genotypes with a marker
 // frequency drawn per marker, 500 more markers than clones so that the genomic matrices are regular):
 //   c6d3000, c6d5000      code 6 with dominance (H2A 0.3, H2G 0.5), REML off
-//   c6d3000r, c6d5000r    the same with REML (tolerance 1.0E-2: a few iterations)
+//   c6d3000r, c6d5000r    the same with REML (tolerance 5.0E-3: a few iterations)
 //   c15_8000              code 15 on 8000 clones
 //   c6d<n>, c6d<n>r, c15_<n>   any other number of clones
 //   mice1                 the mice data set with code 1, REML off (one pass)
@@ -36,7 +36,7 @@ void gravar_parametros(const fs::path& nome, const std::string& dados, int model
   std::ofstream f(nome);
   f << dados << "\n" << modelo << "\nN\n" << (reml ? "R" : "N") << "\n" << marcadores << "\n0\n1.0\n1\n1\n"
     << h2a << "\n0.0\n0.0\n0.0\n0.0\n0.0\n0.0\n"
-    << h2g << "\n0.0\nP1.0E-2\n1.0\n" << genotipos << "\nN\n0.500\nnada.txt\n";
+    << h2g << "\n0.0\n" << (reml ? "P5.0E-3" : "P1.0E-2") << "\n1.0\n" << genotipos << "\nN\n0.500\nnada.txt\n";
 }
 
 // Field trial of n clones in two blocks and their genotypes at n + 500 markers.
