@@ -81,7 +81,8 @@ std::string gigabytes(std::int64_t bytes) {
 }
 
 // Stops the run when the storage of this run exceeds the memory of the machine, naming the order of
-// the sparse system and its element capacity (when the run has one) and both amounts in gigabytes.
+// the sparse system and its element capacity (when the run has one) and both amounts in gigabytes;
+// the message goes to the error file (when open) and to the error stream.
 void verificar_memoria(std::int64_t necessarios, bool sistema) {
   const std::int64_t maquina = plataforma::memoria_da_maquina();
   if (maquina < 0 || necessarios <= maquina) return;
@@ -93,6 +94,10 @@ void verificar_memoria(std::int64_t necessarios, bool sistema) {
   }
   texto += "esta execu\xE7\xE3o precisa de " + gigabytes(necessarios) + " GB e a m\xE1quina tem " +
            gigabytes(maquina) + " GB.";
+  if (UNIDADEERR.aberta()) {
+    plataforma::escrever(UNIDADEERR, "( a )", texto);
+    UNIDADEERR.descarregar();
+  }
   plataforma::parar(1, texto);
 }
 

@@ -274,13 +274,19 @@ TEST(Dimensionamento, MemoriaInsuficienteNomeiaEquacoesElementosEGigabytes) {
   PARAMETROS::H2A = 0.3;
   PARAMETROS::H2G = 0.5;
   plataforma::fixar_memoria_da_maquina(1000000000);
+  DiretorioTemporario pasta;
+  const std::string erro = pasta.arquivo("dados.txt.Err");
+  CONSTANTES::UNIDADEERR.criar(erro);
   std::string texto;
   const int status = status_da_parada([] { DADOS::ALOCAR(6); }, &texto);
+  CONSTANTES::UNIDADEERR.fechar();
   plataforma::fixar_memoria_da_maquina(std::nullopt);
   EXPECT_EQ(status, 1);
-  EXPECT_EQ(texto,
-            "Mem\xF3ria insuficiente: o sistema de 6002 equa\xE7\xF5" "es precisa de 36024004 elementos; "
-            "esta execu\xE7\xE3o precisa de 1.7 GB e a m\xE1quina tem 1.0 GB.\n");
+  const std::string linha =
+      "Mem\xF3ria insuficiente: o sistema de 6002 equa\xE7\xF5" "es precisa de 36024004 elementos; "
+      "esta execu\xE7\xE3o precisa de 1.7 GB e a m\xE1quina tem 1.0 GB.";
+  EXPECT_EQ(texto, linha + "\n");
+  EXPECT_EQ(ler_arquivo(erro), linha + "\n");
   EXPECT_FALSE(INDIVIDUOS::INDIVIDUOCODIGO.existe());
 
   // The multi-trait analyses have no sparse system to name: 300,000 genotypes, ZZ alone 360 GB, the
