@@ -3,12 +3,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <limits>
-#include <sstream>
 #include <string>
 
+#include "platform/formato.h"
+#include "platform/memoria.h"
 #include "platform/parada.h"
+#include "platform/texto.h"
 #include "sparse/fatoracao.h"
 #include "tables/armazenamento.h"
 #include "tables/arvores.h"
@@ -50,32 +51,16 @@ bool dispensa_inversas(int modelo) {
 
 bool dispensa_sistema(int modelo) { return (modelo >= 11 && modelo <= 14) || (modelo >= 101 && modelo <= 104); }
 
-// Memory the system can still give this process (available memory plus free swap, in bytes), or -1
-// when it cannot be known.
-double memoria_disponivel() {
-  std::ifstream meminfo("/proc/meminfo");
-  if (!meminfo) return -1.0;
-  double disponivel = -1.0;
-  double swap = 0.0;
-  std::string linha;
-  while (std::getline(meminfo, linha)) {
-    std::istringstream campos(linha);
-    std::string chave;
-    double kb = 0.0;
-    if (!(campos >> chave >> kb)) continue;
-    if (chave == "MemAvailable:") disponivel = kb * 1024.0;
-    if (chave == "SwapFree:") swap = kb * 1024.0;
-  }
-  return disponivel < 0.0 ? -1.0 : disponivel + swap;
-}
-
-// Bytes that ALOCAR is about to create (capacities already set), counted in double precision so
-// that no product overflows.
-double bytes_necessarios(int modelo, bool sistema) {
-  const double ind = MAXINDIVIDUOS, fam = MAXFAMILIAS, blo = MAXBLOCOS, par = MAXPARCELAS, fa4 = MAXFATORES4;
-  const double fa5 = MAXFATORES5, mar = MAXMARCADORES;
-  const double texto = sizeof(std::string);
-  double total = 0.0;
+// Bytes that ALOCAR is about to create (capacities already set), counted in 64-bit integers, plus
+// what the genomic matrix builders of the clone models create per family and marker. The sparse
+// system counts both copies: per equation a head, a count, an order entry and a diagonal, and the
+// solution vector; per element a column, a link and a value (16 bytes a copy), and 8 bytes more for
+// the compact copy of the factor that the solves read (at most half the elements, 16 bytes each).
+std::int64_t bytes_necessarios(int modelo, bool sistema) {
+  const std::int64_t ind = MAXINDIVIDUOS, fam = MAXFAMILIAS, blo = MAXBLOCOS, par = MAXPARCELAS, fa4 = MAXFATORES4;
+  const std::int64_t fa5 = MAXFATORES5, mar = std::max<std::int64_t>(MAXMARCADORES, 0);
+  const std::int64_t texto = sizeof(std::string);
+  std::int64_t total = 0;
   total += ind * (texto + 7 * 4 + 3 * 8) + ind * 4;                      // records, trees
   total += blo * texto + fam * (texto + 4) + par * (texto + 12) + fa4 * (texto + 16) + fa5 * (texto + 4);
   total += mar * (texto + 8);                                             // markers
@@ -83,12 +68,37 @@ double bytes_necessarios(int modelo, bool sistema) {
   total += ind * (5 * 8 + 4) + ind * 4;                                   // accumulators, Y
   total += 4 * (blo + par + fa4) + 4 * fam * fam;                         // XX, WW, QQ, ZZ
   total += 4 * (blo * fam + blo * par + blo * fa4 + par * fam + par * fa4 + fam * fa4);
-  if (!dispensa_inversas(modelo)) total += 3 * 8 * fam * fam;             // AA1, A1, D1
+  // AA1, A1, D1; the genotype coding and the products W W' (one triangle) of the matrix builders.
+  if (!dispensa_inversas(modelo)) total += 3 * 8 * fam * fam + 8 * fam * mar + 4 * fam * (fam + 1);
   total += 8 * (2 * blo + 4 * fam + 2 * par + 2 * fa4 + fa5) + 4 * fam;   // right-hand sides, solutions
-  // Sparse system, both copies: per equation a head, a count, an order entry and a diagonal, and the
-  // solution vector; per element a column, a link and a value.
-  if (sistema) total += 48.0 * MAXEQUACOES + 32.0 * MAXELEMENTOS;
+  if (sistema) total += 48 * static_cast<std::int64_t>(MAXEQUACOES) + 40 * static_cast<std::int64_t>(MAXELEMENTOS);
   return total;
+}
+
+// A byte count in gigabytes (10^9 bytes) with one decimal.
+std::string gigabytes(std::int64_t bytes) {
+  return std::string(plataforma::sem_brancos(plataforma::formatar("( f20.1 )", static_cast<double>(bytes) / 1.0e9)));
+}
+
+// Stops the run when the storage of this run exceeds the memory of the machine, naming the order of
+// the sparse system and its element capacity (when the run has one) and both amounts in gigabytes;
+// the message goes to the error file (when open) and to the error stream.
+void verificar_memoria(std::int64_t necessarios, bool sistema) {
+  const std::int64_t maquina = plataforma::memoria_da_maquina();
+  if (maquina < 0 || necessarios <= maquina) return;
+  std::string texto = "Mem\xF3ria insuficiente: ";
+  if (sistema) {
+    texto += "o sistema de " + std::string(plataforma::sem_brancos(plataforma::formatar("( i12 )", MAXEQUACOES))) +
+             " equa\xE7\xF5" "es precisa de " +
+             std::string(plataforma::sem_brancos(plataforma::formatar("( i12 )", MAXELEMENTOS))) + " elementos; ";
+  }
+  texto += "esta execu\xE7\xE3o precisa de " + gigabytes(necessarios) + " GB e a m\xE1quina tem " +
+           gigabytes(maquina) + " GB.";
+  if (UNIDADEERR.aberta()) {
+    plataforma::escrever(UNIDADEERR, "( a )", texto);
+    UNIDADEERR.descarregar();
+  }
+  plataforma::parar(1, texto);
 }
 
 }  // namespace
@@ -109,13 +119,44 @@ std::int64_t NIVEISEXTRAS(int MODELO, std::int64_t familias, std::int64_t parcel
   return extras;
 }
 
-// Up to 5000 equations the full square. Above, the square goes through single precision and is
-// halved there, then truncated: 5001 equations give 12,505,000 elements.
-std::int64_t CAPACIDADEELEMENTOS(std::int64_t equacoes) {
-  const std::int64_t quadrado = equacoes * equacoes;
-  if (equacoes <= 5000) return quadrado;
-  const float metade = static_cast<float>(quadrado) * 0.5f;
-  return static_cast<std::int64_t>(metade);
+// Elements of the sparse system. Both copies share one numbering, so the store must hold the
+// largest pattern the working copy reaches: the assembled incidences, the relationship inverses
+// added at every refresh and the fill-in of the factorization, plus the scratch copy of a pivot's row.
+// A block of k equations that is dense, or that the factorization fills, takes k(k - 1) elements
+// and its scratch copy fewer than k, so k * k cover it:
+// - codes 1 to 5: markers and blocks, one dense block (the marker cross-products);
+// - code 15: only the additive genomic matrix of the families is factored;
+// - codes 6, 8, 9: blocks and the genetic effects (additive, dominance, third), dense through the
+//   relationship inverses and coupled to each other and to the blocks, so the whole system;
+// - codes 7 and 10: that dense part, plus the plot and factor-4 equations. Their incidences are at
+//   most one pair per record and partner effect (and at most their levels times the partners'), in
+//   both triangles; as they are eliminated first (few elements a row), their fill-in stays among
+//   their partners, for which three times as many elements again are kept. Never more than the
+//   square of the whole order.
+// Multi-trait numbers create no system; the square of the order is only recorded.
+std::int64_t CAPACIDADEELEMENTOS(int MODELO, std::int64_t familias, std::int64_t blocos, std::int64_t individuos,
+                                 std::int64_t parcelas, std::int64_t fatores4) {
+  const bool dominancia = nao_zero(PARAMETROS::H2G - PARAMETROS::H2A);
+  if (MODELO == 15) return familias * familias;
+  if (MODELO == 7 || MODELO == 10) {
+    const std::int64_t geneticos = dominancia ? 2 : 1;
+    const std::int64_t denso = blocos + geneticos * familias;
+    const std::int64_t nparcelas = nao_zero(PARAMETROS::C2PARCELA) ? parcelas : 0;
+    const std::int64_t nfatores4 = nao_zero(PARAMETROS::C2FATOR4) ? fatores4 : 0;
+    const std::int64_t esparso = nparcelas + nfatores4;
+    if (esparso == 0) return denso * denso;
+    // Pairs of a plot with its blocks, genetic effects and factor-4 levels; of a factor-4 level with
+    // its blocks and genetic effects.
+    std::int64_t pares = 0;
+    if (nparcelas > 0) {
+      const std::int64_t parceiros = 1 + geneticos + (nfatores4 > 0 ? 1 : 0);
+      pares += std::min(individuos * parceiros, nparcelas * (denso + nfatores4));
+    }
+    if (nfatores4 > 0) pares += std::min(individuos * (1 + geneticos), nfatores4 * denso);
+    return denso * denso + std::min(esparso * (2 * denso + esparso), 8 * pares);
+  }
+  std::int64_t equacoes = familias + blocos + NIVEISEXTRAS(MODELO, familias, parcelas, fatores4);
+  return equacoes * equacoes;
 }
 
 // Capacities from the counts, the seven tables, the shared arrays, the empty record, family and
@@ -132,7 +173,6 @@ void ALOCAR(int MODELO) {
   // Step 6 is worked out here too, so that an impossible size stops the run before any creation.
   const std::int64_t maxequacoes =
       nfamilias + nblocos + NIVEISEXTRAS(MODELO, nfamilias, PARCELAS::NPARCELAS, FATORES4::NFATORES4);
-  const std::int64_t maxelementos = CAPACIDADEELEMENTOS(maxequacoes);
 
   // Step 2.
   MAXINDIVIDUOS = capacidade(maxindividuos, "MAXINDIVIDUOS");
@@ -142,6 +182,8 @@ void ALOCAR(int MODELO) {
   MAXFATORES4 = FATORES4::NFATORES4;
   MAXFATORES5 = (MODELO == 8 || MODELO == 9) ? MAXFAMILIAS : FATORES5::NFATORES5;
   MAXEQUACOES = capacidade(maxequacoes, "MAXEQUACOES");
+  const std::int64_t maxelementos =
+      CAPACIDADEELEMENTOS(MODELO, nfamilias, nblocos, nindividuos, PARCELAS::NPARCELAS, FATORES4::NFATORES4);
   // The multi-trait analyses create no sparse system: there the element capacity is only recorded,
   // held at the largest 32-bit count when the square passes it.
   if (dispensa_sistema(MODELO)) {
@@ -151,13 +193,7 @@ void ALOCAR(int MODELO) {
   }
 
   // A request that the machine cannot meet ends the run here, before anything is created.
-  const double necessarios = bytes_necessarios(MODELO, !dispensa_sistema(MODELO));
-  const double disponiveis = memoria_disponivel();
-  if (disponiveis >= 0.0 && necessarios > disponiveis) {
-    plataforma::parar(1, "Mem\xF3ria insuficiente para as tabelas desta execu\xE7\xE3o: s\xE3o necess\xE1rios " +
-                             std::to_string(static_cast<long long>(necessarios / 1048576.0)) + " MB e h\xE1 " +
-                             std::to_string(static_cast<long long>(disponiveis / 1048576.0)) + " MB dispon\xEDveis");
-  }
+  verificar_memoria(bytes_necessarios(MODELO, !dispensa_sistema(MODELO)), !dispensa_sistema(MODELO));
 
   // Step 3.
   INDIVIDUOS::INDIVIDUOALOCAR();

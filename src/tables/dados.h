@@ -11,7 +11,9 @@ namespace DADOS {
 // cross-products, solutions, dense inverses and jackknife accumulators, the sparse system
 // (FATORACAO::FATORACAOALOCAR) and the marker table, then empties the record, family and block
 // tables. MODELO is the model code 1 to 15, or 101 to 104 from the multi-trait analyses. A size that
-// cannot be held ends the run with a message (exit status 1), before anything is created.
+// cannot be held ends the run with a message (exit status 1), before anything is created: a capacity
+// beyond 32 bits, or storage beyond the machine's physical memory (the message names the equations,
+// the elements and the gigabytes needed).
 // Codes 1 to 5 and 101 to 104 get no dense inverses (A1, D1, AA1 stay empty), 101 to 104 no sparse
 // system; ZZZ is created (as its diagonal) only in codes 8 and 9 with C2FATOR5 not zero.
 // Every array it creates must not exist: a caller that used provisional tables (setting a capacity,
@@ -28,8 +30,13 @@ void LIBERAR();
 // effect (codes 8, 9, C2FATOR5 not zero). A NaN or negative value counts as not zero.
 std::int64_t NIVEISEXTRAS(int MODELO, std::int64_t familias, std::int64_t parcelas, std::int64_t fatores4);
 
-// Element capacity of the sparse system for a number of equations: the square up to 5000
-// equations; above, half the square rounded through single precision.
-std::int64_t CAPACIDADEELEMENTOS(std::int64_t equacoes);
+// Element capacity of the sparse system from the blocks of the model: the square of the order for
+// codes 1 to 6, 8 and 9 (dense marker block, or genetic blocks and blocks made dense by the relationship
+// inverses and the fill-in); the square of the families for code 15 (the additive genomic matrix
+// alone); for codes 7 and 10 the square of that dense part plus room for the plot and factor-4
+// equations from their incidences (bounded by the records), never more than the square of the
+// order. Uses the presence tests of NIVEISEXTRAS on the proportions of the parameter file.
+std::int64_t CAPACIDADEELEMENTOS(int MODELO, std::int64_t familias, std::int64_t blocos, std::int64_t individuos,
+                                 std::int64_t parcelas, std::int64_t fatores4);
 
 }  // namespace DADOS

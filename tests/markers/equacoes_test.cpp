@@ -316,8 +316,8 @@ TEST(AjusteMarcadores, Code2WithTheCode1RatioReproducesCode1) {
 }
 
 TEST(EquacoesMarcadores, DenseMarkerBlockBeyondTheElementCapacityStopsWithTheCounts) {
-  // 5000 markers: 5001 equations, whose element capacity (half the square) cannot hold the dense
-  // marker block in both triangles.
+  // 5000 markers: 5001 equations. The sizing gives the square, which holds the dense marker block in
+  // both triangles; a store of half the square (the capacity such a run once had) cannot.
   const auto pasta = pasta_teste("capacidade");
   parametros_padrao(1);
   std::vector<Registro> regs;
@@ -327,7 +327,8 @@ TEST(EquacoesMarcadores, DenseMarkerBlockBeyondTheElementCapacityStopsWithTheCou
     regs.push_back(r);
   }
   carregar(pasta, regs);
-  ASSERT_EQ(CONSTANTES::MAXELEMENTOS, 12505000);
+  ASSERT_EQ(CONSTANTES::MAXELEMENTOS, 25010001);
+  CONSTANTES::MAXELEMENTOS = 12505000;
   const auto erro = (pasta / "dados.txt.Err").string();
   CONSTANTES::UNIDADEERR.criar(erro);
   std::ostringstream fluxoerro;
@@ -346,6 +347,12 @@ TEST(EquacoesMarcadores, DenseMarkerBlockBeyondTheElementCapacityStopsWithTheCou
       "a capacidade do sistema esparso \xE9 de 12505000 elementos.";
   EXPECT_EQ(fluxoerro.str(), texto + "\n");
   EXPECT_EQ(ler_linhas(erro), std::vector<std::string>{" " + texto});
+
+  // With the capacity of the sizing the block is assembled: 25,005,000 elements and 5001 equations.
+  CONSTANTES::MAXELEMENTOS = 25010001;
+  SOLUCAO::MATRIZMONTAR(0, 1.0, 0);
+  EXPECT_EQ(FATORACAO::NEQUACOES, 5001);
+  EXPECT_EQ(FATORACAO::ALIVRE, 25005001);
   DADOS::LIBERAR();
 }
 

@@ -2,12 +2,14 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "auxiliar.h"
+#include "platform/memoria.h"
 #include "tables/armazenamento.h"
 #include "tables/arvores.h"
 #include "tables/blocos.h"
@@ -44,22 +46,54 @@ void contar(std::int32_t nfatores5 = 0) {
 
 }  // namespace
 
+// Element capacity from the blocks of the model, by hand: a dense block of k equations (or one the
+// factorization fills) takes k(k - 1) elements in both triangles plus fewer than k for the scratch
+// copy of a pivot's row, so k * k.
 TEST(Dimensionamento, CapacidadeDeElementos) {
   struct Caso {
-    std::int64_t equacoes;
+    const char* nome;
+    int modelo;
+    double h2g, c2parcela, c2fator4;  // H2A is 0.3
+    std::int64_t familias, blocos, individuos, parcelas, fatores4;
     std::int64_t elementos;
   };
   const std::vector<Caso> casos = {
-      {0, 0},
-      {1, 1},
-      {4999, 24990001},
-      {5000, 25000000},
-      {5001, 12505000},  // 25,010,001 is 25,010,000 in single precision
-      {6000, 18000000},
-      {7001, 24507000},  // 49,014,001 is 49,014,000 in single precision
-      {100000, 5000000000LL},  // beyond a 32-bit square: formed in 64 bits
+      // Clones with dominance: blocks + additive + dominance, all dense: (4 + 2 * 2500)^2.
+      {"6, 2500 clones, dominance", 6, 0.5, 0.0, 0.0, 2500, 4, 10000, 0, 0, 25040016},
+      {"6, 2498 clones, dominance", 6, 0.5, 0.0, 0.0, 2498, 4, 9992, 0, 0, 25000000},
+      {"6, 5000 clones", 6, 0.3, 0.0, 0.0, 5000, 4, 20000, 0, 0, 25040016},
+      {"6, NaN H2G", 6, NaN, 0.0, 0.0, 3, 1, 6, 0, 0, 49},
+      // Third effect (C2FATOR5 is 0.1) with dominance, (2 + 3 * 1000)^2, and without, (2 + 2 * 1000)^2.
+      {"8, third effect", 8, 0.5, 0.0, 0.0, 1000, 2, 4000, 0, 0, 9012004},
+      {"9, third effect, no dominance", 9, 0.3, 0.0, 0.0, 1000, 2, 4000, 0, 0, 4008004},
+      // Code 15 factors the additive genomic matrix alone: 5000^2 (10,004 equations).
+      {"15, 5000 clones", 15, 0.5, 0.0, 0.0, 5000, 4, 20000, 0, 0, 25000000},
+      // Markers: (10346 + 1)^2; 5000 markers and a block, 5001^2 (formerly about half).
+      {"1, 10346 markers", 1, 0.5, 0.0, 0.0, 10346, 1, 1814, 0, 0, 107060409},
+      {"1, 5000 markers", 1, 0.5, 0.0, 0.0, 5000, 1, 500, 0, 0, 25010001},
+      {"5, 4999 markers", 5, 0.5, 0.0, 0.0, 4999, 1, 500, 0, 0, 25000000},
+      // Code 7, plots only, one plot per clone and block, 4 records a plot: dense part 4 + 5000;
+      // plot pairs min(40000 * (1 block + 2 genetic), 10000 * 5004) = 120000, times 8 = 960000.
+      {"7, plots", 7, 0.5, 0.1, 0.0, 2500, 4, 40000, 10000, 0, 25040016 + 960000},
+      // Plots and factor-4 levels: dense part 2 + 20 = 22; plot pairs min(160 * (1 + 1 + 1),
+      // 80 * (22 + 5)) = 480; level pairs min(160 * 2, 5 * 22) = 110; 22^2 + 8 * 590 = 5204.
+      {"10, plots and levels", 10, 0.3, 0.1, 0.2, 20, 2, 160, 80, 5, 5204},
+      // Few sparse equations: the square of the whole order bounds them, (6 + 3 + 5)^2.
+      {"7, small", 7, 0.3, 0.1, 0.2, 4, 2, 100, 3, 5, 196},
+      // Proportions of 0 leave plots and levels out: (2 + 4)^2.
+      {"7, no plots, no levels", 7, 0.3, 0.0, 0.0, 4, 2, 100, 3, 5, 36},
+      {"104, multi-trait", 104, 0.5, 0.1, 0.1, 5000, 1, 10, 0, 0, 25010001},
   };
-  for (const auto& c : casos) EXPECT_EQ(DADOS::CAPACIDADEELEMENTOS(c.equacoes), c.elementos) << c.equacoes;
+  for (const auto& c : casos) {
+    PARAMETROS::H2A = 0.3;
+    PARAMETROS::H2G = c.h2g;
+    PARAMETROS::C2PARCELA = c.c2parcela;
+    PARAMETROS::C2FATOR4 = c.c2fator4;
+    PARAMETROS::C2FATOR5 = 0.1;
+    EXPECT_EQ(DADOS::CAPACIDADEELEMENTOS(c.modelo, c.familias, c.blocos, c.individuos, c.parcelas, c.fatores4),
+              c.elementos)
+        << c.nome;
+  }
 }
 
 TEST(Dimensionamento, CapacidadesPorModelo) {
@@ -71,6 +105,7 @@ TEST(Dimensionamento, CapacidadesPorModelo) {
     std::int32_t maxfatores5;
     bool zzz;
     bool inversas;
+    std::int32_t elementos = -1;  // when not the square of the equations
   };
   // 4 families, 3 plots, 5 factor-4 levels: base equations 4 + 2 = 6, base records 10 + 6 = 16.
   const std::vector<Caso> casos = {
@@ -78,7 +113,7 @@ TEST(Dimensionamento, CapacidadesPorModelo) {
       {5, 0.3, 0.5, 0.1, 0.1, 0.1, 0, 0, 0, false, false},
       {6, 0.3, 0.3, 0.0, 0.0, 0.0, 0, 0, 0, false, true},
       {6, 0.3, 0.5, 0.1, 0.1, 0.1, 0, 4, 0, false, true},    // dominance only
-      {15, 0.3, 0.5, 0.0, 0.0, 0.0, 0, 4, 0, false, true},   // as code 6
+      {15, 0.3, 0.5, 0.0, 0.0, 0.0, 0, 4, 0, false, true, 16},  // as code 6; elements 4^2
       {6, 0.3, NaN, 0.0, 0.0, 0.0, 0, 4, 0, false, true},    // NaN counts as not zero
       {7, 0.3, 0.3, 0.0, 0.2, 0.0, 0, 5, 0, false, true},    // factor-4 only
       {7, 0.3, 0.3, -0.1, 0.0, 0.0, 0, 3, 0, false, true},   // negative counts as not zero
@@ -103,7 +138,7 @@ TEST(Dimensionamento, CapacidadesPorModelo) {
     using namespace CONSTANTES;
     EXPECT_EQ(MAXEQUACOES, 6 + c.extras);
     EXPECT_EQ(MAXINDIVIDUOS, 16 + c.extras);
-    EXPECT_EQ(MAXELEMENTOS, (6 + c.extras) * (6 + c.extras));
+    EXPECT_EQ(MAXELEMENTOS, c.elementos >= 0 ? c.elementos : (6 + c.extras) * (6 + c.extras));
     EXPECT_EQ(MAXFAMILIAS, 4);
     EXPECT_EQ(MAXBLOCOS, 2);
     EXPECT_EQ(MAXPARCELAS, 3);
@@ -174,7 +209,8 @@ TEST(Dimensionamento, CodigosSemNiveisExtras) {
 }
 
 // The element capacity through the whole sizing, on blocks (cheap to create) with the
-// multi-trait number, which creates no sparse system.
+// multi-trait number, which creates no sparse system: the square of the order on both sides of
+// 5000 equations.
 TEST(Dimensionamento, ElementosPeloDimensionamento) {
   struct Caso {
     std::int32_t blocos;
@@ -182,7 +218,7 @@ TEST(Dimensionamento, ElementosPeloDimensionamento) {
     std::int32_t elementos;
   };
   const std::vector<Caso> casos = {
-      {4999, 5000, 25000000}, {5000, 5001, 12505000}, {5999, 6000, 18000000}, {7000, 7001, 24507000}};
+      {4999, 5000, 25000000}, {5000, 5001, 25010001}, {5999, 6000, 36000000}, {7000, 7001, 49014001}};
   for (const auto& c : casos) {
     contar();
     FAMILIAS::NFAMILIAS = 1;
@@ -220,5 +256,46 @@ TEST(Dimensionamento, TamanhoImpossivelParaComMensagem) {
   FAMILIAS::NFAMILIAS = 300000;
   EXPECT_EQ(status_da_parada([] { DADOS::ALOCAR(101); }, &texto), 1);
   EXPECT_NE(texto.find("Mem\xF3ria insuficiente"), std::string::npos) << texto;
+  DADOS::LIBERAR();
+}
+
+// A run whose storage passes the machine's memory stops before creating anything, with a message
+// that names the equations, the elements and the gigabytes. By hand: code 6 with dominance, 3000
+// clones and 2 blocks: 6002 equations, 6002^2 = 36,024,004 elements of 40 bytes (both copies and
+// the factor's compact copy), 1.441 GB; ZZ, A1, D1 and AA1 take 28 bytes per clone pair, 0.252 GB,
+// and the genomic matrix builders' products 4 more, 0.036 GB; the tables of the 12,002 records and
+// the rest stay below 0.01 GB: 1.73 GB in all.
+TEST(Dimensionamento, MemoriaInsuficienteNomeiaEquacoesElementosEGigabytes) {
+  contar();
+  FAMILIAS::NFAMILIAS = 3000;
+  INDIVIDUOS::NINDIVIDUOS = 6000;
+  PARAMETROS::NMARCADORES = 0;
+  CONSTANTES::MAXMARCADORES = 0;
+  PARAMETROS::H2A = 0.3;
+  PARAMETROS::H2G = 0.5;
+  plataforma::fixar_memoria_da_maquina(1000000000);
+  DiretorioTemporario pasta;
+  const std::string erro = pasta.arquivo("dados.txt.Err");
+  CONSTANTES::UNIDADEERR.criar(erro);
+  std::string texto;
+  const int status = status_da_parada([] { DADOS::ALOCAR(6); }, &texto);
+  CONSTANTES::UNIDADEERR.fechar();
+  plataforma::fixar_memoria_da_maquina(std::nullopt);
+  EXPECT_EQ(status, 1);
+  const std::string linha =
+      "Mem\xF3ria insuficiente: o sistema de 6002 equa\xE7\xF5" "es precisa de 36024004 elementos; "
+      "esta execu\xE7\xE3o precisa de 1.7 GB e a m\xE1quina tem 1.0 GB.";
+  EXPECT_EQ(texto, linha + "\n");
+  EXPECT_EQ(ler_arquivo(erro), linha + "\n");
+  EXPECT_FALSE(INDIVIDUOS::INDIVIDUOCODIGO.existe());
+
+  // The multi-trait analyses have no sparse system to name: 300,000 genotypes, ZZ alone 360 GB, the
+  // 300,012 records about 0.05 GB and the per-genotype arrays about 0.02 GB more.
+  contar();
+  FAMILIAS::NFAMILIAS = 300000;
+  plataforma::fixar_memoria_da_maquina(64000000000);
+  EXPECT_EQ(status_da_parada([] { DADOS::ALOCAR(101); }, &texto), 1);
+  plataforma::fixar_memoria_da_maquina(std::nullopt);
+  EXPECT_EQ(texto, "Mem\xF3ria insuficiente: esta execu\xE7\xE3o precisa de 360.1 GB e a m\xE1quina tem 64.0 GB.\n");
   DADOS::LIBERAR();
 }
