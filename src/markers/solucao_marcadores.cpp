@@ -124,8 +124,8 @@ void ACRESCENTAR(float valor, std::int32_t i, std::int32_t j, std::vector<std::i
   cauda[static_cast<std::size_t>(i)] = k;
 }
 
-// Above 5000 equations the element capacity is about half of what a dense marker block needs; a
-// system whose nonzero cross-products do not fit stops here with the counts, before the assembly.
+// The element store holds a dense marker block; a store set smaller than the nonzero cross-products
+// of the system stops the run here with the counts, before the assembly.
 void VERIFICARELEMENTOS(std::int32_t nmarcadores) {
   using PRODUTOSCRUZADOS::XZ;
   using PRODUTOSCRUZADOS::ZZ;
