@@ -3,13 +3,17 @@
 #pragma once
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 namespace apoio {
 
@@ -57,5 +61,32 @@ inline Execucao executar_programa(const std::string& programa, const fs::path& p
 inline Execucao executar(const fs::path& pasta, const std::string& argumentos, const std::string& entrada = "") {
   return executar_programa(VORNACE_EXE, pasta, argumentos, entrada);
 }
+
+// The text of a parameter file: its records, one a line, with the records of `trocas` (by their
+// 1-based number) replaced.
+inline std::string registros(std::vector<std::string> r, const std::map<int, std::string>& trocas) {
+  for (const auto& [k, v] : trocas) r[static_cast<std::size_t>(k - 1)] = v;
+  std::string t;
+  for (const auto& v : r) t += v + "\n";
+  return t;
+}
+
+// A test whose files live in a folder of its own under the temporary folder, named after the
+// process and the test, created empty before the test and removed after it.
+class TesteEmPasta : public ::testing::Test {
+ protected:
+  explicit TesteEmPasta(std::string prefixo) : prefixo_(std::move(prefixo)) {}
+  void SetUp() override {
+    pasta_ = fs::temp_directory_path() / (prefixo_ + std::to_string(::getpid()) + "_" +
+                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(pasta_);
+    fs::create_directories(pasta_);
+  }
+  void TearDown() override { fs::remove_all(pasta_); }
+  fs::path pasta_;
+
+ private:
+  std::string prefixo_;
+};
 
 }  // namespace apoio

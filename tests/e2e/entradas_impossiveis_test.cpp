@@ -26,30 +26,20 @@ const fs::path FIXTURES = fs::path(VORNACE_FIXTURES) / "e2e" / "fixtures";
 
 // The 24 records of a parameter file of code 6 on the trial fixture, with some replaced.
 std::string parametros(const std::map<int, std::string>& trocas) {
-  std::vector<std::string> r = {"ensaio.txt", "6",   "N",   "N",       "12",  "0",   "1.0",  "2",
-                                 "1",          "0.3", "0.0", "0.0",     "0.0", "0.0", "0.0",  "0.0",
-                                 "0.3",        "0.0", "P1.0E-5", "2.0", "genotipos.txt", "N", "0.500", "nada.txt"};
-  for (const auto& [k, v] : trocas) r[static_cast<std::size_t>(k - 1)] = v;
-  std::string t;
-  for (const auto& v : r) t += v + "\n";
-  return t;
+  return apoio::registros({"ensaio.txt", "6",   "N",   "N",       "12",  "0",   "1.0",  "2",
+                          "1",          "0.3", "0.0", "0.0",     "0.0", "0.0", "0.0",  "0.0",
+                          "0.3",        "0.0", "P1.0E-5", "2.0", "genotipos.txt", "N", "0.500", "nada.txt"},
+                          trocas);
 }
 
-class EntradasImpossiveis : public ::testing::Test {
+class EntradasImpossiveis : public apoio::TesteEmPasta {
  protected:
-  void SetUp() override {
-    pasta_ = fs::temp_directory_path() / ("vornace_impossiveis_" + std::to_string(::getpid()) + "_" +
-                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(pasta_);
-    fs::create_directories(pasta_);
-  }
-  void TearDown() override { fs::remove_all(pasta_); }
+  EntradasImpossiveis() : TesteEmPasta("vornace_impossiveis_") {}
   fs::path nova_pasta(const std::string& nome) {
     const fs::path p = pasta_ / nome;
     fs::copy(FIXTURES / "ensaio", p, fs::copy_options::recursive);
     return p;
   }
-  fs::path pasta_;
 };
 
 // A proportion that cannot be one stops with status 2 and one line naming the parameter file, the

@@ -143,24 +143,15 @@ double valor_rotulado(const std::vector<std::string>& linhas, const std::string&
 // which the first is analysed, h2 = 0.4 (additive and total), phenotypic variance 2.
 
 std::string parametros(const std::map<int, std::string>& trocas) {
-  std::vector<std::string> r = {"dados.txt", "1",   "N",   "N",       "4",   "0",        "1.0",   "2",
-                                 "1",         "0.4", "0.0", "0.0",     "0.0", "0.0",      "0.0",   "0.0",
-                                 "0.4",       "0.0", "P1.0E-5", "2.0", "nada.txt", "N", "0.500", "nada.txt"};
-  for (const auto& [k, v] : trocas) r[k - 1] = v;
-  std::string t;
-  for (const auto& v : r) t += v + "\n";
-  return t;
+  return apoio::registros({"dados.txt", "1",   "N",   "N",       "4",   "0",        "1.0",   "2",
+                          "1",         "0.4", "0.0", "0.0",     "0.0", "0.0",      "0.0",   "0.0",
+                          "0.4",       "0.0", "P1.0E-5", "2.0", "nada.txt", "N", "0.500", "nada.txt"},
+                          trocas);
 }
 
-class Analises : public ::testing::Test {
+class Analises : public apoio::TesteEmPasta {
  protected:
-  void SetUp() override {
-    pasta_ = fs::temp_directory_path() / ("vornace_analises_" + std::to_string(::getpid()) + "_" +
-                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(pasta_);
-    fs::create_directories(pasta_);
-  }
-  void TearDown() override { fs::remove_all(pasta_); }
+  Analises() : TesteEmPasta("vornace_analises_") {}
   // A fresh subfolder holding a copy of the fixture folder `fixture` ("" = empty).
   fs::path nova_pasta(const std::string& nome, const std::string& fixture = "") {
     const fs::path p = pasta_ / nome;
@@ -172,7 +163,6 @@ class Analises : public ::testing::Test {
     }
     return p;
   }
-  fs::path pasta_;
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -27,13 +27,10 @@ const fs::path FIXTURES = fs::path(VORNACE_FIXTURES) / "e2e" / "fixtures";
 // A parameter file of 24 records for the clone trial of fixtures/ensaio (12 markers, two traits),
 // with some records replaced.
 std::string parametros(const std::map<int, std::string>& trocas) {
-  std::vector<std::string> r = {"ensaio.txt", "6",   "N",   "R",       "12",  "0",           "1.0", "2",
-                                 "1",          "0.4", "0.0", "0.0",     "0.0", "0.0",         "0.0", "0.0",
-                                 "0.4",        "0.0", "P1.0E-5", "2.0", "genotipos.txt", "N",   "0.500", "nada.txt"};
-  for (const auto& [k, v] : trocas) r[static_cast<std::size_t>(k - 1)] = v;
-  std::string t;
-  for (const auto& v : r) t += v + "\n";
-  return t;
+  return apoio::registros({"ensaio.txt", "6",   "N",   "R",       "12",  "0",           "1.0", "2",
+                          "1",          "0.4", "0.0", "0.0",     "0.0", "0.0",         "0.0", "0.0",
+                          "0.4",        "0.0", "P1.0E-5", "2.0", "genotipos.txt", "N",   "0.500", "nada.txt"},
+                          trocas);
 }
 
 // The line of the file layer for a write that fails on a full device.
@@ -41,15 +38,9 @@ std::string linha_disco_cheio(const std::string& nome) {
   return "Erro no arquivo \"" + nome + "\": falha na grava\xE7\xE3o (No space left on device)";
 }
 
-class Saidas : public ::testing::Test {
+class Saidas : public apoio::TesteEmPasta {
  protected:
-  void SetUp() override {
-    pasta_ = fs::temp_directory_path() / ("vornace_saidas_" + std::to_string(::getpid()) + "_" +
-                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(pasta_);
-    fs::create_directories(pasta_);
-  }
-  void TearDown() override { fs::remove_all(pasta_); }
+  Saidas() : TesteEmPasta("vornace_saidas_") {}
   // A fresh subfolder holding a copy of the clone trial.
   fs::path ensaio(const std::string& nome) {
     const fs::path p = pasta_ / nome;
@@ -62,7 +53,6 @@ class Saidas : public ::testing::Test {
     gravar(p / "p.par", texto);
     return executar(p, "p.par");
   }
-  fs::path pasta_;
 };
 
 }  // namespace

@@ -62,15 +62,9 @@ const std::vector<std::string> ABERTURA = {
     "  ",
 };
 
-class Execucoes : public ::testing::Test {
+class Execucoes : public apoio::TesteEmPasta {
  protected:
-  void SetUp() override {
-    pasta_ = fs::temp_directory_path() / ("vornace_e2e_" + std::to_string(::getpid()) + "_" +
-                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(pasta_);
-    fs::create_directories(pasta_);
-  }
-  void TearDown() override { fs::remove_all(pasta_); }
+  Execucoes() : TesteEmPasta("vornace_e2e_") {}
   // A fresh subfolder.
   fs::path nova_pasta(const std::string& nome) {
     const fs::path p = pasta_ / nome;
@@ -78,7 +72,6 @@ class Execucoes : public ::testing::Test {
     fs::create_directories(p);
     return p;
   }
-  fs::path pasta_;
 };
 
 std::vector<std::string> primeiras(const std::vector<std::string>& linhas, std::size_t n) {
