@@ -6,7 +6,7 @@
 #
 #   bench/dimensionamento.sh <build-dir> [case ...]     (default: the cases of the table in README.md)
 set -u
-build=${1:?build directory}
+build=$(cd "${1:?build directory}" && pwd) || exit 1
 shift
 casos=${*:-"c6d3000 c6d3000r c6d5000 c6d5000r c15_8000 mice1"}
 raiz=${TMPDIR:-/tmp}/bench_dimensionamento
