@@ -63,8 +63,8 @@ bool ler_linha_familia(plataforma::Entrada& arquivo, std::string& codigo, double
   const std::size_t fimcodigo = CONSTANTES::TAMANHOCODIGO;
   if (linha.size() > fimcodigo && linha[fimcodigo] != ' ' && linha[fimcodigo] != '\t') {
     plataforma::falha_arquivo(arquivo.nome(), arquivo.linha_atual(), 1,
-                              "o c\xF3" "digo " + plataforma::citar_valor(linha.substr(0, linha.find_first_of(" \t", fimcodigo))) +
-                                  " \xE9 mais longo que os " + std::to_string(fimcodigo) + " caracteres do campo");
+                              plataforma::descrever_codigo_longo(linha.substr(0, linha.find_first_of(" \t", fimcodigo)),
+                                                                 CONSTANTES::TAMANHOCODIGO));
   }
   valor = 0.0;
   if (!plataforma::ler_campo_real(linha, 17, 10, 4, valor)) {

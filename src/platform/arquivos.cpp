@@ -30,10 +30,7 @@ Saida::~Saida() {
     arquivo_->flush();
     arquivo_.reset();
   }
-  if (!provisorio_.empty()) {
-    std::error_code ec;
-    std::filesystem::remove(provisorio_, ec);
-  }
+  descartar_provisorio();
 }
 
 Saida& Saida::console() {
@@ -43,9 +40,8 @@ Saida& Saida::console() {
   return instancia;
 }
 
-void Saida::criar(const std::string& nome) {
-  fechar();
-  auto arquivo = std::make_unique<std::ofstream>(nome, std::ios::out | std::ios::trunc | std::ios::binary);
+void Saida::abrir(const std::string& nome, const std::string& caminho) {
+  auto arquivo = std::make_unique<std::ofstream>(caminho, std::ios::out | std::ios::trunc | std::ios::binary);
   if (!arquivo->is_open()) {
     const int codigo = errno;
     falha_arquivo(nome, 0, 0, "n\xE3o foi poss\xEDvel criar o arquivo (" + razao_do_sistema(codigo) + ")");
@@ -54,6 +50,18 @@ void Saida::criar(const std::string& nome) {
   nome_ = nome;
   ultima_linha_.clear();
   e_console_ = false;
+}
+
+void Saida::descartar_provisorio() {
+  if (provisorio_.empty()) return;
+  std::error_code ec;
+  std::filesystem::remove(provisorio_, ec);
+  provisorio_.clear();
+}
+
+void Saida::criar(const std::string& nome) {
+  fechar();
+  abrir(nome, nome);
 }
 
 void Saida::criar_substituindo(const std::string& nome) {
@@ -68,26 +76,14 @@ void Saida::criar_substituindo(const std::string& nome) {
     return;
   }
   const std::string provisorio = nome + ".provisorio";
-  auto arquivo = std::make_unique<std::ofstream>(provisorio, std::ios::out | std::ios::trunc | std::ios::binary);
-  if (!arquivo->is_open()) {
-    const int codigo = errno;
-    falha_arquivo(nome, 0, 0, "n\xE3o foi poss\xEDvel criar o arquivo (" + razao_do_sistema(codigo) + ")");
-  }
-  arquivo_ = std::move(arquivo);
-  nome_ = nome;
+  abrir(nome, provisorio);
   provisorio_ = provisorio;
-  ultima_linha_.clear();
-  e_console_ = false;
 }
 
 void Saida::falhar() {
   const int codigo = errno;
   arquivo_.reset();
-  if (!provisorio_.empty()) {
-    std::error_code ec;
-    std::filesystem::remove(provisorio_, ec);
-    provisorio_.clear();
-  }
+  descartar_provisorio();
   falha_arquivo(nome_, 0, 0, "falha na grava\xE7\xE3o (" + razao_do_sistema(codigo) + ")");
 }
 
@@ -107,9 +103,7 @@ void Saida::fechar() {
     std::error_code ec;
     std::filesystem::rename(provisorio_, nome_, ec);
     if (ec) {
-      std::error_code ignorado;
-      std::filesystem::remove(provisorio_, ignorado);
-      provisorio_.clear();
+      descartar_provisorio();
       falha_arquivo(nome_, 0, 0, "falha na grava\xE7\xE3o (" + razao_do_sistema(ec.value()) + ")");
     }
     provisorio_.clear();

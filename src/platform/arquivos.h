@@ -49,6 +49,11 @@ class Saida {
 
  private:
   std::ostream* fluxo();
+  // Opens `caminho` for writing as the file `nome` (the name the messages give); failure stops the
+  // run in the file layer with the system's reason.
+  void abrir(const std::string& nome, const std::string& caminho);
+  // Removes the provisional file of criar_substituindo, if any.
+  void descartar_provisorio();
   // After a write, a flush or a close of a file: a failed stream stops the run in the file layer.
   void verificar(std::ostream& f);
   [[noreturn]] void falhar();

@@ -211,18 +211,14 @@ EstadoLeitura atribuir_numero_lista(const AlvoLeitura& alvo, std::string_view te
   if (!alvo.estrito || !e_real(alvo.tipo)) {
     return atribuir_numero(alvo, texto, 0) ? EstadoLeitura::OK : EstadoLeitura::ERRO_CONVERSAO;
   }
-  if (alvo.tipo == Tipo::FLOAT) {
-    float v = 0.0f;
-    if (!atribuir_numero(AlvoLeitura{Tipo::FLOAT, &v}, texto, 0)) return EstadoLeitura::ERRO_CONVERSAO;
+  // The value goes through a local of the target's type, so that a refused one leaves the target.
+  const auto finito = [&]<class T>(T v) {
+    if (!atribuir_numero(AlvoLeitura{alvo.tipo, &v}, texto, 0)) return EstadoLeitura::ERRO_CONVERSAO;
     if (!std::isfinite(v)) return EstadoLeitura::VALOR_NAO_FINITO;
-    *static_cast<float*>(alvo.destino) = v;
+    *static_cast<T*>(alvo.destino) = v;
     return EstadoLeitura::OK;
-  }
-  double v = 0.0;
-  if (!atribuir_numero(AlvoLeitura{Tipo::DOUBLE, &v}, texto, 0)) return EstadoLeitura::ERRO_CONVERSAO;
-  if (!std::isfinite(v)) return EstadoLeitura::VALOR_NAO_FINITO;
-  *static_cast<double*>(alvo.destino) = v;
-  return EstadoLeitura::OK;
+  };
+  return alvo.tipo == Tipo::FLOAT ? finito(0.0f) : finito(0.0);
 }
 
 // ------------------------------------------------------------------------------------------
@@ -529,19 +525,23 @@ std::string descrever(const ResultadoLeitura& r) {
     case EstadoLeitura::FIM_DENTRO_DO_REGISTRO: return "fim do arquivo no meio de um registro";
     case EstadoLeitura::ERRO_CONVERSAO: return "valor " + citar_valor(r.valor) + " inv\xE1lido para o campo";
     case EstadoLeitura::VALOR_NAO_FINITO: return "o valor " + citar_valor(r.valor) + " n\xE3o \xE9 um n\xFAmero finito";
-    case EstadoLeitura::TEXTO_LONGO:
-      return "o c\xF3" "digo " + citar_valor(r.valor) + " \xE9 mais longo que os " + std::to_string(r.limite) +
-             " caracteres do campo";
+    case EstadoLeitura::TEXTO_LONGO: return descrever_codigo_longo(r.valor, r.limite);
     default: return "leitura sem erro";
   }
 }
 
 }  // namespace
 
+
 std::string citar_valor(std::string_view valor) {
   constexpr std::size_t LIMITE = 40;
   if (valor.size() <= LIMITE) return "\"" + std::string(valor) + "\"";
   return "\"" + std::string(valor.substr(0, LIMITE)) + "...\" (" + std::to_string(valor.size()) + " caracteres)";
+}
+
+std::string descrever_codigo_longo(std::string_view codigo, int limite) {
+  return "o c\xF3" "digo " + citar_valor(codigo) + " \xE9 mais longo que os " + std::to_string(limite) +
+         " caracteres do campo";
 }
 
 bool ler_campo_inteiro(std::string_view linha, int coluna, int largura, std::int64_t& valor) {

@@ -181,6 +181,8 @@ ResultadoLeitura ler_lista_de_linhas(const std::function<bool(std::string&)>& pr
 // A value quoted in a message: between double quotes, cut after its first 40 characters ("...",
 // then the whole length) so that a huge token does not flood the message.
 std::string citar_valor(std::string_view valor);
+// The description of a code longer than its field of `limite` characters, the code quoted.
+std::string descrever_codigo_longo(std::string_view codigo, int limite);
 
 // A failed read (anything but OK) stops the run in the file layer with a message naming the file,
 // the line and the field; exit status 2.

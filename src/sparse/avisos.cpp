@@ -33,10 +33,18 @@ void aviso_pivo_nulo(std::int32_t passo, double pivo) {
 
 void parar_dimensao() { DIMENSAOINSUFICIENTE('Y'); }
 
+namespace {
+// The exhausted-store text followed by the figures: "(elementos necessários: <quantos><n>;
+// capacidade: <c>)".
+[[noreturn]] void parar_com_figuras(const char* texto, const char* quantos, std::int64_t necessarios,
+                                    std::int64_t capacidade) {
+  plataforma::parar(1, plataforma::formatar("( a, a, a, i0, a, i0, a )", texto, " (elementos necess\xE1rios: ",
+                                            quantos, necessarios, "; capacidade: ", capacidade, ")"));
+}
+}  // namespace
+
 void parar_dimensao(std::int64_t necessarios, std::int64_t capacidade) {
-  plataforma::parar(1, plataforma::formatar("( a, a, i0, a, i0, a )", "FATORA - DIMENSAO DA YN INSUFICIENTE",
-                                            " (elementos necess\xE1rios: ", necessarios, "; capacidade: ", capacidade,
-                                            ")"));
+  parar_com_figuras("FATORA - DIMENSAO DA YN INSUFICIENTE", "", necessarios, capacidade);
 }
 
 void parar_verificacao(int numero) { plataforma::parar(numero, std::to_string(numero)); }
@@ -49,8 +57,7 @@ namespace FATORACAO {
 void DIMENSAOINSUFICIENTE(char COPIA) {
   const char* texto =
       COPIA == 'A' ? "A_ELEMENTOINCLUIR - DIMENSAO DA AN INSUFICIENTE" : "FATORA - DIMENSAO DA YN INSUFICIENTE";
-  plataforma::parar(1, plataforma::formatar("( a, a, i0, a, i0, a )", texto, " (elementos necess\xE1rios: mais de ",
-                                            MAXELEMENTOS, "; capacidade: ", MAXELEMENTOS, ")"));
+  interno::parar_com_figuras(texto, "mais de ", MAXELEMENTOS, MAXELEMENTOS);
 }
 
 }  // namespace FATORACAO

@@ -119,6 +119,19 @@ template <int P>
   for (int p = 0; p < 4; ++p) guardar(x0 + 4 * p, b[p]);
 }
 
+// Backward substitution of the sparse rows before the dense block over a work block of Q lanes
+// (position by position), each lane adding its terms in the order of the linked rows.
+[[gnu::always_inline]] inline void substituir_esparsas(const FatorCompacto& F, double* X, std::size_t Q) {
+  for (std::int32_t i = F.k0 - 1; i >= 1; --i) {
+    double* xi = X + static_cast<std::size_t>(i) * Q;
+    for (std::int64_t t = F.ini[i]; t < F.ini[i + 1]; ++t) {
+      const double* xt = X + static_cast<std::size_t>(F.pos[t]) * Q;
+      const double v = F.val[t];
+      for (std::size_t r = 0; r < Q; ++r) xi[r] = xi[r] + v * xt[r];
+    }
+  }
+}
+
 // Columns solved together: as many as keep the work block within about half a megabyte.
 std::int32_t largura_bloco(std::int32_t N) {
   const std::int64_t q = 65536 / std::max<std::int64_t>(N, 1);
@@ -142,7 +155,7 @@ std::int32_t vetor_unitario(std::int32_t N) {
 // each column of the factor read once for the whole block. Only for a factor with finite values, where
 // adding a product with a zero entry changes nothing but the sign of a zero.
 // The work block goes in `trabalho`; column c0 + r of the solutions in equation order at
-// colunas[r * N ..]. Touches nothing else, so that two calls on other columns may run at once.
+// colunas[r * N ..].
 __attribute__((target_clones("avx2", "default"))) void resolver_bloco(const FatorCompacto& F, std::int32_t c0,
                                                                      std::int32_t q, std::vector<double>& trabalho,
                                                                      double* colunas) {
@@ -254,14 +267,7 @@ __attribute__((target_clones("avx2", "default"))) void resolver_bloco(const Fato
     for (; r0 + 32 <= Q; r0 += 32) somar_linha<8>(xk + r0, Xd + r0, Q, col, linha, comprimento);
     for (; r0 + 4 <= Q; r0 += 4) somar_linha<1>(xk + r0, Xd + r0, Q, col, linha, comprimento);
   }
-  for (std::int32_t i = k0 - 1; i >= 1; --i) {
-    double* xi = X + static_cast<std::size_t>(i) * Q;
-    for (std::int64_t t = F.ini[i]; t < F.ini[i + 1]; ++t) {
-      const double* xt = X + static_cast<std::size_t>(F.pos[t]) * Q;
-      const double v = F.val[t];
-      for (std::size_t r = 0; r < Q; ++r) xi[r] = xi[r] + v * xt[r];
-    }
-  }
+  substituir_esparsas(F, X, Q);
 
   for (std::int32_t p = 1; p <= N; ++p) {
     const std::size_t e = static_cast<std::size_t>(F.seq[p]) - 1;
@@ -299,14 +305,7 @@ void resolver_bloco_pela_inversa(const FatorCompacto& F, const InversaBloco& I, 
     const double* col = I.S.data() + static_cast<std::size_t>(F.posicao[c0 + r] - k0) * static_cast<std::size_t>(m);
     for (std::int64_t b = 0; b < m; ++b) X[static_cast<std::size_t>(k0 + b) * Q + r] = col[b];
   }
-  for (std::int32_t i = k0 - 1; i >= 1; --i) {
-    double* xi = X + static_cast<std::size_t>(i) * Q;
-    for (std::int64_t t = F.ini[i]; t < F.ini[i + 1]; ++t) {
-      const double* xt = X + static_cast<std::size_t>(F.pos[t]) * Q;
-      const double v = F.val[t];
-      for (std::size_t r = 0; r < Q; ++r) xi[r] = xi[r] + v * xt[r];
-    }
-  }
+  substituir_esparsas(F, X, Q);
   A.colunas.resize(Q * static_cast<std::size_t>(N));
   for (std::int32_t p = 1; p <= N; ++p) {
     const std::size_t e = static_cast<std::size_t>(F.seq[p]) - 1;

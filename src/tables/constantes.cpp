@@ -33,13 +33,10 @@ void CAPACIDADEEXCEDIDA(std::string_view tabela, std::int32_t capacidade) {
 
 // "( ///, 3 ( a, i4 ) )" on the console and in the error file, then the stop.
 void CAPACIDADERANKING(std::int32_t individuos, std::int32_t familias, std::int32_t capacidade) {
-  const char* formato = "( ///, 3 ( a, i4 ) )";
-  const char* individuos_texto = "N\xFAmero de Indiv\xED" "duos ( ";
-  const char* familias_texto = " ) + N\xFAmero de Fam\xEDlias ( ";
-  plataforma::escrever(plataforma::Saida::console(), formato, individuos_texto, individuos, familias_texto, familias,
-                       " ) maior que ", capacidade);
-  plataforma::escrever(UNIDADEERR, formato, individuos_texto, individuos, familias_texto, familias, " ) maior que ",
-                       capacidade);
+  for (plataforma::Saida* saida : {&plataforma::Saida::console(), &UNIDADEERR}) {
+    plataforma::escrever(*saida, "( ///, 3 ( a, i4 ) )", "N\xFAmero de Indiv\xED" "duos ( ", individuos,
+                         " ) + N\xFAmero de Fam\xEDlias ( ", familias, " ) maior que ", capacidade);
+  }
   UNIDADEERR.descarregar();
   plataforma::parar(1);
 }

@@ -145,16 +145,11 @@ struct Proporcao {
 };
 
 // A value as the messages show it: its shortest exact free form, without the leading blank.
-std::string mostrar(double valor) {
-  const std::string texto = plataforma::formatar_livre(valor);
-  return texto.empty() || texto[0] != ' ' ? texto : texto.substr(1);
-}
+std::string mostrar(double valor) { return std::string(plataforma::sem_brancos(plataforma::formatar_livre(valor))); }
 
 // A computed share, which carries the rounding of its terms: six decimals, as the fields have.
 std::string mostrar_seis_casas(double valor) {
-  const std::string texto = plataforma::formatar("( f12.6 )", valor);
-  const std::size_t inicio = texto.find_first_not_of(' ');
-  return inicio == std::string::npos ? texto : texto.substr(inicio);
+  return std::string(plataforma::sem_brancos(plataforma::formatar("( f12.6 )", valor)));
 }
 
 std::string descrever(const Proporcao& p) {
@@ -260,8 +255,8 @@ void VERIFICAR_NOMES_SAIDA(const std::string& nome_parametros) {
   const bool clones = (m >= 6 && m <= 10) || m == 15;
 
   std::vector<std::string> saidas = {EXECUCAO::ARQERRNOME, EXECUCAO::ARQRESNOME};
-  if (m >= 6 && m <= 10) saidas.push_back(NOMESAIDA(ARQNOME, VARIAVELANALISADA, ".Fam"));
   if (m >= 6 && m <= 10) {
+    saidas.push_back(NOMESAIDA(ARQNOME, VARIAVELANALISADA, ".Fam"));
     saidas.push_back(NOMESAIDA(ARQNOME, VARIAVELANALISADA, ".Efe"));
     saidas.push_back(NOMESAIDA(ARQNOME, VARIAVELANALISADA, ".Dev"));
   }
