@@ -1,6 +1,7 @@
 // Fixed-format fields and list-directed records.
 #include "platform/leitura.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
@@ -570,6 +571,13 @@ bool ler_campo_real(std::string_view linha, int coluna, int largura, int decimai
   e.decimais = decimais;
   std::size_t pos = static_cast<std::size_t>(coluna - 1);
   return ler_campo(linha, pos, e, AlvoLeitura{Tipo::FLOAT, &valor, 0});
+}
+
+bool sem_ponto_decimal(std::string_view linha, int coluna, int largura) {
+  const std::string campo =
+      sem_brancos_internos(pedaco(linha, static_cast<std::size_t>(coluna - 1), static_cast<std::size_t>(largura)));
+  const bool digito = std::any_of(campo.begin(), campo.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+  return digito && campo.find('.') == std::string::npos;
 }
 
 std::string campo_texto(std::string_view linha, int coluna, int largura) {

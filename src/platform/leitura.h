@@ -112,6 +112,9 @@ bool ler_campo_real(std::string_view linha, int coluna, int largura, int decimai
 bool ler_campo_real(std::string_view linha, int coluna, int largura, int decimais, float& valor);
 // Text field of the given width, blank-padded when the line is shorter.
 std::string campo_texto(std::string_view linha, int coluna, int largura);
+// True when the real field of columns coluna .. coluna+largura-1 holds a number written without a
+// decimal point (digits, with or without an exponent): the format's implied decimals then scale it.
+bool sem_ponto_decimal(std::string_view linha, int coluna, int largura);
 
 // Reads the line with a fixed format such as "( a, e13.5 )" into the targets. Returns 0 on success,
 // else the 1-based number of the target whose field could not be read.

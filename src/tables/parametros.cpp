@@ -1,16 +1,19 @@
 // The parameter file and the names of the output files.
 #include "tables/parametros.h"
 
+#include <cmath>
 #include <filesystem>
 #include <limits>
 #include <system_error>
 #include <vector>
 
 #include "platform/arquivos.h"
+#include "platform/console.h"
 #include "platform/formato.h"
 #include "platform/leitura.h"
 #include "platform/parada.h"
 #include "platform/texto.h"
+#include "tables/constantes.h"
 #include "tables/execucao.h"
 
 namespace PARAMETROS {
@@ -77,11 +80,26 @@ std::int64_t inteiro(plataforma::Entrada& arquivo, int largura, std::int64_t min
   return valor;
 }
 
-// Real field of columns coluna..coluna+largura-1 with `decimais` implied decimals.
+// Warnings of the last reading, written once the error file is open.
+std::vector<std::string> avisos_leitura;
+
+// A value as the messages show it: its shortest exact free form, without the leading blank.
+std::string mostrar(double valor) { return std::string(plataforma::sem_brancos(plataforma::formatar_livre(valor))); }
+
+// Real field of columns coluna..coluna+largura-1 with `decimais` implied decimals. A value written
+// without a decimal point keeps its implied decimals (a 3 in "f11.6" reads 0.000003), which is
+// seldom what was meant: such a reading is noted for the warnings.
 double real(plataforma::Entrada& arquivo, const std::string& linha, int coluna, int largura, int decimais, int campo) {
   double valor = 0.0;
   if (!plataforma::ler_campo_real(linha, coluna, largura, decimais, valor)) {
     plataforma::falha_arquivo(arquivo.nome(), arquivo.linha_atual(), campo, "campo real ileg\xEDvel");
+  }
+  if (valor != 0.0 && plataforma::sem_ponto_decimal(linha, coluna, largura)) {
+    const std::string texto(plataforma::sem_brancos(plataforma::campo_texto(linha, coluna, largura)));
+    avisos_leitura.push_back("Aviso: o registro " + std::to_string(arquivo.linha_atual()) +
+                             " do arquivo de par\xE2metros " + arquivo.nome() + " (\"" + texto +
+                             "\") n\xE3o tem ponto decimal e foi lido como " + mostrar(valor) + " (" +
+                             std::to_string(decimais) + " decimais impl\xED" "citos do formato).");
   }
   return valor;
 }
@@ -102,6 +120,7 @@ constexpr std::int64_t INT32MAX = std::numeric_limits<std::int32_t>::max();
 // the model code "( i )" in 7 columns (2-byte), other integers "( i )" in 12, reals "( f11.6 )",
 // record 19 "( a, e13.5 )" and record 23 "( f7.3 )".
 void LER_PARAMETROS(const std::string& nome_arquivo) {
+  avisos_leitura.clear();
   plataforma::Entrada arquivo(nome_arquivo);
   ARQNOME = nome(arquivo);                                                        // 1
   MODELO = static_cast<int>(inteiro(arquivo, 7, INT16MIN, INT16MAX));             // 2
@@ -132,7 +151,15 @@ void LER_PARAMETROS(const std::string& nome_arquivo) {
   FATORRELAXACAO = real(arquivo, 7, 3);                                           // 23
   ARQMATRIZAANOME = nome(arquivo);                                                // 24
   if (OPCAOCRITERIO == 'd') OPCAOCRITERIO = 'D';
+  if (OPCAOREML == 'r') OPCAOREML = 'R';
   arquivo.fechar();
+}
+
+void AVISAR_LEITURA() {
+  for (const std::string& texto : avisos_leitura) {
+    plataforma::escrever_console(texto);
+    plataforma::escrever_livre(CONSTANTES::UNIDADEERR, texto);
+  }
 }
 
 namespace {
@@ -143,9 +170,6 @@ struct Proporcao {
   const char* nome;
   double valor;
 };
-
-// A value as the messages show it: its shortest exact free form, without the leading blank.
-std::string mostrar(double valor) { return std::string(plataforma::sem_brancos(plataforma::formatar_livre(valor))); }
 
 // A computed share, which carries the rounding of its terms: six decimals, as the fields have.
 std::string mostrar_seis_casas(double valor) {
@@ -205,6 +229,53 @@ void VERIFICAR_PROPORCOES(const std::string& nome_arquivo) {
   if (residual < -FOLGA_ARREDONDAMENTO) {
     falha(h2g.registro, registros + ": a parte residual " + formula + " = " + mostrar_seis_casas(residual) +
                             " seria negativa");
+  }
+}
+
+namespace {
+
+// A number of the parameter file that a code uses, with the range it must keep.
+struct Numero {
+  int registro;
+  int campo;
+  const char* nome;
+  double valor;
+  bool positivo;  // above 0; otherwise not negative
+  const char* uso;
+};
+
+}  // namespace
+
+void VERIFICAR_VALORES(const std::string& nome_arquivo) {
+  const int m = MODELO;
+  const bool marcadores = m >= 1 && m <= 5;
+  const bool clones = (m >= 6 && m <= 10) || m == 15;
+  if (!marcadores && !clones) return;
+  const bool reml = OPCAOREML == 'R';
+
+  std::vector<Numero> usados;
+  if (marcadores) usados.push_back({7, 1, "FATORLAMBDA", FATORLAMBDA, false, "o fator da raz\xE3o de vari\xE2ncias dos marcadores"});
+  if (reml) usados.push_back({19, 2, "TOLERANCIA", TOLERANCIA, false, "a toler\xE2ncia de converg\xEAncia do REML"});
+  if (!reml) {
+    // Without REML the variance components are the phenotypic variance times the proportions; the
+    // clone models then divide by their total.
+    const bool positivo = m >= 6 && m <= 10;
+    usados.push_back({20, 1, "VARFENOTIPICA", VARFENOTIPICA, positivo, "a vari\xE2ncia fenot\xEDpica (sem REML)"});
+  }
+  if (reml) usados.push_back({23, 1, "FATORRELAXACAO", FATORRELAXACAO, false, "o peso de relaxa\xE7\xE3o do REML"});
+
+  for (const Numero& n : usados) {
+    const std::string descricao =
+        "registro " + std::to_string(n.registro) + " (" + n.nome + ") igual a " + mostrar(n.valor) + ": " + n.uso;
+    if (!std::isfinite(n.valor)) {
+      plataforma::falha_arquivo(nome_arquivo, n.registro, n.campo, descricao + " deve ser um n\xFAmero finito");
+    }
+    if (n.positivo && !(n.valor > 0.0)) {
+      plataforma::falha_arquivo(nome_arquivo, n.registro, n.campo, descricao + " deve ser maior que 0");
+    }
+    if (n.valor < 0.0) {
+      plataforma::falha_arquivo(nome_arquivo, n.registro, n.campo, descricao + " deve ser maior ou igual a 0");
+    }
   }
 }
 

@@ -41,9 +41,14 @@ extern std::string ARQMATRIZAANOME;  // 24: AA matrix file (code 9)
 inline constexpr double TOLERANCIA_PADRAO = 1.0e-5f;
 
 // Reads the 24 records of the named parameter file into the fields above, turns a "d" of record 19
-// into "D" and closes the file. A missing file, a missing record or a numeric field that cannot be
-// read stops the run in the file layer (exit status 2).
+// into "D" and an "r" of record 4 into "R", and closes the file. A missing file, a missing record or
+// a numeric field that cannot be read stops the run in the file layer (exit status 2). A real value
+// written without a decimal point keeps the format's implied decimals and is noted for AVISAR_LEITURA.
 void LER_PARAMETROS(const std::string& nome_arquivo);
+
+// Writes a warning to the console and to the error file for every real record of the last reading
+// that was written without a decimal point and read with its implied decimals (record, text, value).
+void AVISAR_LEITURA();
 
 // Refuses, before any data is read, heritabilities and variance proportions (records 10 to 15 and
 // 17) that cannot be proportions for the model code: a value outside [0, 1], a residual share below
@@ -53,6 +58,13 @@ void LER_PARAMETROS(const std::string& nome_arquivo);
 // input error of the named parameter file: the file layer's stop (exit status 2) with the record
 // number and the value. A proportion of 0 is valid.
 void VERIFICAR_PROPORCOES(const std::string& nome_arquivo);
+
+// Refuses, before any data is read, the other numbers the model code uses when they are not finite
+// or out of range: record 7 (codes 1 to 5) below 0; with REML (record 4 "R", codes 1 to 10 and 15)
+// the tolerance of record 19 and the weight of record 23 below 0; without REML record 20, and for
+// codes 6 to 10 a record 20 that is not above 0. An empty tolerance (0.0) is valid. A failure is an
+// input error of the named parameter file, as in VERIFICAR_PROPORCOES.
+void VERIFICAR_VALORES(const std::string& nome_arquivo);
 
 // File root: the directory part of the name (up to its last "/") followed by the file's own name up
 // to (not including) its first "."; the whole name without trailing blanks when the file's own name

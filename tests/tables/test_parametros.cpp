@@ -205,7 +205,7 @@ TEST(LerParametros, FormatosDosRegistros) {
       {2, "", [] { EXPECT_EQ(PARAMETROS::MODELO, 0); }},
       {5, "  2 000", [] { EXPECT_EQ(PARAMETROS::NMARCADORES, 2000); }},
       {3, "s", [] { EXPECT_EQ(PARAMETROS::OPCAOZEROS, 's'); }},
-      {4, "r", [] { EXPECT_EQ(PARAMETROS::OPCAOREML, 'r'); }},
+      {4, "r", [] { EXPECT_EQ(PARAMETROS::OPCAOREML, 'R'); }},
       {4, "", [] { EXPECT_EQ(PARAMETROS::OPCAOREML, ' '); }},
       {1, "dados.txt   ", [] { EXPECT_EQ(PARAMETROS::ARQNOME, "dados.txt"); }},
       {1, "\xEF\xBB\xBF" "dados.txt", [] { EXPECT_EQ(PARAMETROS::ARQNOME, "dados.txt"); }},  // a byte-order mark
