@@ -92,10 +92,35 @@ bool existe(const std::string& nome) {
 [[noreturn]] void parar_sem_familias(const std::string& raiz) {
   const std::string texto = "Nenhum arquivo de fam\xEDlia encontrado para a raiz \"" + raiz + "\": procurados " +
                             NOMEFAMILIA(raiz, 1) + ", " + NOMEFAMILIA(raiz, 2) + " ... " + NOMEFAMILIA(raiz, 99) +
-                            ". Rode antes os modelos de clones (c\xF3" "digos 6 a 10 ou 15) das vari\xE1veis.";
+                            ". Rode antes os modelos de clones (c\xF3" "digos 6 a 10) das vari\xE1veis.";
   plataforma::escrever(CONSTANTES::UNIDADEERR, "( a )", texto);
   CONSTANTES::UNIDADEERR.descarregar();
   plataforma::parar(1, texto);
+}
+
+// One line to the error file, then the stop with status 1 and the same line on the error stream.
+[[noreturn]] void parar_com_mensagem(const std::string& texto) {
+  plataforma::escrever(CONSTANTES::UNIDADEERR, "( a )", texto);
+  CONSTANTES::UNIDADEERR.descarregar();
+  plataforma::parar(1, texto);
+}
+
+// A family file without a single genotype gives a trait with no values at all.
+[[noreturn]] void parar_familia_vazia(const std::string& nome, std::int32_t V) {
+  parar_com_mensagem("O arquivo de fam\xEDlia " + nome + " (vari\xE1vel " + std::to_string(V) +
+                     ") n\xE3o tem nenhum gen\xF3tipo. Rode de novo o modelo de clones dessa vari\xE1vel ou retire o "
+                     "arquivo da pasta.");
+}
+
+// A trait whose value is the same for every genotype has no variance: its standard deviation, the
+// correlations and everything standardized by it would be no number.
+[[noreturn]] void parar_sem_variancia(const std::string& nome, std::int32_t V, double valor) {
+  parar_com_mensagem("A vari\xE1vel " + std::to_string(V) + " (arquivo de fam\xEDlia " + nome +
+                     ") n\xE3o varia entre os gen\xF3tipos: todos os " + std::to_string(FAMILIAS::NFAMILIAS) +
+                     " valores s\xE3o iguais a " +
+                     std::string(plataforma::sem_brancos(plataforma::formatar("( f10.4 )", valor))) +
+                     ". Sem vari\xE2ncia, a vari\xE1vel n\xE3o entra nas an\xE1lises de v\xE1rias vari\xE1veis; "
+                     "retire o arquivo da pasta.");
 }
 
 // Warning for a trait file that lacks some of the genotypes of the other files: those genotypes
@@ -141,6 +166,7 @@ std::int32_t COLETAR(const std::string& ARQNOME, const ColetaConfig& config, pla
     plataforma::Entrada arquivo(nome);
     std::int32_t linhas = 0;
     while (ler_linha_familia(arquivo, codigo, valor)) ++linhas;
+    if (linhas == 0) parar_familia_vazia(nome, V);
     maior = std::max(maior, linhas);
   }
   if (arquivos == 0 && por_numero) parar_sem_familias(raiz);
@@ -201,12 +227,19 @@ std::int32_t COLETAR(const std::string& ARQNOME, const ColetaConfig& config, pla
   NFAMILIAS = 0;
   std::int32_t encontrados = 0;
 
-  // Pass 3: the values. Which genotypes each trait file lists is kept for the warning below.
-  std::vector<std::pair<std::int32_t, std::vector<bool>>> listados;
+  // Pass 3: the values. Which genotypes each trait file lists, and the smallest and largest value
+  // read (the rank step of model 11 replaces the values), are kept for the checks below.
+  struct Lidos {
+    std::int32_t V;
+    std::vector<bool> presente;
+    double menor, maior;
+  };
+  std::vector<Lidos> listados;
   for (std::int32_t V = 1; V <= 99; ++V) {
     const std::string nome = NOMEFAMILIA(raiz, V);
     if (!existe(nome)) continue;
     ++encontrados;
+    plataforma::escrever_console("Vari\xE1vel " + std::to_string(V) + ": arquivo de fam\xEDlia " + nome);
     std::int32_t r = V;
     if (por_numero) {
       VARIAVEL(V) = 1;
@@ -215,8 +248,10 @@ std::int32_t COLETAR(const std::string& ARQNOME, const ColetaConfig& config, pla
       VARIAVEL(r) = V;
     }
     if (config.antes_leitura) config.antes_leitura(V, r);
-    listados.emplace_back(V, std::vector<bool>(static_cast<std::size_t>(MAXFAMILIAS) + 1, false));
-    std::vector<bool>& presente = listados.back().second;
+    listados.push_back({V, std::vector<bool>(static_cast<std::size_t>(MAXFAMILIAS) + 1, false),
+                        std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()});
+    Lidos& lidos = listados.back();
+    std::vector<bool>& presente = lidos.presente;
     {
       plataforma::Entrada arquivo(nome);
       while (ler_linha_familia(arquivo, codigo, valor)) {
@@ -227,18 +262,28 @@ std::int32_t COLETAR(const std::string& ARQNOME, const ColetaConfig& config, pla
         }
         VALOR(r, j) = valor;
         presente[static_cast<std::size_t>(j)] = true;
+        lidos.menor = std::min(lidos.menor, valor);
+        lidos.maior = std::max(lidos.maior, valor);
       }
     }
     if (config.depois_leitura) config.depois_leitura(V, r);
   }
 
   // A genotype that one trait file lacks keeps 0.0 for that trait; say so, file by file.
-  for (const auto& [V, presente] : listados) {
+  for (Lidos& lidos : listados) {
     std::vector<std::int32_t> ausentes;
     for (std::int32_t j = 1; j <= NFAMILIAS; ++j) {
-      if (!presente[static_cast<std::size_t>(j)]) ausentes.push_back(j);
+      if (!lidos.presente[static_cast<std::size_t>(j)]) ausentes.push_back(j);
     }
-    if (!ausentes.empty()) avisar_ausentes(NOMEFAMILIA(raiz, V), V, ausentes);
+    if (ausentes.empty()) continue;
+    avisar_ausentes(NOMEFAMILIA(raiz, lidos.V), lidos.V, ausentes);
+    lidos.menor = std::min(lidos.menor, 0.0);
+    lidos.maior = std::max(lidos.maior, 0.0);
+  }
+
+  // Every trait must vary among the genotypes before any section is written.
+  for (const Lidos& lidos : listados) {
+    if (lidos.menor == lidos.maior) parar_sem_variancia(NOMEFAMILIA(raiz, lidos.V), lidos.V, lidos.menor);
   }
   return encontrados;
 }

@@ -10,6 +10,7 @@
 #include "platform/leitura.h"
 #include "platform/parada.h"
 #include "platform/texto.h"
+#include "tables/constantes.h"
 #include "tables/execucao.h"
 #include "tables/familias.h"
 #include "tables/individuos.h"
@@ -56,6 +57,21 @@ void passo_peso(char OPCAO, std::int32_t V, plataforma::Vetor<double>& PESO) {
     plataforma::falha_arquivo(CONSOLE, 0, 2,
                               "peso da vari\xE1vel " + std::to_string(V) + " ileg\xEDvel nas colunas 6 a 11: \"" +
                                   plataforma::campo_texto(linha, 6, 6) + "\"");
+  }
+  const std::string texto(plataforma::sem_brancos(plataforma::campo_texto(linha, 6, 6)));
+  if (!std::isfinite(peso)) {
+    plataforma::falha_arquivo(CONSOLE, 0, 2,
+                              "peso da vari\xE1vel " + std::to_string(V) + " nas colunas 6 a 11 n\xE3o \xE9 um n\xFAmero finito: \"" +
+                                  texto + "\"");
+  }
+  // A weight typed without a decimal point keeps the three implied decimals ("1" is 0.001).
+  if (peso != 0.0 && plataforma::sem_ponto_decimal(linha, 6, 6)) {
+    const std::string aviso = "Aviso: o peso da vari\xE1vel " + std::to_string(V) + " (\"" + texto +
+                              "\") n\xE3o tem ponto decimal e foi lido como " +
+                              std::string(plataforma::sem_brancos(plataforma::formatar_livre(peso))) +
+                              " (3 decimais impl\xED" "citos do formato).";
+    plataforma::escrever_console(aviso);
+    plataforma::escrever_livre(CONSTANTES::UNIDADEERR, aviso);
   }
   PESO(V) = peso;
   if (direcao_e(DIRECAO, "menor")) {

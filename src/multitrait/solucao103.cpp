@@ -81,8 +81,16 @@ void ler_correlacoes(const std::string& ARQNOME, std::int32_t n, plataforma::Mat
   }
   for (std::int32_t i = 1; i <= n - 1; ++i) {
     std::vector<double> linha(static_cast<std::size_t>(n - i));
-    exigir_completo(plataforma::ler_registro(arquivo, plataforma::estrito(linha)), arquivo, n - i);
+    const auto r = plataforma::ler_registro(arquivo, plataforma::estrito(linha));
+    exigir_completo(r, arquivo, n - i);
     for (std::int32_t k = i + 1; k <= n; ++k) {
+      const double correlacao = linha[static_cast<std::size_t>(k - i - 1)];
+      if (!(correlacao >= -1.0 && correlacao <= 1.0)) {
+        plataforma::falha_arquivo(arquivo.nome(), r.linha, k - i,
+                                  "correla\xE7\xE3o " + std::string(plataforma::sem_brancos(plataforma::formatar_livre(correlacao))) +
+                                      " entre as vari\xE1veis " + std::to_string(i) + " e " + std::to_string(k) +
+                                      " fora do intervalo de -1 a 1");
+      }
       CORELACAO(i, k) = linha[static_cast<std::size_t>(k - i - 1)];
       CORELACAO(k, i) = CORELACAO(i, k);
     }

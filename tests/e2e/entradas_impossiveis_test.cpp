@@ -87,7 +87,7 @@ TEST_F(EntradasImpossiveis, Codigos11e12SemArquivoDeFamilia) {
     EXPECT_EQ(e.status, 1) << modelo << e.erro;
     EXPECT_EQ(e.erro,
               "Nenhum arquivo de fam\xEDlia encontrado para a raiz \"ensiao\": procurados ensiao_V000001.Fam, "
-              "ensiao_V000002.Fam ... ensiao_V000099.Fam. Rode antes os modelos de clones (c\xF3" "digos 6 a 10 ou 15) "
+              "ensiao_V000002.Fam ... ensiao_V000099.Fam. Rode antes os modelos de clones (c\xF3" "digos 6 a 10) "
               "das vari\xE1veis.\n");
     const auto res = linhas_de(ler(p / "ensiao.Res"));
     EXPECT_EQ(std::count(res.begin(), res.end(), "Valores Geneticos "), 0);

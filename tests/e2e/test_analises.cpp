@@ -875,9 +875,11 @@ TEST_F(Analises, MultiplasVariaveisDosArquivosDeFamilias) {
     const Execucao e = roda(11, "a", "maior 1.000\nmenor 0.500\n");
     ASSERT_EQ(e.status, 0) << e.erro;
     const auto console = linhas_de(e.saida);
-    ASSERT_GE(console.size(), 2u);
-    EXPECT_EQ(std::vector<std::string>(console.end() - 2, console.end()),
-              (std::vector<std::string>{"Direcao ( maior, menor, nula ) e Peso da Variavel  1 : ",
+    ASSERT_GE(console.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(console.end() - 4, console.end()),
+              (std::vector<std::string>{" Vari\xE1vel 1: arquivo de fam\xEDlia ensaio_V000001.Fam",
+                                        "Direcao ( maior, menor, nula ) e Peso da Variavel  1 : ",
+                                        " Vari\xE1vel 2: arquivo de fam\xEDlia ensaio_V000002.Fam",
                                         "Direcao ( maior, menor, nula ) e Peso da Variavel  2 : "}));
     const auto res = linhas_de(ler(p / "ensaio.Res"));
     const int v = achar(res, cab_genotipos);

@@ -28,6 +28,15 @@ std::vector<std::string> linhas_de(const std::string& texto) {
   return v;
 }
 
+// The warning lines of the console (the collection also names every family file it reads there).
+std::vector<std::string> avisos_de(const std::string& texto) {
+  std::vector<std::string> v;
+  for (const std::string& l : linhas_de(texto)) {
+    if (l.rfind(" Aviso:", 0) == 0) v.push_back(l);
+  }
+  return v;
+}
+
 // 24 clones E01 .. E24 with value base + k.
 teste::Genotipos clones(int primeiro, int ultimo, double base) {
   teste::Genotipos g;
@@ -60,7 +69,7 @@ TEST(Ausentes, ArquivoCortadoAvisaEMantemZero) {
     const std::string aviso = " Aviso: o arquivo de fam\xEDlia " + (amb.pasta / "ensaio_V000002.Fam").string() +
                               " n\xE3o tem 7 dos 24 gen\xF3tipos (E18, E19, E20, E21, E22, ...); eles entram com "
                               "valor 0.0 na vari\xE1vel 2.";
-    EXPECT_EQ(linhas_de(amb.console.str()), std::vector<std::string>{aviso}) << modelo;
+    EXPECT_EQ(avisos_de(amb.console.str()), std::vector<std::string>{aviso}) << modelo;
     EXPECT_EQ(err.linhas(), std::vector<std::string>{aviso}) << modelo;
   }
 }
@@ -97,7 +106,7 @@ TEST(Ausentes, CadaArquivoComSuaContagem) {
       std::snprintf(nome, sizeof nome, "ensaio_V%06d.Fam", std::stoi(V));
       esperado.push_back(" Aviso: o arquivo de fam\xEDlia " + (amb.pasta / nome).string() + a.substr(a.find('|') + 1));
     }
-    EXPECT_EQ(linhas_de(amb.console.str()), esperado) << n;
+    EXPECT_EQ(avisos_de(amb.console.str()), esperado) << n;
     EXPECT_EQ(err.linhas(), esperado) << n;
   }
 }
@@ -140,7 +149,7 @@ TEST(Ausentes, SemArquivoDeFamiliaParaCodigos11e12) {
     const std::string raiz = (amb.pasta / "ensaio").string();
     const std::string mensagem = "Nenhum arquivo de fam\xEDlia encontrado para a raiz \"" + raiz + "\": procurados " +
                                  raiz + "_V000001.Fam, " + raiz + "_V000002.Fam ... " + raiz +
-                                 "_V000099.Fam. Rode antes os modelos de clones (c\xF3" "digos 6 a 10 ou 15) das "
+                                 "_V000099.Fam. Rode antes os modelos de clones (c\xF3" "digos 6 a 10) das "
                                  "vari\xE1veis.";
     EXPECT_EQ(linhas_de(amb.erro.str()), std::vector<std::string>{mensagem}) << modelo;
     EXPECT_EQ(err.linhas(), std::vector<std::string>{mensagem}) << modelo;

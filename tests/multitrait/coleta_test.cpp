@@ -135,24 +135,28 @@ TEST(Coleta, ValorIlegivelParaNaCamadaDeArquivos) {
   EXPECT_NE(msg.find("ensaio_V000002.Fam\", linha 2, campo 2"), std::string::npos) << msg;
 }
 
-// An empty family file, or one whose first line has blank code columns, is a trait found without
-// genotypes.
-TEST(Coleta, ArquivoVazioContaComoVariavel) {
-  Ambiente amb("vazio");
-  amb.arquivo("ensaio_V000004.Fam", "");
-  amb.arquivo("ensaio_V000005.Fam", "               1.0\nA 2\n");
-  amb.familia(6, {{"X", 2}});
-  plataforma::Matriz<double> VALOR;
-  plataforma::Vetor<std::int32_t> VARIAVEL;
-  MULTIVARIADA::ColetaConfig config;
-  config.MODELO = 103;
-  EXPECT_EQ(MULTIVARIADA::COLETAR(amb.arqnome, config, VALOR, VARIAVEL), 3);
-  EXPECT_EQ(FAMILIAS::NFAMILIAS, 1);
-  EXPECT_EQ(VARIAVEL(1), 4);
-  EXPECT_EQ(VARIAVEL(2), 5);
-  EXPECT_EQ(VARIAVEL(3), 6);
-  EXPECT_EQ(VALOR(3, 1), 2.0);
-  EXPECT_EQ(VALOR(1, 1), 0.0);
+// An empty family file, or one whose first line has blank code columns, holds no genotype: the
+// collection stops (status 1) at the first such file, naming it and its trait.
+TEST(Coleta, ArquivoSemGenotipoParaAExecucao) {
+  for (const std::string& texto : {std::string(""), std::string("               1.0\nA 2\n")}) {
+    Ambiente amb("vazio");
+    amb.arquivo("ensaio_V000004.Fam", texto);
+    amb.arquivo("ensaio_V000005.Fam", "               1.0\nA 2\n");
+    amb.familia(6, {{"X", 2}, {"Y", 3}});
+    plataforma::Matriz<double> VALOR;
+    plataforma::Vetor<std::int32_t> VARIAVEL;
+    MULTIVARIADA::ColetaConfig config;
+    config.MODELO = 103;
+    try {
+      MULTIVARIADA::COLETAR(amb.arqnome, config, VALOR, VARIAVEL);
+      ADD_FAILURE() << "no stop";
+    } catch (const plataforma::Parada& p) {
+      EXPECT_EQ(p.status, 1);
+    }
+    EXPECT_EQ(amb.erro.str(), "O arquivo de fam\xEDlia " + (amb.pasta / "ensaio_V000004.Fam").string() +
+                                  " (vari\xE1vel 4) n\xE3o tem nenhum gen\xF3tipo. Rode de novo o modelo de clones "
+                                  "dessa vari\xE1vel ou retire o arquivo da pasta.\n");
+  }
 }
 
 // A code that runs on into column 16 is longer than its 15 characters: cut, it would merge with

@@ -1,4 +1,4 @@
-// Limits: reports over family files without genotypes or with a single one run to their end, and
+// Limits: reports over family files without genotypes or with a single one stop before writing, and
 // lines with more traits than the nominal width are written whole.
 #include "multitrait/apoio.h"
 
@@ -6,8 +6,8 @@ namespace {
 
 using teste::Ambiente;
 
-// A trait file without genotypes, or a single genotype (divisor n - 1 = 0): every report ends
-// normally with its result file closed, whatever the statistics hold.
+// A trait file without genotypes, or a single genotype (no variance, divisor n - 1 = 0): every
+// report stops (status 1) before writing anything to its result file.
 TEST(Limites, SemGenotiposOuUmGenotipo) {
   for (int genotipos : {0, 1}) {
     for (int modelo : {11, 12, 13, 14}) {
@@ -18,15 +18,14 @@ TEST(Limites, SemGenotiposOuUmGenotipo) {
         amb.familia(1, {{"UNICO", 2.5}});
       }
       amb.entrada.str("maior 1.0\n");
-      const auto linhas = amb.executar(modelo);
-      EXPECT_FALSE(linhas.empty()) << modelo;
-      if (modelo == 14) {
-        const int s = teste::procurar(linhas, "   Grupo  Genotipos");
-        ASSERT_GT(s, 0);
-        if (genotipos == 1) {
-          EXPECT_EQ(linhas[static_cast<std::size_t>(s + 2)], teste::largura("       1 UNICO", 2500));
-        }
-      }
+      std::vector<std::string> linhas;
+      EXPECT_EQ(amb.executar_parada(modelo, linhas), 1) << modelo;
+      EXPECT_TRUE(linhas.empty()) << modelo;
+      const std::string nome = (amb.pasta / "ensaio_V000001.Fam").string();
+      const std::string esperado =
+          genotipos == 0 ? "O arquivo de fam\xEDlia " + nome + " (vari\xE1vel 1) n\xE3o tem nenhum gen\xF3tipo."
+                         : "A vari\xE1vel 1 (arquivo de fam\xEDlia " + nome + ") n\xE3o varia entre os gen\xF3tipos";
+      EXPECT_EQ(amb.erro.str().rfind(esperado, 0), 0u) << modelo << ": " << amb.erro.str();
     }
   }
 }

@@ -33,9 +33,13 @@ TEST(Selecao11, IndiceAditivoPonderadoRelatorioCompleto) {
   EXECUCAO::OPCAOSELECAO = 'A';
   const auto linhas = amb.executar(11);
 
-  EXPECT_EQ(amb.console.str(),
-            "Direcao ( maior, menor, nula ) e Peso da Variavel  1 : \n"
-            "Direcao ( maior, menor, nula ) e Peso da Variavel  2 : \n");
+  // Each question follows the line that names the trait's family file.
+  const auto familia = [&](int V) {
+    return " Vari\xE1vel " + std::to_string(V) + ": arquivo de fam\xEDlia " +
+           (amb.pasta / ("ensaio_V00000" + std::to_string(V) + ".Fam")).string() + "\n";
+  };
+  EXPECT_EQ(amb.console.str(), familia(1) + "Direcao ( maior, menor, nula ) e Peso da Variavel  1 : \n" + familia(2) +
+                                   "Direcao ( maior, menor, nula ) e Peso da Variavel  2 : \n");
   EXPECT_EQ(PARAMETROS::NVARIAVEIS, 2);
   const auto [mx, sx] = teste::media_desvio(x);
   const auto [my, sy] = teste::media_desvio(y);
@@ -104,9 +108,14 @@ TEST(Selecao11, PostoMedio) {
   EXECUCAO::OPCAOSELECAO = 'R';
   const auto linhas = amb.executar(11);
   // The questions, then the warning that trait 1's file lacks D (its rank stays 0 there).
-  EXPECT_EQ(amb.console.str(), "Direcao ( maior, menor, nula )  1 : \nDirecao ( maior, menor, nula )  2 : \n"
-                               " Aviso: o arquivo de fam\xEDlia " + (amb.pasta / "ensaio_V000001.Fam").string() +
-                               " n\xE3o tem 1 dos 4 gen\xF3tipos (D); eles entram com valor 0.0 na vari\xE1vel 1.\n");
+  const auto familia = [&](int V) {
+    return " Vari\xE1vel " + std::to_string(V) + ": arquivo de fam\xEDlia " +
+           (amb.pasta / ("ensaio_V00000" + std::to_string(V) + ".Fam")).string() + "\n";
+  };
+  EXPECT_EQ(amb.console.str(), familia(1) + "Direcao ( maior, menor, nula )  1 : \n" + familia(2) +
+                                   "Direcao ( maior, menor, nula )  2 : \n"
+                                   " Aviso: o arquivo de fam\xEDlia " + (amb.pasta / "ensaio_V000001.Fam").string() +
+                                   " n\xE3o tem 1 dos 4 gen\xF3tipos (D); eles entram com valor 0.0 na vari\xE1vel 1.\n");
   // Trait 1: B 1, C 2, A 3, D 0.  Trait 2: D 1, B 2, C 3, A 4.
   std::vector<std::string> esperado = {"", "", "", "", "Valores Geneticos ", "", "",
                                        largura(" Genotipo Var.    1 Var.    2", 255)};
@@ -169,7 +178,9 @@ TEST(Selecao11, ProdutoEMediaDosValores) {
     amb.familia(2, {{"A", 0}, {"B", 4}, {"C", 3}});
     EXECUCAO::OPCAOSELECAO = c.opcao;
     const auto linhas = amb.executar(11);
-    EXPECT_EQ(amb.console.str(), "");
+    EXPECT_EQ(amb.console.str(), " Vari\xE1vel 1: arquivo de fam\xEDlia " + (amb.pasta / "ensaio_V000001.Fam").string() +
+                                     "\n Vari\xE1vel 2: arquivo de fam\xEDlia " +
+                                     (amb.pasta / "ensaio_V000002.Fam").string() + "\n");
     EXPECT_EQ(indices(linhas), c.indice);
     const int inicio = teste::procurar(linhas, "Selecao de Genotipos ");
     for (int k = 0; k < 3; ++k) {
