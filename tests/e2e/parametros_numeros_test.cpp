@@ -1,0 +1,124 @@
+// Runs of the program on numbers of the parameter file that cannot be meant: out of range or not
+// finite (stopped before any data is read), written without a decimal point (a warning), and record
+// 4 in lower case.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "e2e/apoio.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using apoio::executar;
+using apoio::Execucao;
+using apoio::gravar;
+using apoio::ler;
+using apoio::linhas_de;
+
+const fs::path FIXTURES = fs::path(VORNACE_FIXTURES) / "e2e" / "fixtures";
+
+// The 24 records of a parameter file of code 6 on the trial fixture, without REML, with some replaced.
+std::string parametros(const std::map<int, std::string>& trocas) {
+  return apoio::registros({"ensaio.txt", "6",   "N",   "N",       "12",  "0",   "1.0",  "2",
+                          "1",          "0.3", "0.0", "0.0",     "0.0", "0.0", "0.0",  "0.0",
+                          "0.3",        "0.0", "P1.0E-5", "2.0", "genotipos.txt", "N", "0.500", "nada.txt"},
+                          trocas);
+}
+
+class ParametrosNumeros : public apoio::TesteEmPasta {
+ protected:
+  ParametrosNumeros() : TesteEmPasta("vornace_parametros_") {}
+  fs::path nova_pasta(const std::string& nome) {
+    const fs::path p = pasta_ / nome;
+    fs::copy(FIXTURES / "ensaio", p, fs::copy_options::recursive);
+    return p;
+  }
+};
+
+// A number out of its range stops with status 2 and one line naming the parameter file, the record
+// and the value, copied to the error file; no result file is made.
+TEST_F(ParametrosNumeros, ForaDaFaixaParaAntesDosDados) {
+  struct Caso {
+    std::map<int, std::string> trocas;
+    std::string mensagem;
+  };
+  const std::vector<Caso> casos = {
+      {{{20, "0.0"}},
+       "linha 20, campo 1: registro 20 (VARFENOTIPICA) igual a 0: a vari\xE2ncia fenot\xEDpica (sem REML) deve ser "
+       "maior que 0"},
+      {{{20, "NaN"}, {2, "9"}},
+       "linha 20, campo 1: registro 20 (VARFENOTIPICA) igual a NaN: a vari\xE2ncia fenot\xEDpica (sem REML) deve ser "
+       "um n\xFAmero finito"},
+      {{{7, "NaN"}, {2, "1"}, {1, "dados.txt"}},
+       "linha 7, campo 1: registro 7 (FATORLAMBDA) igual a NaN: o fator da raz\xE3o de vari\xE2ncias dos marcadores "
+       "deve ser um n\xFAmero finito"},
+      {{{4, "R"}, {19, "P-1.0E-5"}},
+       "linha 19, campo 2: registro 19 (TOLERANCIA) igual a -1e-05: a toler\xE2ncia de converg\xEAncia do REML deve "
+       "ser maior ou igual a 0"},
+      {{{4, "R"}, {23, "NaN"}},
+       "linha 23, campo 1: registro 23 (FATORRELAXACAO) igual a NaN: o peso de relaxa\xE7\xE3o do REML deve ser um "
+       "n\xFAmero finito"},
+  };
+  int k = 0;
+  for (const auto& c : casos) {
+    const fs::path p = nova_pasta("caso" + std::to_string(++k));
+    gravar(p / "p.par", parametros(c.trocas));
+    const Execucao e = executar(p, "p.par");
+    EXPECT_EQ(e.status, 2) << k << e.erro;
+    const std::string linha = "Erro no arquivo \"p.par\", " + c.mensagem;
+    EXPECT_EQ(e.erro, linha + "\n") << k;
+    const std::string dados = c.trocas.count(1) ? c.trocas.at(1) : "ensaio.txt";
+    EXPECT_EQ(linhas_de(ler(p / (dados + ".Err"))), std::vector<std::string>{linha}) << k;
+    for (const auto& entrada : fs::directory_iterator(p)) {
+      EXPECT_NE(entrada.path().extension(), ".Res") << k << " " << entrada.path();
+    }
+  }
+}
+
+// An empty tolerance is 0.0 and stays valid, as does a weight of 0; the run ends normally.
+TEST_F(ParametrosNumeros, ToleranciaVaziaEPesoZeroValem) {
+  const fs::path p = nova_pasta("zero");
+  gravar(p / "p.par", parametros({{4, "R"}, {19, "P"}, {23, "0.0"}}));
+  const Execucao e = executar(p, "p.par");
+  EXPECT_EQ(e.status, 0) << e.erro;
+  EXPECT_TRUE(fs::exists(p / "ensaio_V000001.Fam"));
+}
+
+// Record 10 written as "3" reads 0.000003 and the run goes on with it, after a warning on the
+// console and in the error file that names the record, the text and the value.
+TEST_F(ParametrosNumeros, SemPontoDecimalAvisaEContinua) {
+  const fs::path p = nova_pasta("sem_ponto");
+  gravar(p / "p.par", parametros({{10, "3"}, {17, "0.3"}}));
+  const Execucao e = executar(p, "p.par");
+  EXPECT_EQ(e.status, 0) << e.erro;
+  const std::string aviso = " Aviso: o registro 10 do arquivo de par\xE2metros p.par (\"3\") n\xE3o tem ponto decimal e "
+                            "foi lido como 3e-06 (6 decimais impl\xED" "citos do formato).";
+  const auto console = linhas_de(e.saida);
+  EXPECT_NE(std::find(console.begin(), console.end(), aviso), console.end()) << e.saida;
+  const auto erro = linhas_de(ler(p / "ensaio.txt.Err"));
+  ASSERT_FALSE(erro.empty());
+  EXPECT_EQ(erro.front(), aviso);
+}
+
+// Record 4 "r" fits by REML as "R" does: the same family file, and not the one of a single pass.
+TEST_F(ParametrosNumeros, RemlEmMinuscula) {
+  std::map<std::string, std::string> familias;
+  for (const std::string opcao : {"r", "R", "N"}) {
+    const fs::path p = nova_pasta("reml_" + std::string(opcao == "r" ? "min" : opcao == "R" ? "mai" : "sem"));
+    gravar(p / "p.par", parametros({{4, opcao}}));
+    const Execucao e = executar(p, "p.par");
+    ASSERT_EQ(e.status, 0) << opcao << e.erro;
+    familias[opcao] = ler(p / "ensaio_V000001.Fam");
+  }
+  EXPECT_FALSE(familias["R"].empty());
+  EXPECT_EQ(familias["r"], familias["R"]);
+  EXPECT_NE(familias["r"], familias["N"]);
+}
+
+}  // namespace
