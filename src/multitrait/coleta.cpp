@@ -112,17 +112,6 @@ bool existe(const std::string& nome) {
                      "arquivo da pasta.");
 }
 
-// A trait whose value is the same for every genotype has no variance: its standard deviation, the
-// correlations and everything standardized by it would be no number.
-[[noreturn]] void parar_sem_variancia(const std::string& nome, std::int32_t V, double valor) {
-  parar_com_mensagem("A vari\xE1vel " + std::to_string(V) + " (arquivo de fam\xEDlia " + nome +
-                     ") n\xE3o varia entre os gen\xF3tipos: todos os " + std::to_string(FAMILIAS::NFAMILIAS) +
-                     " valores s\xE3o iguais a " +
-                     std::string(plataforma::sem_brancos(plataforma::formatar("( f10.4 )", valor))) +
-                     ". Sem vari\xE2ncia, a vari\xE1vel n\xE3o entra nas an\xE1lises de v\xE1rias vari\xE1veis; "
-                     "retire o arquivo da pasta.");
-}
-
 // Warning for a trait file that lacks some of the genotypes of the other files: those genotypes
 // keep the value 0.0 for that trait, and every statistic of the trait counts it. Written to the
 // console and to the error file, with the first codes that are missing.
@@ -142,6 +131,14 @@ void avisar_ausentes(const std::string& nome, std::int32_t V, const std::vector<
 }
 
 }  // namespace
+
+void PARAR_SEM_VARIANCIA(std::int32_t V, const std::string& origem, double valor, const std::string& conselho) {
+  parar_com_mensagem("A vari\xE1vel " + std::to_string(V) + " (" + origem + ") n\xE3o varia entre os gen\xF3tipos: todos os " +
+                     std::to_string(FAMILIAS::NFAMILIAS) + " valores s\xE3o iguais a " +
+                     std::string(plataforma::sem_brancos(plataforma::formatar("( f10.4 )", valor))) +
+                     ". Sem vari\xE2ncia, a vari\xE1vel n\xE3o entra nas an\xE1lises de v\xE1rias vari\xE1veis; " +
+                     conselho + ".");
+}
 
 // Pass 1 sizes (longest block L, checking every value), pass 2 registers the codes in a provisional
 // family table of capacity L (2L for model 14), then the tables are sized and pass 3 takes the
@@ -283,7 +280,10 @@ std::int32_t COLETAR(const std::string& ARQNOME, const ColetaConfig& config, pla
 
   // Every trait must vary among the genotypes before any section is written.
   for (const Lidos& lidos : listados) {
-    if (lidos.menor == lidos.maior) parar_sem_variancia(NOMEFAMILIA(raiz, lidos.V), lidos.V, lidos.menor);
+    if (lidos.menor == lidos.maior) {
+      PARAR_SEM_VARIANCIA(lidos.V, "arquivo de fam\xEDlia " + NOMEFAMILIA(raiz, lidos.V), lidos.menor,
+                          "retire o arquivo da pasta");
+    }
   }
   return encontrados;
 }

@@ -55,9 +55,18 @@ struct ColetaConfig {
 // genotype codes in FAMILIAS (order of first appearance), sizes the shared tables with
 // DADOS::ALOCAR(MODELO) and fills VALOR (99 x MAXFAMILIAS) and VARIAVEL (99). Codes 101 and 102
 // index the rows by trait number and flag VARIAVEL(V) = 1; codes 103 and 104 index them by the
-// order found and set VARIAVEL(r) = V. Returns the number of trait files found.
+// order found and set VARIAVEL(r) = V. Each file taken is named on the console with its trait. A
+// family file without genotypes, or a trait whose values (the 0.0 of the genotypes its file lacks
+// included) are all equal, stops the run with status 1. Returns the number of trait files found.
 std::int32_t COLETAR(const std::string& ARQNOME, const ColetaConfig& config, plataforma::Matriz<double>& VALOR,
                      plataforma::Vetor<std::int32_t>& VARIAVEL);
+
+// Stops the run (status 1; error file and error stream) on trait V, whose values in `origem` (the
+// file it came from, as the message names it) are all equal to `valor` over the NFAMILIAS genotypes:
+// without variance its standard deviation, correlations and standardized values are no numbers.
+// `conselho` tells the user what to do.
+[[noreturn]] void PARAR_SEM_VARIANCIA(std::int32_t V, const std::string& origem, double valor,
+                                      const std::string& conselho);
 
 // Arrays of the opening sections of models 13 and 14, indexed by trait position (1 to 99).
 struct Secoes {

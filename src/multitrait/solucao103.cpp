@@ -143,7 +143,16 @@ void RESOLVER103(plataforma::Saida& UNIDADERES, const std::string& ARQNOME) {
   const bool tabela = (NVARIAVEISFAM == 0);
   if (tabela) {
     ler_tabela_valores(ARQNOME, true, NVARIAVEISFAM, &VALOR);
-    for (std::int32_t i = 1; i <= NVARIAVEISFAM; ++i) VARIAVEL(i) = i;
+    for (std::int32_t i = 1; i <= NVARIAVEISFAM; ++i) {
+      VARIAVEL(i) = i;
+      // A column with one value for every genotype has no variance to standardize by.
+      bool constante = NFAMILIAS >= 1;
+      for (std::int32_t j = 2; j <= NFAMILIAS && constante; ++j) constante = VALOR(i, j) == VALOR(i, 1);
+      if (constante) {
+        MULTIVARIADA::PARAR_SEM_VARIANCIA(i, "tabela de valores " + std::string(plataforma::sem_brancos_finais(ARQNOME)),
+                                          VALOR(i, 1), "corrija a tabela");
+      }
+    }
   }
   const std::int32_t n = NVARIAVEISFAM;
 

@@ -62,6 +62,24 @@ TEST(SemVariancia, VariavelConstanteParaCodigos11a14) {
   }
 }
 
+// Code 13's value table (no family file): a column with one value for every genotype stops the
+// run in the same way, naming the column and the data file.
+TEST(SemVariancia, ColunaConstanteNaTabelaDoCodigo13) {
+  Ambiente amb("c13_constante");
+  ArquivoErro err(amb);
+  amb.arquivo("ensaio.txt", "2\nA 1 5\nB 2 5\nC 4 5\n");
+  amb.arquivo("ensaio_Cor.Txt", "0.5\n");
+  std::vector<std::string> linhas;
+  EXPECT_EQ(amb.executar_parada(13, linhas), 1);
+  EXPECT_TRUE(linhas.empty());
+  const std::string mensagem = "A vari\xE1vel 2 (tabela de valores " + amb.arqnome +
+                               ") n\xE3o varia entre os gen\xF3tipos: todos os 3 valores s\xE3o iguais a 5.0000. Sem "
+                               "vari\xE2ncia, a vari\xE1vel n\xE3o entra nas an\xE1lises de v\xE1rias vari\xE1veis; corrija "
+                               "a tabela.";
+  EXPECT_EQ(linhas_de(amb.erro.str()), std::vector<std::string>{mensagem});
+  EXPECT_EQ(err.linhas(), std::vector<std::string>{mensagem});
+}
+
 // What counts as constant: the values the file lists and the 0.0 of the genotypes it lacks; the
 // values as read, before code 11's mean-rank method replaces them by ranks.
 TEST(SemVariancia, ValoresAusentesEPostos) {
