@@ -133,8 +133,9 @@ void avisar_ausentes(const std::string& nome, std::int32_t V, const std::vector<
 }  // namespace
 
 void PARAR_SEM_VARIANCIA(std::int32_t V, const std::string& origem, double valor, const std::string& conselho) {
-  parar_com_mensagem("A vari\xE1vel " + std::to_string(V) + " (" + origem + ") n\xE3o varia entre os gen\xF3tipos: todos os " +
-                     std::to_string(FAMILIAS::NFAMILIAS) + " valores s\xE3o iguais a " +
+  parar_com_mensagem("A vari\xE1vel " + std::to_string(V) + " (" + origem +
+                     ") n\xE3o varia entre os gen\xF3tipos: todos os " + std::to_string(FAMILIAS::NFAMILIAS) +
+                     " valores s\xE3o iguais a " +
                      std::string(plataforma::sem_brancos(plataforma::formatar("( f10.4 )", valor))) +
                      ". Sem vari\xE2ncia, a vari\xE1vel n\xE3o entra nas an\xE1lises de v\xE1rias vari\xE1veis; " +
                      conselho + ".");

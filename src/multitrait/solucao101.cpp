@@ -61,8 +61,8 @@ void passo_peso(char OPCAO, std::int32_t V, plataforma::Vetor<double>& PESO) {
   const std::string texto(plataforma::sem_brancos(plataforma::campo_texto(linha, 6, 6)));
   if (!std::isfinite(peso)) {
     plataforma::falha_arquivo(CONSOLE, 0, 2,
-                              "peso da vari\xE1vel " + std::to_string(V) + " nas colunas 6 a 11 n\xE3o \xE9 um n\xFAmero finito: \"" +
-                                  texto + "\"");
+                              "peso da vari\xE1vel " + std::to_string(V) +
+                                  " nas colunas 6 a 11 n\xE3o \xE9 um n\xFAmero finito: \"" + texto + "\"");
   }
   // A weight typed without a decimal point keeps the three implied decimals ("1" is 0.001).
   if (peso != 0.0 && plataforma::sem_ponto_decimal(linha, 6, 6)) {

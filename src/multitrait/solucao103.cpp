@@ -86,12 +86,12 @@ void ler_correlacoes(const std::string& ARQNOME, std::int32_t n, plataforma::Mat
     for (std::int32_t k = i + 1; k <= n; ++k) {
       const double correlacao = linha[static_cast<std::size_t>(k - i - 1)];
       if (!(correlacao >= -1.0 && correlacao <= 1.0)) {
+        const std::string valor(plataforma::sem_brancos(plataforma::formatar_livre(correlacao)));
         plataforma::falha_arquivo(arquivo.nome(), r.linha, k - i,
-                                  "correla\xE7\xE3o " + std::string(plataforma::sem_brancos(plataforma::formatar_livre(correlacao))) +
-                                      " entre as vari\xE1veis " + std::to_string(i) + " e " + std::to_string(k) +
-                                      " fora do intervalo de -1 a 1");
+                                  "correla\xE7\xE3o " + valor + " entre as vari\xE1veis " + std::to_string(i) + " e " +
+                                      std::to_string(k) + " fora do intervalo de -1 a 1");
       }
-      CORELACAO(i, k) = linha[static_cast<std::size_t>(k - i - 1)];
+      CORELACAO(i, k) = correlacao;
       CORELACAO(k, i) = CORELACAO(i, k);
     }
   }
@@ -149,8 +149,8 @@ void RESOLVER103(plataforma::Saida& UNIDADERES, const std::string& ARQNOME) {
       bool constante = NFAMILIAS >= 1;
       for (std::int32_t j = 2; j <= NFAMILIAS && constante; ++j) constante = VALOR(i, j) == VALOR(i, 1);
       if (constante) {
-        MULTIVARIADA::PARAR_SEM_VARIANCIA(i, "tabela de valores " + std::string(plataforma::sem_brancos_finais(ARQNOME)),
-                                          VALOR(i, 1), "corrija a tabela");
+        const std::string origem = "tabela de valores " + std::string(plataforma::sem_brancos_finais(ARQNOME));
+        MULTIVARIADA::PARAR_SEM_VARIANCIA(i, origem, VALOR(i, 1), "corrija a tabela");
       }
     }
   }

@@ -576,7 +576,8 @@ bool ler_campo_real(std::string_view linha, int coluna, int largura, int decimai
 bool sem_ponto_decimal(std::string_view linha, int coluna, int largura) {
   const std::string campo =
       sem_brancos_internos(pedaco(linha, static_cast<std::size_t>(coluna - 1), static_cast<std::size_t>(largura)));
-  const bool digito = std::any_of(campo.begin(), campo.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+  const bool digito =
+      std::any_of(campo.begin(), campo.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
   return digito && campo.find('.') == std::string::npos;
 }
 

@@ -254,7 +254,9 @@ void VERIFICAR_VALORES(const std::string& nome_arquivo) {
   const bool reml = OPCAOREML == 'R';
 
   std::vector<Numero> usados;
-  if (marcadores) usados.push_back({7, 1, "FATORLAMBDA", FATORLAMBDA, false, "o fator da raz\xE3o de vari\xE2ncias dos marcadores"});
+  if (marcadores) {
+    usados.push_back({7, 1, "FATORLAMBDA", FATORLAMBDA, false, "o fator da raz\xE3o de vari\xE2ncias dos marcadores"});
+  }
   if (reml) usados.push_back({19, 2, "TOLERANCIA", TOLERANCIA, false, "a toler\xE2ncia de converg\xEAncia do REML"});
   if (!reml) {
     // Without REML the variance components are the phenotypic variance times the proportions; the
