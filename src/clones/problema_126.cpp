@@ -64,15 +64,18 @@ void relaxar(PARTERESIDUAL parte, double passoA, double passoG, double passoP, d
   C2FATOR5 = c2fator5;
 }
 
-// What leaves a fit with no residual variation, in the user's terms.
-const std::string CAUSA_SEM_RESIDUO =
-    "os registros de cada clone s\xE3o id\xEAnticos (al\xE9m do efeito de bloco), ou o modelo tem tantos efeitos "
-    "quanto registros; o REML n\xE3o tem solu\xE7\xE3o com vari\xE2ncia residual 0";
+// The two ways records leave no residual variation, in the user's terms.
+const std::string CLONES_IDENTICOS =
+    "os registros de cada clone s\xE3o id\xEAnticos, descontado o efeito de bloco";
+const std::string EFEITOS_REGISTROS = "o modelo tem tantos efeitos quanto registros";
 
-// True when the blocks and the clones alone reproduce every record, so that the residual variance of
-// any clone model on these records goes to 0. Records are the edges of the graph of blocks and
-// clones: in each connected part the effects are fixed along a spanning tree from a root of 0, and
-// every record must then be met within two units of the last place of the single-precision values.
+// True when the blocks and the clones alone reproduce every record although the records outnumber
+// those effects (a record left beyond the ones that fix them), so that the REML likelihood of any
+// clone model on these records grows without bound as its residual variance goes to 0. Records are
+// the edges of the graph of blocks and clones: the effects fixed by the records number the blocks
+// and clones that have records less one per connected part; in each part the effects are fixed along
+// a spanning tree from a root of 0, and every record must then be met within two units of the last
+// place of the single-precision values.
 bool sem_variacao_residual() {
   using namespace INDIVIDUOS;
   const std::int32_t NB = BLOCOS::NBLOCOS, NF = FAMILIAS::NFAMILIAS, NI = NINDIVIDUOS;
@@ -90,8 +93,9 @@ bool sem_variacao_residual() {
   std::vector<double> efeito(static_cast<std::size_t>(NB + NF + 1), 0.0);
   std::vector<bool> fixado(static_cast<std::size_t>(NB + NF + 1), false);
   std::vector<std::int32_t> fila;
+  std::int32_t fixados = 0;
   for (std::int32_t raiz = 1; raiz <= NB + NF; ++raiz) {
-    if (fixado[static_cast<std::size_t>(raiz)]) continue;
+    if (fixado[static_cast<std::size_t>(raiz)] || registros[static_cast<std::size_t>(raiz)].empty()) continue;
     fixado[static_cast<std::size_t>(raiz)] = true;
     fila.assign(1, raiz);
     while (!fila.empty()) {
@@ -103,9 +107,11 @@ bool sem_variacao_residual() {
         fixado[static_cast<std::size_t>(outro)] = true;
         efeito[static_cast<std::size_t>(outro)] = y(i) - efeito[static_cast<std::size_t>(no)];
         fila.push_back(outro);
+        ++fixados;
       }
     }
   }
+  if (NI <= fixados) return false;
   const double limite = 2.0 * std::ldexp(maior, -24);
   for (std::int32_t i = 1; i <= NI; ++i) {
     const double resto = y(i) - efeito[static_cast<std::size_t>(INDIVIDUOBLOCO(i))] -
@@ -215,7 +221,11 @@ double iterar_reml(const ROTINAS& r, PARTERESIDUAL parte, double COEFZ, double C
     C2FATOR5 = C2FATOR5 - dAA;
   };
 
-  if (reml && sem_variacao_residual()) parar_modelo("Os dados n\xE3o t\xEAm varia\xE7\xE3o residual: " + CAUSA_SEM_RESIDUO);
+  if (reml && sem_variacao_residual()) {
+    parar_modelo("Os dados n\xE3o t\xEAm varia\xE7\xE3o residual: " + CLONES_IDENTICOS +
+                 ", e o REML levaria a vari\xE2ncia residual a 0; verifique a vari\xE1vel analisada (registro 9 do "
+                 "arquivo de par\xE2metros) no arquivo " + ARQNOME);
+  }
 
   bool convergiu = false;
   while (!convergiu) {
@@ -237,7 +247,9 @@ double iterar_reml(const ROTINAS& r, PARTERESIDUAL parte, double COEFZ, double C
     r.SISTEMA(MODELO);
     if (reml && VARRESIDUAL <= 0.0) {
       parar_modelo(plataforma::formatar("( a, i0, a )", "A vari\xE2ncia residual chegou a 0 na itera\xE7\xE3o ",
-                                        *r.ITERACOES, ": " + CAUSA_SEM_RESIDUO));
+                                        *r.ITERACOES,
+                                        ": n\xE3o resta varia\xE7\xE3o residual nos dados (" + CLONES_IDENTICOS + ", ou " +
+                                            EFEITOS_REGISTROS + "); o REML n\xE3o tem solu\xE7\xE3o"));
     }
 
     // Residual variance as it enters the total (adjusted by the family coefficient).
