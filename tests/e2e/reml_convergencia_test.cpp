@@ -74,3 +74,26 @@ TEST_F(RemlConvergencia, ExemploCodigo1ComPeso2) {
   EXPECT_LT(posicao, componentes);
   EXPECT_EQ(contar(apoio::ler(pasta_ / "dados_V000001.Res"), "convergiu"), 1);
 }
+
+// Record 19 with an empty tolerance (it reads 0) on the shipped code-6 example: the change never
+// becomes exactly 0, the end of input at the prompt ends the fit, and the notice shows the
+// tolerance 0; the run ends with status 0 and its family file.
+TEST_F(RemlConvergencia, ExemploCodigo6ComToleranciaZero) {
+  fs::copy(EXEMPLOS / "codigo6", pasta_, fs::copy_options::recursive);
+  std::string parametros = apoio::ler(pasta_ / "codigo6.par");
+  ASSERT_NE(parametros.find("\nP1.0E-5\n"), std::string::npos);
+  parametros.replace(parametros.find("\nP1.0E-5\n") + 1, 7, "P");
+  apoio::gravar(pasta_ / "zero.par", parametros);
+  const apoio::Execucao e = apoio::executar(pasta_, "zero.par");
+  EXPECT_EQ(e.status, 0);
+  const auto console = apoio::linhas_de(e.saida);
+  ASSERT_FALSE(console.empty());
+  const std::string inicio = " REML n\xE3o convergiu: 5000 itera\xE7\xF5" "es, \xFAltima mudan\xE7" "a 0.";
+  const std::string fim = ", toler\xE2ncia 0.0000E+00";
+  const std::string ultima = console.back();
+  ASSERT_EQ(ultima.substr(0, inicio.size()), inicio);
+  EXPECT_EQ(ultima.substr(ultima.size() - fim.size()), fim);
+  EXPECT_EQ(apoio::linhas_de(apoio::ler(pasta_ / "ensaio.txt.Err")).back(), ultima.substr(1));
+  EXPECT_EQ(contar(apoio::ler(pasta_ / "ensaio_V000001.Res"), ultima.substr(1)), 1);
+  EXPECT_TRUE(fs::exists(pasta_ / "ensaio_V000001.Fam"));
+}
