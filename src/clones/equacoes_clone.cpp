@@ -22,7 +22,6 @@
 namespace SOLUCAO_126 {
 
 ESQUEMAEQUACOES ESQUEMA;
-bool AJUSTE_NAN = false;
 
 namespace {
 

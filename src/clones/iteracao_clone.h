@@ -42,9 +42,11 @@ void criar_por_clone(plataforma::Vetor<double>& v);
 // end of input counts as "n".
 bool continuar(std::int32_t total);
 
-// Zeroes the variance components, assembles the equations, iterates to convergence (or to a
-// declined prompt, or to a NaN proportion, which sets AJUSTE_NAN), then leaves MEDIAGERAL and
-// writes the ".Efe" and ".Dev" files. Returns the total variance V of the last iteration.
+// Zeroes the variance components, assembles the equations, iterates to convergence or to a declined
+// prompt (then with the notice that REML did not converge), then leaves MEDIAGERAL and writes the
+// ".Efe" and ".Dev" files. Returns the total variance V of the last iteration. With REML, records
+// that leave no residual variation, a residual variance that reaches 0, or a proportion that
+// becomes NaN stop the run (status 1) with a message naming the cause.
 double iterar_reml(const ROTINAS& r, PARTERESIDUAL parte, double COEFZ, double COEFFAMILIA,
                    const std::string& ARQNOME, int MODELO);
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "clones/iteracao_clone.h"
 #include "clones/solucao_g_126.h"
@@ -13,9 +14,11 @@
 #include "platform/console.h"
 #include "platform/formato.h"
 #include "platform/parada.h"
+#include "platform/texto.h"
 #include "tables/armazenamento.h"
 #include "tables/blocos.h"
 #include "tables/constantes.h"
+#include "tables/convergencia.h"
 #include "tables/familias.h"
 #include "tables/individuos.h"
 #include "tables/parametros.h"
@@ -27,6 +30,120 @@ std::int32_t ITERACOESREALIZADAS = 0;
 namespace {
 
 constexpr int ITERACOESPORPERGUNTA = 5000;
+
+// The residual share of the code's model, 1 minus the shares of its effects.
+double parte_residual(PARTERESIDUAL parte, double h2g, double c2parcela, double c2fator4, double c2fator5) {
+  if (parte == PARTERESIDUAL::PARCELAS) return 1.0 - h2g - c2parcela - c2fator4;
+  if (parte == PARTERESIDUAL::FATOR5) return 1.0 - h2g - c2fator5;
+  return 1.0 - h2g;
+}
+
+bool proporcao(double p) { return p >= 0.0 && p <= 1.0; }
+
+// The over-relaxed step: every proportion moves on by its step beyond the EM value the last
+// iteration left. When that would carry a share of the model (additive, dominance H2G - H2A, plot,
+// factor-4, third effect) outside [0, 1] or the residual share below 0, the proportions stay at
+// their EM values for this iteration. Proportions the code's model has no equations for (the plot
+// and factor-4 shares of code 6, for instance) move on freely, as they enter no ratio.
+void relaxar(PARTERESIDUAL parte, double passoA, double passoG, double passoP, double passoQ, double passoAA) {
+  using namespace PARAMETROS;
+  const double h2a = H2A - passoA;
+  const double h2g = H2G - passoG;
+  const double c2parcela = C2PARCELA - passoP;
+  const double c2fator4 = C2FATOR4 - passoQ;
+  const double c2fator5 = C2FATOR5 - passoAA;
+  bool dentro = proporcao(h2a) && proporcao(h2g - h2a) && proporcao(h2g);
+  if (parte == PARTERESIDUAL::PARCELAS) dentro = dentro && proporcao(c2parcela) && proporcao(c2fator4);
+  if (parte == PARTERESIDUAL::FATOR5) dentro = dentro && proporcao(c2fator5);
+  dentro = dentro && parte_residual(parte, h2g, c2parcela, c2fator4, c2fator5) >= 0.0;
+  if (!dentro) return;
+  H2A = h2a;
+  H2G = h2g;
+  C2PARCELA = c2parcela;
+  C2FATOR4 = c2fator4;
+  C2FATOR5 = c2fator5;
+}
+
+// The two ways records leave no residual variation, in the user's terms.
+const std::string CLONES_IDENTICOS =
+    "os registros de cada clone s\xE3o id\xEAnticos, descontado o efeito de bloco";
+const std::string EFEITOS_REGISTROS = "o modelo tem tantos efeitos quanto registros";
+
+// True when the blocks and the clones alone reproduce every record although the records outnumber
+// those effects (a record left beyond the ones that fix them), so that the REML likelihood of any
+// clone model on these records grows without bound as its residual variance goes to 0. Records are
+// the edges of the graph of blocks and clones: the effects fixed by the records number the blocks
+// and clones that have records less one per connected part; in each part the effects are fixed along
+// a spanning tree from a root of 0, and every record must then be met within two units of the last
+// place of the single-precision values.
+bool sem_variacao_residual() {
+  using namespace INDIVIDUOS;
+  const std::int32_t NB = BLOCOS::NBLOCOS, NF = FAMILIAS::NFAMILIAS, NI = NINDIVIDUOS;
+  if (NI < 1) return false;
+  std::vector<std::vector<std::int32_t>> registros(static_cast<std::size_t>(NB + NF + 1));
+  double maior = 0.0;
+  for (std::int32_t i = 1; i <= NI; ++i) {
+    const std::int32_t b = INDIVIDUOBLOCO(i), f = INDIVIDUOFAMILIA(i);
+    if (b < 1 || b > NB || f < 1 || f > NF) return false;
+    registros[static_cast<std::size_t>(b)].push_back(i);
+    registros[static_cast<std::size_t>(NB + f)].push_back(i);
+    maior = std::fmax(maior, std::fabs(static_cast<double>(static_cast<float>(INDIVIDUODIAMETRO(i)))));
+  }
+  const auto y = [](std::int32_t i) { return static_cast<double>(static_cast<float>(INDIVIDUODIAMETRO(i))); };
+  std::vector<double> efeito(static_cast<std::size_t>(NB + NF + 1), 0.0);
+  std::vector<bool> fixado(static_cast<std::size_t>(NB + NF + 1), false);
+  std::vector<std::int32_t> fila;
+  std::int32_t fixados = 0;
+  for (std::int32_t raiz = 1; raiz <= NB + NF; ++raiz) {
+    if (fixado[static_cast<std::size_t>(raiz)] || registros[static_cast<std::size_t>(raiz)].empty()) continue;
+    fixado[static_cast<std::size_t>(raiz)] = true;
+    fila.assign(1, raiz);
+    while (!fila.empty()) {
+      const std::int32_t no = fila.back();
+      fila.pop_back();
+      for (std::int32_t i : registros[static_cast<std::size_t>(no)]) {
+        const std::int32_t outro = no <= NB ? NB + INDIVIDUOFAMILIA(i) : INDIVIDUOBLOCO(i);
+        if (fixado[static_cast<std::size_t>(outro)]) continue;
+        fixado[static_cast<std::size_t>(outro)] = true;
+        efeito[static_cast<std::size_t>(outro)] = y(i) - efeito[static_cast<std::size_t>(no)];
+        fila.push_back(outro);
+        ++fixados;
+      }
+    }
+  }
+  if (NI <= fixados) return false;
+  const double limite = 2.0 * std::ldexp(maior, -24);
+  for (std::int32_t i = 1; i <= NI; ++i) {
+    const double resto = y(i) - efeito[static_cast<std::size_t>(INDIVIDUOBLOCO(i))] -
+                         efeito[static_cast<std::size_t>(NB + INDIVIDUOFAMILIA(i))];
+    if (!(std::fabs(resto) <= limite)) return false;
+  }
+  return true;
+}
+
+// The cause of a NaN proportion: a proportion that entered the iteration as no number (its record of
+// the parameter file), or variance components that are no finite numbers, from the analysed trait.
+std::string causa_nan(double V) {
+  using namespace PARAMETROS;
+  struct Registro {
+    int numero;
+    const char* nome;
+    double valor;
+  };
+  const Registro registros[] = {{10, "H2A", H2A},           {11, "C2PARCELA", C2PARCELA}, {12, "C2FATOR4", C2FATOR4},
+                                {13, "C2FATOR5", C2FATOR5}, {17, "H2G", H2G}};
+  std::string lista;
+  for (const Registro& r : registros) {
+    if (std::isfinite(r.valor)) continue;
+    lista += (lista.empty() ? "" : ", ") + plataforma::formatar("( a, i0, a, a, a )", "registro ", r.numero, " (",
+                                                                 r.nome, ")");
+  }
+  if (!lista.empty()) return lista + " do arquivo de par\xE2metros sem valor num\xE9rico finito";
+  return "os componentes de vari\xE2ncia deixaram de ser n\xFAmeros finitos (vari\xE2ncia total " +
+         std::string(plataforma::sem_brancos(plataforma::formatar_livre(V))) +
+         "); verifique os valores da vari\xE1vel analisada (registro 9 do arquivo de par\xE2metros) no arquivo " +
+         ARQNOME;
+}
 
 }  // namespace
 
@@ -104,22 +221,20 @@ double iterar_reml(const ROTINAS& r, PARTERESIDUAL parte, double COEFZ, double C
     C2FATOR5 = C2FATOR5 - dAA;
   };
 
+  if (reml && sem_variacao_residual()) {
+    parar_modelo("Os dados n\xE3o t\xEAm varia\xE7\xE3o residual: " + CLONES_IDENTICOS +
+                 ", e o REML levaria a vari\xE2ncia residual a 0; verifique a vari\xE1vel analisada (registro 9 do "
+                 "arquivo de par\xE2metros) no arquivo " + ARQNOME);
+  }
+
   bool convergiu = false;
   while (!convergiu) {
     ++iteracao;
     ++*r.ITERACOES;
-    if (reml) {
-      H2A = H2A - F * dA;
-      H2G = H2G - F * dG;
-      C2PARCELA = C2PARCELA - F * dP;
-      C2FATOR4 = C2FATOR4 - F * dQ;
-      C2FATOR5 = C2FATOR5 - F * dAA;
-    }
+    if (reml) relaxar(parte, F * dA, F * dG, F * dP, F * dQ, F * dAA);
 
     // Variance ratios from the residual share of the code.
-    double S = 1.0 - H2G;
-    if (parte == PARTERESIDUAL::PARCELAS) S = 1.0 - H2G - C2PARCELA - C2FATOR4;
-    if (parte == PARTERESIDUAL::FATOR5) S = 1.0 - H2G - C2FATOR5;
+    const double S = parte_residual(parte, H2G, C2PARCELA, C2FATOR4, C2FATOR5);
     LAMBDAADITIVO = (H2A == 0.0) ? INFINITO : S / H2A;
     LAMBDADOMINANCIA = ((H2G - H2A) == 0.0) ? INFINITO : S / (H2G - H2A);
     if (parte == PARTERESIDUAL::PARCELAS) {
@@ -130,6 +245,12 @@ double iterar_reml(const ROTINAS& r, PARTERESIDUAL parte, double COEFZ, double C
 
     r.REMONTAR(MODELO);
     r.SISTEMA(MODELO);
+    if (reml && VARRESIDUAL <= 0.0) {
+      parar_modelo(plataforma::formatar("( a, i0, a )", "A vari\xE2ncia residual chegou a 0 na itera\xE7\xE3o ",
+                                        *r.ITERACOES,
+                                        ": n\xE3o resta varia\xE7\xE3o residual nos dados (" + CLONES_IDENTICOS + ", ou " +
+                                            EFEITOS_REGISTROS + "); o REML n\xE3o tem solu\xE7\xE3o"));
+    }
 
     // Residual variance as it enters the total (adjusted by the family coefficient).
     double e = VARRESIDUAL;
@@ -153,18 +274,13 @@ double iterar_reml(const ROTINAS& r, PARTERESIDUAL parte, double COEFZ, double C
     dAA = C2FATOR5 - VARFATOR5 / V;
     if (medida < std::fabs(dAA)) medida = std::fabs(dAA);
 
-    // A proportion whose EM value is NaN ends the iteration as a declined prompt would.
-    bool proporcao_nan = false;
+    // A proportion whose EM value is NaN stops the run, naming what made it so.
     if (reml) {
-      proporcao_nan = std::isnan(H2A - dA) || std::isnan(H2G - dG) || std::isnan(C2PARCELA - dP) ||
-                      std::isnan(C2FATOR4 - dQ) || std::isnan(C2FATOR5 - dAA);
-      if (proporcao_nan) {
-        const std::string texto = plataforma::formatar(
-            "( a, i0, a )", "Propor\xE7\xE3o de vari\xE2ncia NaN na itera\xE7\xE3o ", *r.ITERACOES,
-            "; itera\xE7\xE3o encerrada");
-        plataforma::escrever_console(texto);
-        plataforma::escrever(CONSTANTES::UNIDADEERR, "( a )", texto);
-        AJUSTE_NAN = true;
+      if (std::isnan(H2A - dA) || std::isnan(H2G - dG) || std::isnan(C2PARCELA - dP) || std::isnan(C2FATOR4 - dQ) ||
+          std::isnan(C2FATOR5 - dAA)) {
+        parar_modelo(plataforma::formatar("( a, i0, a )",
+                                          "Propor\xE7\xE3o de vari\xE2ncia NaN na itera\xE7\xE3o ", *r.ITERACOES,
+                                          ": " + causa_nan(V)));
       }
       const double anterior = DEVIANCE;
       r.DESVIOS(MODELO, COEFZ, DET, LOGDET, LOGL, DESVIOS);
@@ -172,7 +288,7 @@ double iterar_reml(const ROTINAS& r, PARTERESIDUAL parte, double COEFZ, double C
     }
 
     bool recusou = false;
-    if (iteracao >= ITERACOESPORPERGUNTA && !proporcao_nan) {
+    if (iteracao >= ITERACOESPORPERGUNTA) {
       total += iteracao;
       if (continuar(total)) {
         iteracao = 0;
@@ -184,11 +300,12 @@ double iterar_reml(const ROTINAS& r, PARTERESIDUAL parte, double COEFZ, double C
     if (reml) plataforma::escrever_console(iteracao, medida);
 
     const bool acima = !(medida <= TOLERANCIA);
-    if (acima && iteracao < ITERACOESPORPERGUNTA && reml && !recusou && !proporcao_nan) {
+    if (acima && iteracao < ITERACOESPORPERGUNTA && reml && !recusou) {
       atualizar_proporcoes();
     } else {
       if (reml) {
         atualizar_proporcoes();
+        if (acima) CONVERGENCIAREML::AVISARNAOCONVERGIU(*r.ITERACOES, medida, TOLERANCIA);
       } else {
         componentes_fixos();
       }
@@ -243,7 +360,6 @@ void PROBLEMASOLUCAO_126(double& COEFZ, double& COEFFAMILIA, const std::string& 
   using namespace PARAMETROS;
   using ESTATISTICASMARCADOR::CENTRALIZACAO;
 
-  AJUSTE_NAN = false;
   ITERACOESREALIZADAS = 0;
 
   // Set-up: per-clone results and marker statistics.

@@ -132,11 +132,12 @@ void RESOLVER_EQUACOES(const ESQUEMAEQUACOES& e) {
     for (int q = 1; q <= e.NQ; ++q) YSOLUCAO(e.INICIOFATOR4 + q) = QY(q);
   RESOLV();
 
-  // y'y from the single-precision observations (each square in single precision).
+  // y'y from the single-precision observations, each square formed in double precision (a
+  // single-precision square of a value far from zero loses the residual information).
   double s = 0.0;
   for (std::int32_t i = 1; i <= INDIVIDUOS::NINDIVIDUOS; ++i) {
-    const float quadrado = Y(i) * Y(i);
-    s = s + static_cast<double>(quadrado);
+    const double y = static_cast<double>(Y(i));
+    s = s + y * y;
   }
 
   // Solutions copied out, each solution times its right-hand side taken from s.

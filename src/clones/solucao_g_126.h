@@ -39,10 +39,6 @@ struct ESQUEMAEQUACOES {
 // The layout of the run, set by the assembly.
 extern ESQUEMAEQUACOES ESQUEMA;
 
-// True after a run whose iteration was ended because a variance proportion became NaN; the
-// main program tests it after its reports and then exits with status 1.
-extern bool AJUSTE_NAN;
-
 // Iterations made by the last call of PROBLEMASOLUCAO_126 (all of them, across the prompts).
 extern std::int32_t ITERACOESREALIZADAS;
 

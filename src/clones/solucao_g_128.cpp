@@ -48,7 +48,6 @@ void CALCULADESVIOS_128(int /*MODELO*/, double COEFZ, double& DET, double& LOGDE
 // The code-8 run (see the header); the main program passes COEFZ = COEFFAMILIA = 1 and MODELO 8.
 void PROBLEMASOLUCAO_128(double& COEFZ, double& COEFFAMILIA, const std::string& ARQNOME, int MODELO,
                          plataforma::Saida& /*UNIDADERES*/) {
-  SOLUCAO_126::AJUSTE_NAN = false;
   ITERACOESREALIZADAS = 0;
   SOLUCAO_126::criar_por_clone(RESULTADOSFAMILIA::FAMDIAGC22);
   SOLUCAO_126::verificar_dados();
@@ -90,7 +89,6 @@ void CALCULADESVIOS_129(int /*MODELO*/, double COEFZ, double& DET, double& LOGDE
 void PROBLEMASOLUCAO_129(double& COEFZ, double& COEFFAMILIA, const std::string& ARQNOME, int MODELO,
                          plataforma::Saida& /*UNIDADERES*/) {
   using namespace RESULTADOSFAMILIA;
-  SOLUCAO_126::AJUSTE_NAN = false;
   ITERACOESREALIZADAS = 0;
   SOLUCAO_126::criar_por_clone(H2FAM_I);
   SOLUCAO_126::criar_por_clone(VARFAM);

@@ -221,8 +221,9 @@ void MAIN__() {
         break;
     }
     // The family file is what later runs read as the trait's genetic values: it is written last,
-    // and only by a fit that ended normally. Code 15 fits no model and leaves none.
-    if (MODELO != 15 && !SOLUCAO_126::AJUSTE_NAN) GRAVAR_FAM(COEFZ, COEFFAMILIA, PARAMETROS::ARQNOME);
+    // and only by a fit that ended normally (a failed fit stops the run before). Code 15 fits no
+    // model and leaves none.
+    if (MODELO != 15) GRAVAR_FAM(COEFZ, COEFFAMILIA, PARAMETROS::ARQNOME);
   } else if (MODELO == 11) {
     EXECUCAO::OPCAOSELECAO = METODOSELECAO(PARAMETROS::OPCAOZEROS);
     SOLUCAO101::RESOLVER101(UNIDADERES, PARAMETROS::ARQNOME);
@@ -241,7 +242,4 @@ void MAIN__() {
   UNIDADERES.fechar();
   CONSTANTES::UNIDADEERR.fechar();
   plataforma::registrar_arquivo_erro(nullptr);
-  // A clone-model fit whose variance proportions became NaN has written its effect, deviance and
-  // result files (they show the failure) but no family file; the run counts as failed.
-  if (clones && SOLUCAO_126::AJUSTE_NAN) plataforma::parar(1);
 }

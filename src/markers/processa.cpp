@@ -18,13 +18,6 @@ namespace {
 // The F limit: the single-precision 3.84 compared in double precision.
 constexpr double LIMITEF = 3.84f;
 
-// Ends the run after the reports of a fit whose proportion became NaN.
-void PARARSENAN() {
-  if (SOLUCAO::H2ANAOENUMERO) {
-    plataforma::parar(1, "H2A deixou de ser um n\xFAmero (NaN) no ajuste REML; execu\xE7\xE3o encerrada.");
-  }
-}
-
 }  // namespace
 
 void PROCESSA(std::int32_t grupo, int MODELO, double COEFFAMILIA, double COEFZ, plataforma::Saida& UNIDADERES,
@@ -43,7 +36,6 @@ void PROCESSA(std::int32_t grupo, int MODELO, double COEFFAMILIA, double COEFZ, 
   } else {
     SOLUCAO122::RESOLVER122(UNIDADERES, grupo);
   }
-  PARARSENAN();
 }
 
 // Per marker m: fit of m alone, SSR = B(1) XY(1) + A(1) ZY(1), SYY over the records of the fit in
@@ -90,5 +82,4 @@ void PROCESSA_G03(int MODELO, double COEFFAMILIA, double COEFZ, plataforma::Said
                          MARCADORES::LAMBDAMARCADOR(m), SOLUCOES::A(1), f, resposta);
   }
   SOLUCAO::SOMENTEVALIDADOS = false;
-  PARARSENAN();
 }

@@ -7,8 +7,8 @@
 #include "platform/arquivos.h"
 
 // One group run: the fit of the code on the records outside `grupo` (0: all records), then the
-// group's section of the result file. A code outside 1 to 5 does nothing. When the fit's H2A became
-// NaN the run stops (status 1) after the section is written.
+// group's section of the result file. A code outside 1 to 5 does nothing. When the fit's H2A becomes
+// NaN the fit stops the run (status 1) before the section is written.
 void PROCESSA(std::int32_t grupo, int MODELO, double COEFFAMILIA, double COEFZ, plataforma::Saida& UNIDADERES,
               const std::string& ARQNOME, const std::string& ARQRESNOME);
 

@@ -8,12 +8,14 @@
 #include "platform/console.h"
 #include "platform/formato.h"
 #include "platform/parada.h"
+#include "platform/texto.h"
 #include "sparse/fatoracao.h"
 #include "sparse/matrizesparsa.h"
 #include "sparse/solucao_estrutura.h"
 #include "tables/armazenamento.h"
 #include "tables/blocos.h"
 #include "tables/constantes.h"
+#include "tables/convergencia.h"
 #include "tables/familias.h"
 #include "tables/individuos.h"
 #include "tables/marcadores.h"
@@ -24,7 +26,6 @@ namespace SOLUCAO {
 plataforma::Vetor<std::int32_t> REGISTROAJUSTE;
 bool SOMENTEVALIDADOS = false;
 std::int32_t ITERACOESAJUSTE = 0;
-bool H2ANAOENUMERO = false;
 
 namespace {
 
@@ -150,12 +151,38 @@ void VERIFICARELEMENTOS(std::int32_t nmarcadores) {
   plataforma::parar(1, texto);
 }
 
-// Console line and error-file line of a fit whose proportion became NaN.
-void AVISARNAN(std::int32_t iteracao) {
+// What made H2A no number, in the user's terms: the factor of the shrinkage ratio (record 7) or a
+// marker's shrinkage value of the marker list when it is no finite number, else the variance
+// components computed from the analysed trait.
+std::string CAUSANAN(int MODELO) {
+  if (MODELO == 1 && !std::isfinite(PARAMETROS::FATORLAMBDA)) {
+    return "o fator do lambda (registro 7 do arquivo de par\xE2metros) \xE9 " +
+           std::string(plataforma::sem_brancos(plataforma::formatar_livre(PARAMETROS::FATORLAMBDA)));
+  }
+  if (MODELO >= 2 && MODELO <= 4) {
+    for (std::int32_t j = 1; j <= NFAMILIAS; ++j) {
+      if (!std::isfinite(MARCADORES::LAMBDAMARCADOR(j))) {
+        return "o lambda do marcador " + std::string(plataforma::sem_brancos(MARCADORES::MARCADORCODIGO(j))) +
+               " na lista de marcadores (registro 21 do arquivo de par\xE2metros, " + PARAMETROS::ARQMARCADORNOME +
+               ") n\xE3o \xE9 um n\xFAmero finito";
+      }
+    }
+  }
+  return "as vari\xE2ncias V1 = " +
+         std::string(plataforma::sem_brancos(plataforma::formatar_livre(COMPONENTESVARIANCIA::VARADITIVA))) +
+         " e Ve = " +
+         std::string(plataforma::sem_brancos(plataforma::formatar_livre(COMPONENTESVARIANCIA::VARRESIDUAL))) +
+         " n\xE3o s\xE3o n\xFAmeros finitos; verifique os valores da vari\xE1vel analisada (registro 9 do arquivo de "
+         "par\xE2metros) no arquivo " +
+         PARAMETROS::ARQNOME;
+}
+
+// Stops the run when the proportion became NaN, with the iteration and its cause.
+[[noreturn]] void PARARNAN(std::int32_t iteracao, int MODELO) {
   const std::string texto = "H2A deixou de ser um n\xFAmero (NaN) na itera\xE7\xE3o " + std::to_string(iteracao) +
-                            "; a itera\xE7\xE3o REML foi encerrada.";
-  plataforma::escrever_console(texto);
+                            ": " + CAUSANAN(MODELO) + "; execu\xE7\xE3o encerrada.";
   plataforma::escrever_livre(CONSTANTES::UNIDADEERR, texto);
+  plataforma::parar(1, texto);
 }
 
 // Warning that the deviance criterion does not apply to the marker models (once per run).
@@ -298,12 +325,14 @@ void SISTEMASOLUCAO() {
   for (std::int32_t b = 1; b <= NBLOCOS; ++b) B(b) = YSOLUCAO(b);
   for (std::int32_t j = 1; j <= NFAMILIAS; ++j) A(j) = YSOLUCAO(NBLOCOS + j);
 
-  // S: squared single-precision observations of the records of this fit, summed in double.
+  // S: squared single-precision observations of the records of this fit. Each square is formed in
+  // double precision: a single-precision square keeps only 24 bits of y^2, which for values far
+  // from zero is less than the residual information the sum must carry.
   double s = 0.0;
   for (std::int32_t k = 1; k <= NINDIVIDUOS; ++k) {
     if (REGISTROAJUSTE(k) == 1) {
-      const float y = PRODUTOSCRUZADOS::Y(k);
-      s = s + static_cast<double>(y * y);
+      const double y = static_cast<double>(PRODUTOSCRUZADOS::Y(k));
+      s = s + y * y;
     }
   }
   double residuo = s;
@@ -366,7 +395,12 @@ void PROBLEMASOLUCAO(std::int32_t grupo, double COEFZ, double COEFFAMILIA, int M
     ITERACOESAJUSTE = ITERACOESAJUSTE + 1;
     const double devianceanterior = COMPONENTESVARIANCIA::DEVIANCE;
     PARAMETROS::H2G = H2A;
-    if (reml) H2A = H2A - PARAMETROS::FATORRELAXACAO * delta;
+    if (reml) {
+      // The over-relaxed step leaves H2A at the EM value of the last iteration when it would carry
+      // the proportion (or the residual share 1 - H2A) outside [0, 1].
+      const double relaxado = H2A - PARAMETROS::FATORRELAXACAO * delta;
+      if (relaxado >= 0.0 && relaxado <= 1.0) H2A = relaxado;
+    }
 
     // Ratio: numerator from H2A before the relaxation step, denominator after it.
     if (COEFFAMILIA * H2A == 0.0) {
@@ -400,13 +434,9 @@ void PROBLEMASOLUCAO(std::int32_t grupo, double COEFZ, double COEFFAMILIA, int M
     medida = std::fabs(delta);
     if (criteriodeviance) medida = std::fabs(COMPONENTESVARIANCIA::DEVIANCE - devianceanterior);
 
-    // A proportion that is no number ends the iteration as a declined prompt would.
-    bool naonumero = false;
-    if (reml && std::isnan(H2A - delta)) {
-      naonumero = true;
-      H2ANAOENUMERO = true;
-      AVISARNAN(ITERACOESAJUSTE);
-    } else if (contador >= ITERACOESPORPERGUNTA) {
+    // A proportion that is no number stops the run.
+    if (reml && std::isnan(H2A - delta)) PARARNAN(ITERACOESAJUSTE, MODELO);
+    if (contador >= ITERACOESPORPERGUNTA) {
       acumulado = acumulado + contador;
       plataforma::escrever_console(acumulado, TEXTOCONTINUAR);
       const char resposta = LERRESPOSTA();
@@ -414,12 +444,17 @@ void PROBLEMASOLUCAO(std::int32_t grupo, double COEFZ, double COEFFAMILIA, int M
     }
     if (reml) plataforma::escrever_console(contador, medida);
 
-    if (reml && !naonumero && !(medida <= PARAMETROS::TOLERANCIA) && contador < ITERACOESPORPERGUNTA) {
+    if (reml && !(medida <= PARAMETROS::TOLERANCIA) && contador < ITERACOESPORPERGUNTA) {
       H2A = H2A - delta;
       continue;
     }
     if (reml) {
       H2A = H2A - delta;
+      if (!(medida <= PARAMETROS::TOLERANCIA)) {
+        const std::string ajuste =
+            K >= 1 ? " no ajuste do marcador " + std::string(plataforma::sem_brancos(MARCADORES::MARCADORCODIGO(K))) : "";
+        CONVERGENCIAREML::AVISARNAOCONVERGIU(ITERACOESAJUSTE, medida, PARAMETROS::TOLERANCIA, ajuste);
+      }
       if (criteriodeviance && ITERACOESAJUSTE == 1) AVISARDEVIANCE();
     } else {
       VARADITIVA = VARFENOTIPICA * H2A;

@@ -22,9 +22,6 @@ extern bool SOMENTEVALIDADOS;
 // Iterations made by the last call of PROBLEMASOLUCAO (every pass, across continuation prompts).
 extern std::int32_t ITERACOESAJUSTE;
 
-// Set when H2A became NaN in a REML fit of this run; the callers stop the run after their report.
-extern bool H2ANAOENUMERO;
-
 // Assembles the equations of one fit: group 0 takes every record, group g >= 1 leaves out the
 // records of validation group g; K < 1 builds the full model, K >= 1 marker K alone on all records.
 // Sets NEQUACOES, fills XX, XY, XZ, ZZ, ZY, Y and the assembled copy A. COEFZ enters nothing.

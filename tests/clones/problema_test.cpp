@@ -198,7 +198,6 @@ TEST(CloneArquivos, EfeitosEDesviosLinhaALinha) {
   double coefz = 1.0, coeffamilia = 1.0;
   SOLUCAO_126::PROBLEMASOLUCAO_126(coefz, coeffamilia, e.arqnome, 6);
   EXPECT_EQ(console.saida.str(), "");
-  EXPECT_FALSE(SOLUCAO_126::AJUSTE_NAN);
 
   const std::vector<std::string> efe = {
       "Efeito  1", "Codigo      Efeito", " ",
@@ -393,24 +392,31 @@ TEST(CloneReml, PerguntaACada5000Iteracoes) {
   }
 }
 
-// A proportion that becomes NaN ends the iteration at once, with one line naming the iteration;
-// the files are still written and the run is flagged for a failing exit.
+// A proportion that becomes NaN stops the run in that iteration (status 1) with a message on the
+// error stream naming the record that made it so; no effect or deviance file is written.
 TEST(CloneReml, ProporcaoNaNEncerraAIteracao) {
   const std::string pasta = pasta_temporaria();
   Ensaio e = ensaio_pequeno(pasta);
   e.c2fator4 = std::numeric_limits<double>::quiet_NaN();
   preparar(e);
   ConsoleDesviado console("");
+  std::ostringstream erro;
+  plataforma::redirecionar_erro(&erro);
   double coefz = 1.0, coeffamilia = 1.0;
-  SOLUCAO_126::PROBLEMASOLUCAO_126(coefz, coeffamilia, e.arqnome, 6);
-  EXPECT_TRUE(SOLUCAO_126::AJUSTE_NAN);
+  int status = 0;
+  try {
+    SOLUCAO_126::PROBLEMASOLUCAO_126(coefz, coeffamilia, e.arqnome, 6);
+  } catch (const plataforma::Parada& p) {
+    status = p.status;
+  }
+  plataforma::redirecionar_erro(nullptr);
+  EXPECT_EQ(status, 1);
   EXPECT_EQ(SOLUCAO_126::ITERACOESREALIZADAS, 1);
-  const std::string texto = console.saida.str();
-  EXPECT_EQ(texto.find(" Propor\xE7\xE3o de vari\xE2ncia NaN na itera\xE7\xE3o 1; itera\xE7\xE3o encerrada\n"), 0u)
-      << texto;
-  EXPECT_TRUE(std::filesystem::exists(pasta + "/ensaio_V000001.Efe"));
-  EXPECT_TRUE(std::filesystem::exists(pasta + "/ensaio_V000001.Dev"));
-  EXPECT_TRUE(std::isnan(PARAMETROS::C2FATOR4));
+  EXPECT_EQ(erro.str(),
+            "Propor\xE7\xE3o de vari\xE2ncia NaN na itera\xE7\xE3o 1: registro 12 (C2FATOR4) do arquivo de "
+            "par\xE2metros sem valor num\xE9rico finito\n");
+  EXPECT_FALSE(std::filesystem::exists(pasta + "/ensaio_V000001.Efe"));
+  EXPECT_FALSE(std::filesystem::exists(pasta + "/ensaio_V000001.Dev"));
   std::filesystem::remove_all(pasta);
 }
 

@@ -101,7 +101,6 @@ void preparar3(const Ensaio& e, double c2fator5) {
   ESTADOREML::USAMATRIZES = true;
   ESTADOREML::USAMATRIZA1 = true;
   COMPONENTESVARIANCIA::DEVIANCE = 0.0;
-  SOLUCAO_126::AJUSTE_NAN = false;
 }
 
 // Six clones at twelve markers, two blocks, every clone with three or four records except
@@ -683,8 +682,9 @@ TEST(TerceiroCodigo9, ReproduzCodigo8) {
   std::filesystem::remove_all(pasta);
 }
 
-// A proportion that becomes NaN ends the iteration at once with one line naming it, the files are
-// still written and the run is flagged; the end of input at the prompt counts as "n" (code 9).
+// A proportion that becomes NaN stops the run at once (status 1) with a message on the error stream
+// naming its record, before any file is written; the end of input at the prompt counts as "n"
+// (code 9).
 TEST(TerceiroReml, NaNEFimDaEntradaNaPergunta) {
   const std::string pasta = pasta_temporaria();
   Ensaio e = ensaio_seis(pasta);
@@ -693,14 +693,21 @@ TEST(TerceiroReml, NaNEFimDaEntradaNaPergunta) {
   double coefz = 1.0, coeffamilia = 1.0;
   {
     ConsoleDesviado console("");
-    SOLUCAO_128::PROBLEMASOLUCAO_128(coefz, coeffamilia, e.arqnome, 8, plataforma::Saida::console());
-    EXPECT_TRUE(SOLUCAO_126::AJUSTE_NAN);
+    std::ostringstream erro;
+    plataforma::redirecionar_erro(&erro);
+    int status = 0;
+    try {
+      SOLUCAO_128::PROBLEMASOLUCAO_128(coefz, coeffamilia, e.arqnome, 8, plataforma::Saida::console());
+    } catch (const plataforma::Parada& p) {
+      status = p.status;
+    }
+    plataforma::redirecionar_erro(nullptr);
+    EXPECT_EQ(status, 1);
     EXPECT_EQ(SOLUCAO_128::ITERACOESREALIZADAS, 1);
-    EXPECT_EQ(console.saida.str().find(" Propor\xE7\xE3o de vari\xE2ncia NaN na itera\xE7\xE3o 1; itera\xE7\xE3o encerrada\n"),
-              0u)
-        << console.saida.str();
-    EXPECT_TRUE(std::filesystem::exists(pasta + "/terceiro_V000001.Efe"));
-    EXPECT_TRUE(std::filesystem::exists(pasta + "/terceiro_V000001.Dev"));
+    EXPECT_EQ(erro.str(), "Propor\xE7\xE3o de vari\xE2ncia NaN na itera\xE7\xE3o 1: registro 12 (C2FATOR4) do arquivo "
+                          "de par\xE2metros sem valor num\xE9rico finito\n");
+    EXPECT_FALSE(std::filesystem::exists(pasta + "/terceiro_V000001.Efe"));
+    EXPECT_FALSE(std::filesystem::exists(pasta + "/terceiro_V000001.Dev"));
   }
   e = ensaio_seis(pasta);
   e.modelo = 9;
@@ -710,7 +717,6 @@ TEST(TerceiroReml, NaNEFimDaEntradaNaPergunta) {
   {
     ConsoleDesviado console("");
     SOLUCAO_129::PROBLEMASOLUCAO_129(coefz, coeffamilia, e.arqnome, 9, plataforma::Saida::console());
-    EXPECT_FALSE(SOLUCAO_126::AJUSTE_NAN);
     EXPECT_EQ(SOLUCAO_129::ITERACOESREALIZADAS, 5000);
     EXPECT_NE(console.saida.str().find("\n 5000 itera\xE7\xF5" "es ! Continuar ? \n 5000 "), std::string::npos);
   }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -110,22 +111,38 @@ TEST_F(Saidas, GravacaoQueFalhaParaAExecucao) {
   }
 }
 
-// A fit that fails (a variance proportion that becomes NaN, here under an over-relaxation weight far
-// too large for the iteration to stay finite) exits 1 and leaves the family file of
-// an earlier good run as it was; a folder in place of the family file stops the run naming it
-// before any output is written.
+// A fit that fails (here records that leave no residual variation: every clone has one value of
+// the trait in all its records) exits 1 and leaves the family file of an earlier good run as it
+// was; a folder in place of the family file stops the run naming it before any output is written.
 TEST_F(Saidas, AjusteQueFalhaNaoDeixaArquivoDeFamilia) {
   const fs::path p = ensaio("nan");
   ASSERT_EQ(rodar(p, parametros({})).status, 0);
   const std::string familia = ler(p / "ensaio_V000001.Fam");
-  const std::map<int, std::string> nan = {{2, "7"}, {23, "1000.0"}};
-  Execucao e = rodar(p, parametros(nan));
+  // The trait of every record replaced by 10 plus its clone's number.
+  const auto sem_residuo = [](const fs::path& pasta) {
+    std::istringstream dados(ler(pasta / "ensaio.txt"));
+    std::string linha, texto;
+    std::getline(dados, linha);
+    texto = linha + "\n";
+    while (std::getline(dados, linha)) {
+      std::istringstream campos(linha);
+      std::vector<std::string> c;
+      for (std::string campo; campos >> campo;) c.push_back(campo);
+      c[6] = "1" + c[1].substr(1) + ".00";
+      for (std::size_t i = 0; i < c.size(); ++i) texto += (i ? " " : "") + c[i];
+      texto += "\n";
+    }
+    gravar(pasta / "ensaio.txt", texto);
+  };
+  sem_residuo(p);
+  Execucao e = rodar(p, parametros({}));
   EXPECT_EQ(e.status, 1);
   EXPECT_EQ(ler(p / "ensaio_V000001.Fam"), familia);
-  EXPECT_NE(ler(p / "ensaio.txt.Err").find("NaN na itera\xE7\xE3o "), std::string::npos);
+  EXPECT_NE(ler(p / "ensaio.txt.Err").find("n\xE3o t\xEAm varia\xE7\xE3o residual"), std::string::npos);
 
   const fs::path q = ensaio("nan_sem_familia");
-  e = rodar(q, parametros(nan));
+  sem_residuo(q);
+  e = rodar(q, parametros({}));
   EXPECT_EQ(e.status, 1);
   EXPECT_FALSE(fs::exists(q / "ensaio_V000001.Fam"));
 

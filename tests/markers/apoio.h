@@ -76,7 +76,6 @@ inline void parametros_padrao(int modelo) {
   EXECUCAO::COEFZ = 1.0;
   EXECUCAO::COEFFAMILIA = 1.0;
   COMPONENTESVARIANCIA::DEVIANCE = 0.0;
-  SOLUCAO::H2ANAOENUMERO = false;
   SOLUCAO::SOMENTEVALIDADOS = false;
 }
 

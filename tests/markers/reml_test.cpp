@@ -170,12 +170,15 @@ TEST(RemlMarcadores, DevianceCriterionStopsAfterOneIterationWithOneWarning) {
   EXPECT_EQ(ler_linhas(erro), std::vector<std::string>{aviso});
 }
 
-TEST(RemlMarcadores, ProportionBecomingNaNEndsTheFitAndTheRunAfterTheReport) {
+// A NaN factor of the shrinkage ratio (record 7) makes H2A NaN in the first iteration: the run stops
+// there (status 1) with one message, on the error stream and in the error file, that names the
+// record; the group's section is not written.
+TEST(RemlMarcadores, ProportionBecomingNaNStopsTheRunNamingItsRecord) {
   const auto regs = dados_diadicos(8, 2, {0.5, -0.25});
   const auto pasta = pasta_teste("nan");
   parametros_padrao(1);
   PARAMETROS::OPCAOREML = 'R';
-  PARAMETROS::FATORRELAXACAO = std::numeric_limits<double>::quiet_NaN();
+  PARAMETROS::FATORLAMBDA = std::numeric_limits<double>::quiet_NaN();
   carregar(pasta, regs);
   const auto erro = (pasta / "dados.txt.Err").string();
   const auto res = (pasta / "dados_V000001.Res").string();
@@ -198,17 +201,12 @@ TEST(RemlMarcadores, ProportionBecomingNaNEndsTheFitAndTheRunAfterTheReport) {
 
   EXPECT_EQ(status, 1);
   EXPECT_EQ(SOLUCAO::ITERACOESAJUSTE, 1);
-  EXPECT_TRUE(std::isnan(PARAMETROS::H2A));
-  const std::string linha = "H2A deixou de ser um n\xFAmero (NaN) na itera\xE7\xE3o 1; a itera\xE7\xE3o REML foi encerrada.";
-  EXPECT_NE(console.saida.str().find(" " + linha + "\n"), std::string::npos);
+  const std::string linha =
+      "H2A deixou de ser um n\xFAmero (NaN) na itera\xE7\xE3o 1: o fator do lambda (registro 7 do arquivo de "
+      "par\xE2metros) \xE9 NaN; execu\xE7\xE3o encerrada.";
+  EXPECT_EQ(fluxoerro.str(), linha + "\n");
   EXPECT_EQ(console.saida.str().find("Continuar"), std::string::npos);
-  bool noerro = false;
-  for (const auto& l : ler_linhas(erro)) noerro = noerro || l == " " + linha;
-  EXPECT_TRUE(noerro);
-  // The group's section was written before the stop.
-  const auto linhas = ler_linhas(res);
-  ASSERT_GT(linhas.size(), 5u);
-  EXPECT_EQ(linhas[2], "1. Componentes de Vari\xE2ncia ( REML Individual )");
-  EXPECT_EQ(linhas.back().substr(0, 7), "      8");
-  EXPECT_NE(fluxoerro.str().find("NaN"), std::string::npos);
+  ASSERT_FALSE(ler_linhas(erro).empty());
+  EXPECT_EQ(ler_linhas(erro).back(), " " + linha);
+  EXPECT_TRUE(ler_linhas(res).empty());
 }
