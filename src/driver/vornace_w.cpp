@@ -138,9 +138,11 @@ void MODELO_INVALIDO(int MODELO) {
 
 }  // namespace VORNACE_W
 
+namespace {
+
 // A run, step by step: preset, banner, parameter file, error and result files, header, readers,
 // clock, analysis of the model code, closing.
-void MAIN__() {
+void EXECUTAR() {
   using namespace VORNACE_W;
   using EXECUCAO::COEFFAMILIA;
   using EXECUCAO::COEFZ;
@@ -158,7 +160,7 @@ void MAIN__() {
   CONSTANTES::UNIDADEERR.criar(EXECUCAO::ARQERRNOME);
   plataforma::registrar_arquivo_erro(&CONSTANTES::UNIDADEERR);
   PARAMETROS::VERIFICAR_PROPORCOES(nomeparametros);
-  EXECUCAO::UNIDADERES->criar(EXECUCAO::ARQRESNOME);
+  EXECUCAO::UNIDADERES->criar_substituindo(EXECUCAO::ARQRESNOME);
   plataforma::Saida& UNIDADERES = *EXECUCAO::UNIDADERES;
   ESCREVER_CABECALHO(UNIDADERES);
 
@@ -237,9 +239,25 @@ void MAIN__() {
   }
 
   UNIDADERES.fechar();
+  // A clone-model fit whose variance proportions became NaN writes no family file and counts as
+  // failed: its effect, deviance and result files are dropped with the other outputs of the run.
+  if (clones && SOLUCAO_126::AJUSTE_NAN) plataforma::parar(1);
+  plataforma::confirmar_saidas();
   CONSTANTES::UNIDADEERR.fechar();
   plataforma::registrar_arquivo_erro(nullptr);
-  // A clone-model fit whose variance proportions became NaN has written its effect, deviance and
-  // result files (they show the failure) but no family file; the run counts as failed.
-  if (clones && SOLUCAO_126::AJUSTE_NAN) plataforma::parar(1);
+}
+
+}  // namespace
+
+// Every output of the run but the error file is held under a provisional name and put in place
+// only when the run ends normally; a run that stops removes them, leaving the files of an earlier
+// run as they were.
+void MAIN__() {
+  plataforma::segurar_saidas();
+  try {
+    EXECUTAR();
+  } catch (...) {
+    plataforma::descartar_saidas();
+    throw;
+  }
 }

@@ -30,8 +30,9 @@ class Saida {
   void criar(const std::string& nome);
   // Creates the file under a provisional name beside `nome`; fechar() puts it in place of `nome`
   // only when every write and the close succeeded, so a run that stops while writing it leaves an
-  // older file of that name as it was. A symbolic link or a special file of that name is written
-  // through, as by criar().
+  // older file of that name as it was. While the outputs of a run are held (segurar_saidas), the
+  // file keeps its provisional name after fechar() until the run ends. A symbolic link or a special
+  // file of that name is written through, as by criar().
   void criar_substituindo(const std::string& nome);
   // Writes the remaining text and closes; a closed Saida ignores later writes.
   void fechar();
@@ -57,12 +58,25 @@ class Saida {
   // After a write, a flush or a close of a file: a failed stream stops the run in the file layer.
   void verificar(std::ostream& f);
   [[noreturn]] void falhar();
+  // Closes the file without writing what remains and forgets its provisional name (a run that
+  // stopped removes the file itself).
+  void abandonar();
+  friend void confirmar_saidas();
+  friend void descartar_saidas();
   std::string nome_;
   std::string provisorio_;  // provisional name of criar_substituindo ("" otherwise)
   std::string ultima_linha_;
   std::unique_ptr<std::ofstream> arquivo_;
   bool e_console_ = false;
 };
+
+// The outputs of a run. From segurar_saidas on, every file created by criar_substituindo stays under
+// its provisional name, closed or not, until the run ends: confirmar_saidas (the normal end) closes
+// those still open and puts every one in place of its name; descartar_saidas (a run that stopped)
+// removes them all, so that the files of an earlier run stay as they were. Both end the holding.
+void segurar_saidas();
+void confirmar_saidas();
+void descartar_saidas();
 
 // An input text file read line by line, with the number of the last line read.
 class Entrada {
