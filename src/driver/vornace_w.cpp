@@ -131,6 +131,14 @@ int FALHA_INTERNA(const std::string& descricao) {
   }
 }
 
+void AVISOS_NO_ARQUIVO_DE_ERROS() {
+  const std::int64_t avisos = CONSTANTES::UNIDADEERR.linhas_com_texto();
+  if (avisos == 0) return;
+  plataforma::escrever_console("A execu\xE7\xE3o terminou com " + std::to_string(avisos) +
+                               (avisos == 1 ? " aviso" : " avisos") + " no arquivo de erros \"" +
+                               CONSTANTES::UNIDADEERR.nome() + "\".");
+}
+
 void MODELO_INVALIDO(int MODELO) {
   parar_com_mensagem("Modelo " + std::to_string(MODELO) +
                      " inv\xE1lido (registro 2 do arquivo de par\xE2metros): os c\xF3" "digos de modelo v\xE3o de 1 a 15");
@@ -243,6 +251,7 @@ void EXECUTAR() {
   // failed: its effect, deviance and result files are dropped with the other outputs of the run.
   if (clones && SOLUCAO_126::AJUSTE_NAN) plataforma::parar(1);
   plataforma::confirmar_saidas();
+  AVISOS_NO_ARQUIVO_DE_ERROS();
   CONSTANTES::UNIDADEERR.fechar();
   plataforma::registrar_arquivo_erro(nullptr);
 }

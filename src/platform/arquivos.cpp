@@ -72,6 +72,9 @@ void Saida::abrir(const std::string& nome, const std::string& caminho) {
   arquivo_ = std::move(arquivo);
   nome_ = nome;
   ultima_linha_.clear();
+  linhas_ = 0;
+  linhas_com_texto_ = 0;
+  excesso_avisado_ = false;
   e_console_ = false;
 }
 
@@ -198,6 +201,8 @@ void Saida::escrever_linha(std::string_view linha) {
     f->write(linha.data(), static_cast<std::streamsize>(linha.size()));
     f->put('\n');
     ultima_linha_.assign(linha);
+    ++linhas_;
+    if (linha.find_first_not_of(' ') != std::string_view::npos) ++linhas_com_texto_;
     verificar(*f);
   }
 }

@@ -47,6 +47,16 @@ class Saida {
 
   // The last line written (the stop service does not copy a message twice into the error file).
   const std::string& ultima_linha() const { return ultima_linha_; }
+  // Lines written since the file was created, and those of them that hold more than blanks.
+  std::int64_t linhas_escritas() const { return linhas_; }
+  std::int64_t linhas_com_texto() const { return linhas_com_texto_; }
+  // True the first time it is asked for a file: its warning of a value written as asterisks is
+  // given once.
+  bool primeiro_excesso() {
+    if (excesso_avisado_) return false;
+    excesso_avisado_ = true;
+    return true;
+  }
 
  private:
   std::ostream* fluxo();
@@ -66,6 +76,9 @@ class Saida {
   std::string nome_;
   std::string provisorio_;  // provisional name of criar_substituindo ("" otherwise)
   std::string ultima_linha_;
+  std::int64_t linhas_ = 0;
+  std::int64_t linhas_com_texto_ = 0;
+  bool excesso_avisado_ = false;
   std::unique_ptr<std::ofstream> arquivo_;
   bool e_console_ = false;
 };
