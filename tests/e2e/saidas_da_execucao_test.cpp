@@ -1,6 +1,6 @@
 // A run that stops leaves the outputs of an earlier good run of the same data file as they were and
-// removes its provisional files: a stop while the data are read, a REML fit that fails, and stops of
-// codes 13 and 15.
+// removes its provisional files: stops before and while the data are read, a REML fit that fails,
+// and stops of codes 13 and 15.
 #include <filesystem>
 #include <map>
 #include <string>
@@ -53,6 +53,7 @@ TEST_F(SaidasDaExecucao, ParadaDeixaAsSaidasAnterioresComoEstavam) {
   };
   const std::vector<Caso> casos = {
       {"arquivo de genotipos com nome errado (registro 21)", {{}}, {}, {{21, "genotipo.txt"}}, 2, CLONES},
+      {"modelo 16, antes de ler os dados", {{{2, "15"}}}, {}, {{2, "16"}}, 1, {"ensaio.Res", "genotipos.txt_Cor.txt"}},
       {"genotipo ilegivel ao ler os dados", {{}}, {{"genotipos.txt", cabecalho_genotipos + "\nC1 x\n"}}, {}, 2, CLONES},
       {"REML com proporcao NaN", {{{2, "7"}}}, {}, {{2, "7"}, {23, "1000.0"}}, 1, CLONES},
       {"codigo 13 com arquivo de familia ilegivel",
