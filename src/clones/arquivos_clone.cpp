@@ -40,7 +40,7 @@ void bloco_efeitos(plataforma::Saida& saida, int& numero, int n, const plataform
 // each block only when present in the layout of the run and holding at least one level.
 void GRAVAR_EFEITOS(const ESQUEMAEQUACOES& e, const std::string& NOMEARQUIVO) {
   plataforma::Saida saida;
-  saida.criar(NOMEARQUIVO);
+  saida.criar_substituindo(NOMEARQUIVO);
   int numero = 0;
   if (e.NF >= 1) bloco_efeitos(saida, numero, e.NF, FAMILIAS::FAMILIACODIGO, SOLUCOES::A);
   if (e.NF >= 1 && e.DOMINANCIA) bloco_efeitos(saida, numero, e.NF, FAMILIAS::FAMILIACODIGO, SOLUCOES::D);
@@ -58,7 +58,7 @@ void GRAVAR_DESVIOS(const ESQUEMAEQUACOES& e, double COEFZ, const std::string& N
   using namespace INDIVIDUOS;
   using COMPONENTESVARIANCIA::MEDIAGERAL;
   plataforma::Saida saida;
-  saida.criar(NOMEARQUIVO);
+  saida.criar_substituindo(NOMEARQUIVO);
 
   double determinante = 0.0, logdeterminante = 0.0, logl = 0.0, somadesvios = 0.0;
   DESVIOS_VEROSSIMILHANCA(e, COEFZ, determinante, logdeterminante, logl, somadesvios);

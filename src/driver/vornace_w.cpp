@@ -131,6 +131,14 @@ int FALHA_INTERNA(const std::string& descricao) {
   }
 }
 
+void AVISOS_NO_ARQUIVO_DE_ERROS() {
+  const std::int64_t avisos = CONSTANTES::UNIDADEERR.linhas_com_texto();
+  if (avisos == 0) return;
+  plataforma::escrever_console("A execu\xE7\xE3o terminou com " + std::to_string(avisos) +
+                               (avisos == 1 ? " aviso" : " avisos") + " no arquivo de erros \"" +
+                               CONSTANTES::UNIDADEERR.nome() + "\".");
+}
+
 void MODELO_INVALIDO(int MODELO) {
   parar_com_mensagem("Modelo " + std::to_string(MODELO) +
                      " inv\xE1lido (registro 2 do arquivo de par\xE2metros): os c\xF3" "digos de modelo v\xE3o de 1 a 15");
@@ -138,9 +146,11 @@ void MODELO_INVALIDO(int MODELO) {
 
 }  // namespace VORNACE_W
 
+namespace {
+
 // A run, step by step: preset, banner, parameter file, error and result files, header, readers,
 // clock, analysis of the model code, closing.
-void MAIN__() {
+void EXECUTAR() {
   using namespace VORNACE_W;
   using EXECUCAO::COEFFAMILIA;
   using EXECUCAO::COEFZ;
@@ -160,7 +170,7 @@ void MAIN__() {
   PARAMETROS::AVISAR_LEITURA();
   PARAMETROS::VERIFICAR_PROPORCOES(nomeparametros);
   PARAMETROS::VERIFICAR_VALORES(nomeparametros);
-  EXECUCAO::UNIDADERES->criar(EXECUCAO::ARQRESNOME);
+  EXECUCAO::UNIDADERES->criar_substituindo(EXECUCAO::ARQRESNOME);
   plataforma::Saida& UNIDADERES = *EXECUCAO::UNIDADERES;
   ESCREVER_CABECALHO(UNIDADERES);
 
@@ -240,6 +250,23 @@ void MAIN__() {
   }
 
   UNIDADERES.fechar();
+  plataforma::confirmar_saidas();
+  AVISOS_NO_ARQUIVO_DE_ERROS();
   CONSTANTES::UNIDADEERR.fechar();
   plataforma::registrar_arquivo_erro(nullptr);
+}
+
+}  // namespace
+
+// Every output of the run but the error file is held under a provisional name and put in place
+// only when the run ends normally; a run that stops removes them, leaving the files of an earlier
+// run as they were.
+void MAIN__() {
+  plataforma::segurar_saidas();
+  try {
+    EXECUTAR();
+  } catch (...) {
+    plataforma::descartar_saidas();
+    throw;
+  }
 }

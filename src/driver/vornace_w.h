@@ -43,6 +43,10 @@ void ESCREVER_DEVIANCE(plataforma::Saida& UNIDADERES);
 // character unchanged.
 char METODOSELECAO(char OPCAOZEROS);
 
+// At the normal end of a run: when the error file holds warnings, one console line with their
+// number (the lines of the error file that hold more than blanks) and the error file's name.
+void AVISOS_NO_ARQUIVO_DE_ERROS();
+
 // Ends the run for a model code outside 1 to 15 (message, exit status 1).
 [[noreturn]] void MODELO_INVALIDO(int MODELO);
 

@@ -37,7 +37,7 @@ std::int32_t AUTOVALORESVETORES(std::int32_t NM, std::int32_t N, const double* M
   const auto fim = NOME.find_last_not_of(' ');
   const std::string nome_arquivo = (fim == std::string::npos ? std::string() : NOME.substr(0, fim + 1)) + "_Autov.Dad";
   plataforma::Saida arquivo;
-  arquivo.criar(nome_arquivo);
+  arquivo.criar_substituindo(nome_arquivo);
 
   // Work storage of this call; IWORK starts zeroed so that an eigenvalue that the implicit QL step
   // left unconverged carries no submatrix number and gets no vector.

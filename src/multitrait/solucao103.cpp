@@ -202,7 +202,7 @@ void RESOLVER103(plataforma::Saida& UNIDADERES, const std::string& ARQNOME) {
 
   // Section 7: scores of every genotype; the first three also go to the component-score file.
   plataforma::Saida csv;
-  csv.criar(MULTIVARIADA::RAIZARQUIVO(ARQNOME) + "_Disp.CSV");
+  csv.criar_substituindo(MULTIVARIADA::RAIZARQUIVO(ARQNOME) + "_Disp.CSV");
   escrever(UNIDADERES, "( /, /, /, a )", "7. Escores dos Componentes Principais ");
   escrever(UNIDADERES, "( /, /, a )", cabecalho(" Genotipo", "     Esc", VARIAVEL, n));
   escrever(UNIDADERES, "( 1x )");

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <iostream>
 #include <system_error>
+#include <vector>
 
 #include "platform/console.h"
 #include "platform/parada.h"
@@ -19,6 +20,28 @@ constexpr std::string_view MARCA_UTF8 = "\xEF\xBB\xBF";
 std::string razao_do_sistema(int codigo) {
   if (codigo == 0) return "erro de entrada/sa\xED" "da";
   return std::strerror(codigo);
+}
+
+// A provisional file of the run's held outputs, and the Saida still writing it (nullptr once closed).
+struct SaidaSegura {
+  std::string provisorio;
+  std::string nome;
+  Saida* aberta;
+};
+bool segurando = false;
+std::vector<SaidaSegura> seguras;
+
+SaidaSegura* segura_de(const std::string& provisorio) {
+  for (auto& s : seguras) {
+    if (s.provisorio == provisorio) return &s;
+  }
+  return nullptr;
+}
+
+// Puts a provisional file in place of its name; false with the system's error when that fails.
+bool colocar_no_lugar(const std::string& provisorio, const std::string& nome, std::error_code& ec) {
+  std::filesystem::rename(provisorio, nome, ec);
+  return !ec;
 }
 
 }  // namespace
@@ -49,6 +72,9 @@ void Saida::abrir(const std::string& nome, const std::string& caminho) {
   arquivo_ = std::move(arquivo);
   nome_ = nome;
   ultima_linha_.clear();
+  linhas_ = 0;
+  linhas_com_texto_ = 0;
+  excesso_avisado_ = false;
   e_console_ = false;
 }
 
@@ -56,6 +82,12 @@ void Saida::descartar_provisorio() {
   if (provisorio_.empty()) return;
   std::error_code ec;
   std::filesystem::remove(provisorio_, ec);
+  std::erase_if(seguras, [this](const SaidaSegura& s) { return s.provisorio == provisorio_; });
+  provisorio_.clear();
+}
+
+void Saida::abandonar() {
+  arquivo_.reset();
   provisorio_.clear();
 }
 
@@ -76,8 +108,19 @@ void Saida::criar_substituindo(const std::string& nome) {
     return;
   }
   const std::string provisorio = nome + ".provisorio";
+  // A name created twice in one run: the later file takes the place of the earlier one.
+  SaidaSegura* anterior = segurando ? segura_de(provisorio) : nullptr;
+  if (anterior != nullptr && anterior->aberta != nullptr) {
+    anterior->aberta->abandonar();
+    anterior->aberta = nullptr;
+  }
   abrir(nome, provisorio);
   provisorio_ = provisorio;
+  if (anterior != nullptr) {
+    anterior->aberta = this;
+  } else if (segurando) {
+    seguras.push_back({provisorio, nome, this});
+  }
 }
 
 void Saida::falhar() {
@@ -98,16 +141,52 @@ void Saida::fechar() {
   arquivo_->close();
   verificar(*arquivo_);
   arquivo_.reset();
-  if (!provisorio_.empty()) {
+  if (SaidaSegura* s = provisorio_.empty() ? nullptr : segura_de(provisorio_)) {
+    // Held until the run ends.
+    s->aberta = nullptr;
+    provisorio_.clear();
+  } else if (!provisorio_.empty()) {
     // The complete file takes the place of the older one in one step.
     std::error_code ec;
-    std::filesystem::rename(provisorio_, nome_, ec);
-    if (ec) {
+    if (!colocar_no_lugar(provisorio_, nome_, ec)) {
       descartar_provisorio();
       falha_arquivo(nome_, 0, 0, "falha na grava\xE7\xE3o (" + razao_do_sistema(ec.value()) + ")");
     }
     provisorio_.clear();
   }
+}
+
+void segurar_saidas() {
+  descartar_saidas();
+  segurando = true;
+}
+
+void confirmar_saidas() {
+  for (std::size_t k = 0; k < seguras.size(); ++k) {
+    if (seguras[k].aberta != nullptr) seguras[k].aberta->fechar();
+  }
+  segurando = false;
+  while (!seguras.empty()) {
+    const SaidaSegura s = seguras.front();
+    seguras.erase(seguras.begin());
+    std::error_code ec;
+    if (!colocar_no_lugar(s.provisorio, s.nome, ec)) {
+      const int codigo = ec.value();
+      std::filesystem::remove(s.provisorio, ec);
+      descartar_saidas();
+      falha_arquivo(s.nome, 0, 0, "falha na grava\xE7\xE3o (" + razao_do_sistema(codigo) + ")");
+    }
+  }
+}
+
+void descartar_saidas() {
+  segurando = false;
+  for (auto& s : seguras) {
+    if (s.aberta != nullptr) s.aberta->abandonar();
+    std::error_code ec;
+    std::filesystem::remove(s.provisorio, ec);
+  }
+  seguras.clear();
 }
 
 bool Saida::aberta() const { return e_console_ || arquivo_ != nullptr; }
@@ -122,6 +201,8 @@ void Saida::escrever_linha(std::string_view linha) {
     f->write(linha.data(), static_cast<std::streamsize>(linha.size()));
     f->put('\n');
     ultima_linha_.assign(linha);
+    ++linhas_;
+    if (linha.find_first_not_of(' ') != std::string_view::npos) ++linhas_com_texto_;
     verificar(*f);
   }
 }

@@ -30,8 +30,9 @@ class Saida {
   void criar(const std::string& nome);
   // Creates the file under a provisional name beside `nome`; fechar() puts it in place of `nome`
   // only when every write and the close succeeded, so a run that stops while writing it leaves an
-  // older file of that name as it was. A symbolic link or a special file of that name is written
-  // through, as by criar().
+  // older file of that name as it was. While the outputs of a run are held (segurar_saidas), the
+  // file keeps its provisional name after fechar() until the run ends. A symbolic link or a special
+  // file of that name is written through, as by criar().
   void criar_substituindo(const std::string& nome);
   // Writes the remaining text and closes; a closed Saida ignores later writes.
   void fechar();
@@ -46,6 +47,16 @@ class Saida {
 
   // The last line written (the stop service does not copy a message twice into the error file).
   const std::string& ultima_linha() const { return ultima_linha_; }
+  // Lines written since the file was created, and those of them that hold more than blanks.
+  std::int64_t linhas_escritas() const { return linhas_; }
+  std::int64_t linhas_com_texto() const { return linhas_com_texto_; }
+  // True the first time it is asked for a file: its warning of a value written as asterisks is
+  // given once.
+  bool primeiro_excesso() {
+    if (excesso_avisado_) return false;
+    excesso_avisado_ = true;
+    return true;
+  }
 
  private:
   std::ostream* fluxo();
@@ -57,12 +68,28 @@ class Saida {
   // After a write, a flush or a close of a file: a failed stream stops the run in the file layer.
   void verificar(std::ostream& f);
   [[noreturn]] void falhar();
+  // Closes the file without writing what remains and forgets its provisional name (a run that
+  // stopped removes the file itself).
+  void abandonar();
+  friend void confirmar_saidas();
+  friend void descartar_saidas();
   std::string nome_;
   std::string provisorio_;  // provisional name of criar_substituindo ("" otherwise)
   std::string ultima_linha_;
+  std::int64_t linhas_ = 0;
+  std::int64_t linhas_com_texto_ = 0;
+  bool excesso_avisado_ = false;
   std::unique_ptr<std::ofstream> arquivo_;
   bool e_console_ = false;
 };
+
+// The outputs of a run. From segurar_saidas on, every file created by criar_substituindo stays under
+// its provisional name, closed or not, until the run ends: confirmar_saidas (the normal end) closes
+// those still open and puts every one in place of its name; descartar_saidas (a run that stopped)
+// removes them all, so that the files of an earlier run stay as they were. Both end the holding.
+void segurar_saidas();
+void confirmar_saidas();
+void descartar_saidas();
 
 // An input text file read line by line, with the number of the last line read.
 class Entrada {

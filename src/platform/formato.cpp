@@ -325,9 +325,21 @@ std::string editar_a(const std::string& t, int largura) {
 // ------------------------------------------------------------------------------------------
 // Walking the format with the items.
 
+// The first field of an output statement written as asterisks because its value does not fit:
+// the line of the statement (0-based), the field's number on that line and its first column.
+struct Excesso {
+  bool houve = false;
+  std::size_t linha = 0;
+  int campo = 0;
+  std::size_t coluna = 0;
+  int largura = 0;
+};
+
 class Escritor {
  public:
   Escritor(const Formato& f, const ListaItens& itens) : formato_(f), itens_(itens) {}
+
+  const Excesso& excesso() const { return excesso_; }
 
   std::vector<std::string> executar() {
     std::size_t inicio = 0;
@@ -350,6 +362,7 @@ class Escritor {
     linhas_.push_back(std::move(linha_));
     linha_.clear();
     brancos_ = 0;
+    campos_ = 0;
   }
   void colocar(std::string_view s) {
     linha_.append(static_cast<std::size_t>(brancos_), ' ');
@@ -378,10 +391,18 @@ class Escritor {
           case Elemento::Tipo::LITERAL:
             colocar(e.literal);
             break;
-          default:
+          default: {
             if (proximo_ >= itens_.size()) return false;
-            colocar(editar(e, itens_[proximo_++]));
+            const std::string campo = editar(e, itens_[proximo_++]);
+            ++campos_;
+            if (!excesso_.houve && e.tipo != Elemento::Tipo::A && !campo.empty() &&
+                campo.find_first_not_of('*') == std::string::npos) {
+              excesso_ = {true, linhas_.size(), campos_, linha_.size() + static_cast<std::size_t>(brancos_) + 1,
+                          static_cast<int>(campo.size())};
+            }
+            colocar(campo);
             break;
+          }
         }
       }
     }
@@ -428,7 +449,25 @@ class Escritor {
   std::vector<std::string> linhas_;
   std::string linha_;
   int brancos_ = 0;
+  int campos_ = 0;  // data fields on the current line
+  Excesso excesso_;
 };
+
+// Warning, on the console and in the error file, of the first value of an output file written as
+// asterisks (once per file; not for the console or the error file themselves).
+void avisar_excesso(Saida& saida, const Excesso& e, std::int64_t linha) {
+  Saida* erro = arquivo_erro();
+  if (&saida == &Saida::console() || &saida == erro || !saida.primeiro_excesso()) return;
+  const std::string texto = "Aviso: valor grande demais para o seu campo no arquivo \"" + saida.nome() +
+                            "\", escrito com asteriscos (o primeiro na linha " + std::to_string(linha) + ", campo " +
+                            std::to_string(e.campo) + ", colunas " + std::to_string(e.coluna) + " a " +
+                            std::to_string(e.coluna + static_cast<std::size_t>(e.largura) - 1) + ").";
+  escrever_livre(Saida::console(), texto);
+  if (erro != nullptr && erro->aberta()) {
+    escrever_livre(*erro, texto);
+    erro->descarregar();
+  }
+}
 
 // Shortest text that reads back as the same value (single precision items as floats).
 std::string numero_livre(const ItemFormato& item) {
@@ -465,7 +504,11 @@ std::string formatar_livre_lista(const ListaItens& itens) {
 }
 
 void escrever_lista(Saida& saida, std::string_view formato, const ListaItens& itens) {
-  for (const auto& linha : formatar_lista(formato, itens)) saida.escrever_linha(linha);
+  Escritor escritor(formato_de(formato), itens);
+  const std::int64_t antes = saida.linhas_escritas();
+  for (const auto& linha : escritor.executar()) saida.escrever_linha(linha);
+  const Excesso& excesso = escritor.excesso();
+  if (excesso.houve) avisar_excesso(saida, excesso, antes + static_cast<std::int64_t>(excesso.linha) + 1);
 }
 
 }  // namespace plataforma

@@ -37,6 +37,8 @@ void redirecionar_erro(std::ostream* fluxo) { fluxo_erro_redirecionado = fluxo; 
 
 void registrar_arquivo_erro(Saida* saida) { arquivo_erro_registrado = saida; }
 
+Saida* arquivo_erro() { return arquivo_erro_registrado; }
+
 void parar(int status) { throw Parada{status}; }
 
 void parar(int status, std::string_view texto) {

@@ -33,6 +33,8 @@ struct Parada {
 
 // Registers the error file that receives a copy of file-layer messages (nullptr: none).
 void registrar_arquivo_erro(Saida* saida);
+// The registered error file (nullptr: none).
+Saida* arquivo_erro();
 
 // Error stream of the stop service (standard error unless redirected, for tests).
 std::ostream& fluxo_erro();

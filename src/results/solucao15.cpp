@@ -168,7 +168,7 @@ void RESOLVER15(plataforma::Saida& UNIDADERES, const std::string& ARQMARCADORNOM
   }
 
   plataforma::Saida filtrado;
-  filtrado.criar(NOMEFILTRADO);
+  filtrado.criar_substituindo(NOMEFILTRADO);
   const std::string FORMATOCABECALHO =
       K <= MAXIMOLINHA ? "( 1000001 ( a ) )" : plataforma::formatar("( a, i0, a )", "( ", K + 1, " ( a ) )");
   const std::string FORMATOLINHA =

@@ -31,14 +31,16 @@ void CAPACIDADEEXCEDIDA(std::string_view tabela, std::int32_t capacidade) {
   plataforma::parar(1, linha);
 }
 
-// "( ///, 3 ( a, i4 ) )" on the console and in the error file, then the stop.
+// "( ///, 3 ( a, i4 ) )" on the console and in the error file, then the stop, which shows the same
+// line on the error stream.
 void CAPACIDADERANKING(std::int32_t individuos, std::int32_t familias, std::int32_t capacidade) {
+  const std::string linha = plataforma::formatar("( 3 ( a, i4 ) )", "N\xFAmero de Indiv\xED" "duos ( ", individuos,
+                                                 " ) + N\xFAmero de Fam\xEDlias ( ", familias, " ) maior que ", capacidade);
   for (plataforma::Saida* saida : {&plataforma::Saida::console(), &UNIDADEERR}) {
-    plataforma::escrever(*saida, "( ///, 3 ( a, i4 ) )", "N\xFAmero de Indiv\xED" "duos ( ", individuos,
-                         " ) + N\xFAmero de Fam\xEDlias ( ", familias, " ) maior que ", capacidade);
+    plataforma::escrever(*saida, "( ///, a )", linha);
   }
   UNIDADEERR.descarregar();
-  plataforma::parar(1);
+  plataforma::parar(1, linha);
 }
 
 std::string CODIGO15(std::string_view codigo) { return plataforma::completar(codigo, TAMANHOCODIGO); }

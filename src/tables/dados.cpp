@@ -80,20 +80,36 @@ std::string gigabytes(std::int64_t bytes) {
   return std::string(plataforma::sem_brancos(plataforma::formatar("( f20.1 )", static_cast<double>(bytes) / 1.0e9)));
 }
 
-// Stops the run when the storage of this run exceeds the memory of the machine, naming the order of
+// The element count of the sparse system is a 32-bit integer: a system that needs more elements stops,
+// naming its equations, its elements and the memory they would take (40 bytes an element, 48 an
+// equation, as counted by bytes_necessarios).
+[[noreturn]] void excesso_de_elementos(std::int64_t equacoes, std::int64_t elementos) {
+  plataforma::parar(1, "Dados grandes demais: o sistema de " + std::to_string(equacoes) + " equa\xE7\xF5" "es precisaria de " +
+                           std::to_string(elementos) + " elementos e de " + gigabytes(48 * equacoes + 40 * elementos) +
+                           " GB de mem\xF3ria; o programa conta os elementos em 32 bits, at\xE9 " +
+                           std::to_string(std::numeric_limits<std::int32_t>::max()) +
+                           " (cerca de 46.000 equa\xE7\xF5" "es densas).");
+}
+
+// Stops the run when the storage of this run exceeds the memory it may take (the machine's, or a
+// smaller limit of its control group or of the process, named in the message), naming the order of
 // the sparse system and its element capacity (when the run has one) and both amounts in gigabytes;
 // the message goes to the error file (when open) and to the error stream.
 void verificar_memoria(std::int64_t necessarios, bool sistema) {
-  const std::int64_t maquina = plataforma::memoria_da_maquina();
-  if (maquina < 0 || necessarios <= maquina) return;
+  const plataforma::MemoriaDaExecucao memoria = plataforma::memoria_da_execucao();
+  if (memoria.bytes < 0 || necessarios <= memoria.bytes) return;
   std::string texto = "Mem\xF3ria insuficiente: ";
   if (sistema) {
     texto += "o sistema de " + std::string(plataforma::sem_brancos(plataforma::formatar("( i12 )", MAXEQUACOES))) +
              " equa\xE7\xF5" "es precisa de " +
              std::string(plataforma::sem_brancos(plataforma::formatar("( i12 )", MAXELEMENTOS))) + " elementos; ";
   }
-  texto += "esta execu\xE7\xE3o precisa de " + gigabytes(necessarios) + " GB e a m\xE1quina tem " +
-           gigabytes(maquina) + " GB.";
+  texto += "esta execu\xE7\xE3o precisa de " + gigabytes(necessarios) + " GB";
+  if (memoria.origem.empty()) {
+    texto += " e a m\xE1quina tem " + gigabytes(memoria.bytes) + " GB.";
+  } else {
+    texto += " e o limite desta execu\xE7\xE3o \xE9 de " + gigabytes(memoria.bytes) + " GB (" + memoria.origem + ").";
+  }
   if (UNIDADEERR.aberta()) {
     plataforma::escrever(UNIDADEERR, "( a )", texto);
     UNIDADEERR.descarregar();
@@ -189,7 +205,8 @@ void ALOCAR(int MODELO) {
   if (dispensa_sistema(MODELO)) {
     MAXELEMENTOS = static_cast<std::int32_t>(std::min<std::int64_t>(maxelementos, std::numeric_limits<std::int32_t>::max()));
   } else {
-    MAXELEMENTOS = capacidade(maxelementos, "MAXELEMENTOS");
+    if (maxelementos > std::numeric_limits<std::int32_t>::max()) excesso_de_elementos(maxequacoes, maxelementos);
+    MAXELEMENTOS = static_cast<std::int32_t>(maxelementos);
   }
 
   // A request that the machine cannot meet ends the run here, before anything is created.

@@ -52,11 +52,13 @@ TEST_F(RemlConvergencia, ExemploCodigo1ComPeso2) {
   EXPECT_EQ(e.status, 0);
   EXPECT_EQ(e.erro, "");
 
-  // Console: the prompt, the last iteration line, then the notice with that line's change.
+  // Console: the prompt, the last iteration line, the notice with that line's change, then the
+  // closing line that counts it as the one warning of the error file.
   const auto console = apoio::linhas_de(e.saida);
-  ASSERT_GE(console.size(), 3u);
-  EXPECT_EQ(console[console.size() - 3], " 5000 itera\xE7\xF5" "es ! Continuar ? ");
-  const std::string ultima = console.back();
+  ASSERT_GE(console.size(), 4u);
+  EXPECT_EQ(console[console.size() - 4], " 5000 itera\xE7\xF5" "es ! Continuar ? ");
+  EXPECT_EQ(console.back(), " A execu\xE7\xE3o terminou com 1 aviso no arquivo de erros \"dados.txt.Err\".");
+  const std::string ultima = console[console.size() - 2];
   ASSERT_EQ(ultima.substr(0, aviso.size() + 1), " " + aviso);
   EXPECT_EQ(ultima.substr(ultima.size() - tolerancia.size()), tolerancia);
   const std::string linha = ultima.substr(1);
@@ -87,10 +89,11 @@ TEST_F(RemlConvergencia, ExemploCodigo6ComToleranciaZero) {
   const apoio::Execucao e = apoio::executar(pasta_, "zero.par");
   EXPECT_EQ(e.status, 0);
   const auto console = apoio::linhas_de(e.saida);
-  ASSERT_FALSE(console.empty());
+  ASSERT_GE(console.size(), 2u);
+  EXPECT_EQ(console.back(), " A execu\xE7\xE3o terminou com 1 aviso no arquivo de erros \"ensaio.txt.Err\".");
   const std::string inicio = " REML n\xE3o convergiu: 5000 itera\xE7\xF5" "es, \xFAltima mudan\xE7" "a 0.";
   const std::string fim = ", toler\xE2ncia 0.0000E+00";
-  const std::string ultima = console.back();
+  const std::string ultima = console[console.size() - 2];
   ASSERT_EQ(ultima.substr(0, inicio.size()), inicio);
   EXPECT_EQ(ultima.substr(ultima.size() - fim.size()), fim);
   EXPECT_EQ(apoio::linhas_de(apoio::ler(pasta_ / "ensaio.txt.Err")).back(), ultima.substr(1));

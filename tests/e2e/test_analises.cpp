@@ -953,10 +953,11 @@ TEST_F(Analises, MultiplasVariaveisDosArquivosDeFamilias) {
 
   {  // Code 11 whose console input ends at the first question: the file layer stops the run.
     SCOPED_TRACE("codigo 11 sem resposta");
+    const std::string anterior = ler(p / "ensaio.Res");
     const Execucao e = roda(11, "A", "");
     EXPECT_EQ(e.status, 2);
     EXPECT_NE(e.erro.find("fim da entrada"), std::string::npos) << e.erro;
-    EXPECT_EQ(linhas_de(ler(p / "ensaio.Res")).size(), 20u) << "the header only";
+    EXPECT_EQ(ler(p / "ensaio.Res"), anterior) << "the result file of the earlier run stays as it was";
   }
 
   {  // Code 13: eigenvalues 1 + r and 1 - r of the correlation matrix; scores of every genotype.

@@ -105,9 +105,10 @@ TEST_F(Execucoes, ArgumentoOuPergunta) {
     if (!c.pergunta && console.size() > ABERTURA.size()) {
       EXPECT_EQ(console[ABERTURA.size()].find("Forneca"), std::string::npos);
     }
-    // The parameter file was found and read: the outputs are named after its data file.
+    // The parameter file was found and read: the error file is named after its data file (code 12
+    // without family files then stops, and a run that stops leaves no result file).
     EXPECT_TRUE(fs::exists(p / "dados.txt.Err")) << c.argumentos;
-    EXPECT_TRUE(fs::exists(p / "dados.Res")) << c.argumentos;
+    EXPECT_FALSE(fs::exists(p / "dados.Res")) << c.argumentos;
     EXPECT_LT(e.status, 128) << "no crash";
   }
 
@@ -127,6 +128,7 @@ TEST_F(Execucoes, NomesECabecalhoPorCodigo) {
     Parametros par;
     std::string err, res;
     std::vector<std::string> final;  // header lines 15 to 20
+    std::vector<std::string> familias = {};  // family files written for the run (traits 1, 2, ...)
   };
   const auto com = [](const std::string& dados, int modelo, char zeros, int nmarcadores, int nvar, int analisada,
                       const std::string& marcadores) {
@@ -153,7 +155,10 @@ TEST_F(Execucoes, NomesECabecalhoPorCodigo) {
         "N. Linhas Lidas      :     72", "Zeros significativos : Nao"}},
       {"", com("dados.txt", 12, 'S', 0, 3, 2, "nada.txt"), "dados.txt.Err", "dados.Res",
        {arquivo("dados.txt"), "Modelo               :  12", "Numero de Variaveis  :   3", "Variavel Analisada   :   2",
-        "N. Linhas Lidas      :      0", "Zeros significativos : Sim"}},
+        "N. Linhas Lidas      :      0", "Zeros significativos : Sim"},
+       {"C1                 10.0000\nC2                 12.0000\nC3                 11.0000\n \n \n",
+        "C1                  5.0000\nC2                  7.0000\nC3                  4.0000\n \n \n",
+        "C1                  1.0000\nC2                  3.0000\nC3                  2.5000\n \n \n"}},
   };
   const std::vector<std::string> inicio = {
       "VORNACE-RARIRADU: RR-BLUP; RR-BLUP-HET; GWAS; GWAS-PSE; RFixa; G-BLUP; REML-G-BLUP",
@@ -174,6 +179,9 @@ TEST_F(Execucoes, NomesECabecalhoPorCodigo) {
   for (const auto& c : casos) {
     const fs::path p = nova_pasta("caso");
     if (!c.exemplo.empty()) fs::copy(exemplos / c.exemplo, p, fs::copy_options::recursive);
+    for (std::size_t t = 1; t <= c.familias.size(); ++t) {
+      gravar(p / ("dados_V00000" + std::to_string(t) + ".Fam"), c.familias[t - 1]);
+    }
     gravar(p / "teste.par", c.par.texto());
     const Execucao e = executar(p, "teste.par");
     ASSERT_LT(e.status, 128) << "no crash";
@@ -199,7 +207,7 @@ TEST_F(Execucoes, EntradasInvalidas) {
     int status;
     std::string trecho;      // in the error stream
     std::string trecho_err;  // in the error file
-    int linhas_res;          // lines of the result file; -1: no result file
+    bool sobre_entrada = false;  // an output named as an input: the run stops before any output
   };
   const auto par = [](int modelo, const std::string& dados, int nvar = 1, int analisada = 1) {
     Parametros p;
@@ -212,58 +220,57 @@ TEST_F(Execucoes, EntradasInvalidas) {
     return p;
   };
   const std::vector<Caso> casos = {
-      {"arquivo de dados ausente", par(1, "falta.txt"), {}, 2, "falta.txt", "falta.txt", 18},
-      {"arquivo de genotipos ausente", par(6, "ensaio.txt"), {{"ensaio.txt", ENSAIO}}, 2, "geno.txt", "geno.txt", 18},
+      {"arquivo de dados ausente", par(1, "falta.txt"), {}, 2, "falta.txt", "falta.txt"},
+      {"arquivo de genotipos ausente", par(6, "ensaio.txt"), {{"ensaio.txt", ENSAIO}}, 2, "geno.txt", "geno.txt"},
       {"letra em campo numerico", par(1, "dados.txt"), {{"dados.txt", DADOS + "C x B1 0 1O.5 1 1\n"}}, 2,
-       "linha 4, campo 5", "linha 4, campo 5", 18},
+       "linha 4, campo 5", "linha 4, campo 5"},
       {"valor nulo", par(6, "ensaio.txt"), {{"ensaio.txt", ENSAIO + "P3,C1,B1,3,1,,12.0\n"}, {"geno.txt", GENO}}, 2,
-       "linha 4, campo 6", "valor nulo", 18},
+       "linha 4, campo 6", "valor nulo"},
       {"registro incompleto", par(1, "dados.txt"), {{"dados.txt", DADOS + "C x B1 0 12.0 1\n"}}, 2, "registro incompleto",
-       "registro incompleto", 18},
+       "registro incompleto"},
       {"na minusculo", par(6, "ensaio.txt"), {{"ensaio.txt", ENSAIO}, {"geno.txt", "Clone S1 S2\nC1 0 1\nC2 na 1\n"}}, 2,
-       "linha 3, campo 2", "linha 3, campo 2", 18},
+       "linha 3, campo 2", "linha 3, campo 2"},
       {"genotipo 3", par(6, "ensaio.txt"), {{"ensaio.txt", ENSAIO}, {"geno.txt", "Clone S1 S2\nC1 0 1\nC2 1 3\n"}}, 1,
-       "do clone \"C2\" na coluna de marcador 2", "do clone \"C2\" na coluna de marcador 2", 18},
+       "do clone \"C2\" na coluna de marcador 2", "do clone \"C2\" na coluna de marcador 2"},
       {"segundo bloco", par(1, "dados.txt"), {{"dados.txt", DADOS + "C x B2 0 12.0 1 1\n"}}, 1, "",
-       "\n\n\nN\xFAmero de Blocos maior que    1\n", 18},
+       "\n\n\nN\xFAmero de Blocos maior que    1\n"},
       {"clone ausente", par(7, "ensaio.txt"), {{"ensaio.txt", ENSAIO + "P3 C9 B1 3 1 1 12.0\n"}, {"geno.txt", GENO}}, 1,
        "O clone \"C9\" do arquivo de dados \"ensaio.txt\" (linha 4) n\xE3o consta do arquivo de gen\xF3tipos \"geno.txt\"",
-       "O clone \"C9\"", 18},
+       "O clone \"C9\""},
       {"matriz AA curta", par(9, "ensaio.txt"),
        {{"ensaio.txt", ENSAIO}, {"geno.txt", GENO}, {"aa.txt", "AA\n1.0 0.5\n"}}, 2, "falta a linha 2 (clone \"C2\")",
-       "falta a linha 2", 20},
-      {"variavel 0", par(1, "dados.txt", 1, 0), {{"dados.txt", DADOS}}, 1, "registro 9", "registro 9", 18},
-      {"variavel 21", par(6, "ensaio.txt", 20, 21), {{"ensaio.txt", ENSAIO}, {"geno.txt", GENO}}, 1, "registro 9", "registro 9", 18},
+       "falta a linha 2"},
+      {"variavel 0", par(1, "dados.txt", 1, 0), {{"dados.txt", DADOS}}, 1, "registro 9", "registro 9"},
+      {"variavel 21", par(6, "ensaio.txt", 20, 21), {{"ensaio.txt", ENSAIO}, {"geno.txt", GENO}}, 1, "registro 9", "registro 9"},
       {"lista de marcadores curta", par(2, "dados.txt"), {{"dados.txt", DADOS}, {"lista.txt", "M L\nM1 1.0\n"}}, 1,
-       "tem 1 c\xF3" "digos distintos, menos que as 2 colunas", "menos que as 2 colunas", 18},
-      {"modelo 16", par(16, "dados.txt"), {}, 1, "Modelo 16 inv\xE1lido", "Modelo 16 inv\xE1lido", 20},
-      {"modelo 0", par(0, "dados.txt"), {}, 1, "Modelo 0 inv\xE1lido", "Modelo 0 inv\xE1lido", 20},
-      {"saida sobre a entrada", par(12, "dados.Res"), {{"dados.Res", "x\n"}}, 1, "dados.Res", "", -1},
+       "tem 1 c\xF3" "digos distintos, menos que as 2 colunas", "menos que as 2 colunas"},
+      {"modelo 16", par(16, "dados.txt"), {}, 1, "Modelo 16 inv\xE1lido", "Modelo 16 inv\xE1lido"},
+      {"modelo 0", par(0, "dados.txt"), {}, 1, "Modelo 0 inv\xE1lido", "Modelo 0 inv\xE1lido"},
+      {"saida sobre a entrada", par(12, "dados.Res"), {{"dados.Res", "x\n"}}, 1, "dados.Res", "", true},
   };
   for (const auto& c : casos) {
     const fs::path p = nova_pasta("caso");
     for (const auto& [nome, texto] : c.arquivos) gravar(p / nome, texto);
     gravar(p / "p.par", c.par.texto());
-    const Execucao e = executar(p, "p.par");
-    EXPECT_EQ(e.status, c.status) << c.nome << "\n" << e.erro;
-    EXPECT_NE(e.erro.find(c.trecho), std::string::npos) << c.nome << "\n" << e.erro;
     const std::string raiz = c.par.dados.substr(0, c.par.dados.find('.'));
     std::string rotulo = std::to_string(c.par.analisada);
     rotulo = "_V" + std::string(6 - rotulo.size(), '0') + rotulo;
     const fs::path res = p / (raiz + (c.par.modelo >= 1 && c.par.modelo <= 10 ? rotulo : "") + ".Res");
-    if (c.linhas_res < 0) {
+    // The result file of an earlier run.
+    if (!c.sobre_entrada) gravar(res, "anterior\n");
+    const Execucao e = executar(p, "p.par");
+    EXPECT_EQ(e.status, c.status) << c.nome << "\n" << e.erro;
+    EXPECT_NE(e.erro.find(c.trecho), std::string::npos) << c.nome << "\n" << e.erro;
+    if (c.sobre_entrada) {
       EXPECT_FALSE(fs::exists(p / (c.par.dados + ".Err"))) << c.nome;
       EXPECT_EQ(ler(p / c.par.dados), "x\n") << c.nome << ": the input file is untouched";
       continue;
     }
     EXPECT_NE(ler(p / (c.par.dados + ".Err")).find(c.trecho_err), std::string::npos) << c.nome;
-    const std::vector<std::string> linhas = linhas_de(ler(res));
-    EXPECT_EQ(static_cast<int>(linhas.size()), c.linhas_res) << c.nome;
-    if (c.linhas_res == 18) {
-      EXPECT_EQ(linhas.back(), "Variavel Analisada   : " + std::string(c.par.analisada < 10 ? "  " : " ") + std::to_string(c.par.analisada));
-    }
-    if (c.linhas_res == 20) {
-      EXPECT_EQ(linhas.back(), "Zeros significativos : Nao");
+    // A run that stops leaves the earlier result file as it was, and no provisional file.
+    EXPECT_EQ(ler(res), "anterior\n") << c.nome;
+    for (const auto& arquivo : fs::directory_iterator(p)) {
+      EXPECT_NE(arquivo.path().extension(), ".provisorio") << c.nome << ": " << arquivo.path();
     }
   }
 

@@ -248,7 +248,7 @@ TEST(Dimensionamento, TamanhoImpossivelParaComMensagem) {
   PARAMETROS::H2A = PARAMETROS::H2G = 0.3;
   std::string texto;
   EXPECT_EQ(status_da_parada([] { DADOS::ALOCAR(1); }, &texto), 1);
-  EXPECT_NE(texto.find("MAXELEMENTOS"), std::string::npos) << texto;
+  EXPECT_NE(texto.find("equa\xE7\xF5" "es precisaria de"), std::string::npos) << texto;
   EXPECT_FALSE(INDIVIDUOS::INDIVIDUOCODIGO.existe());  // nothing was created
 
   // Storage the machine cannot give (ZZ alone would take 360 GB).
@@ -275,6 +275,8 @@ TEST(Dimensionamento, MemoriaInsuficienteNomeiaEquacoesElementosEGigabytes) {
   PARAMETROS::H2G = 0.5;
   plataforma::fixar_memoria_da_maquina(1000000000);
   DiretorioTemporario pasta;
+  // No control-group limit: the machine's memory is the figure.
+  plataforma::fixar_grupos(pasta.arquivo("sem_grupos"), pasta.arquivo("sem_raiz"));
   const std::string erro = pasta.arquivo("dados.txt.Err");
   CONSTANTES::UNIDADEERR.criar(erro);
   std::string texto;
@@ -296,6 +298,7 @@ TEST(Dimensionamento, MemoriaInsuficienteNomeiaEquacoesElementosEGigabytes) {
   plataforma::fixar_memoria_da_maquina(64000000000);
   EXPECT_EQ(status_da_parada([] { DADOS::ALOCAR(101); }, &texto), 1);
   plataforma::fixar_memoria_da_maquina(std::nullopt);
+  plataforma::fixar_grupos(std::nullopt, std::nullopt);
   EXPECT_EQ(texto, "Mem\xF3ria insuficiente: esta execu\xE7\xE3o precisa de 360.1 GB e a m\xE1quina tem 64.0 GB.\n");
   DADOS::LIBERAR();
 }

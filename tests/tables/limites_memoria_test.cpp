@@ -1,0 +1,95 @@
+// The sizing stops in the user's terms: a limit of the process smaller than the machine's memory is
+// named in the insufficient-memory message, and a system past the 32-bit element count names its
+// equations, its elements and the memory they would take.
+#include <sys/resource.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "auxiliar.h"
+#include "platform/memoria.h"
+#include "tables/arvores.h"
+#include "tables/blocos.h"
+#include "tables/constantes.h"
+#include "tables/dados.h"
+#include "tables/familias.h"
+#include "tables/fatores4.h"
+#include "tables/fatores5.h"
+#include "tables/individuos.h"
+#include "tables/parametros.h"
+#include "tables/parcelas.h"
+
+using namespace teste_tabelas;
+
+namespace {
+
+// Counts of a code-6 trial: `clones` clones, twice as many records, 2 blocks, no markers; dominance
+// (H2G above H2A).
+void contar_clones(std::int32_t clones) {
+  DADOS::LIBERAR();
+  FAMILIAS::NFAMILIAS = clones;
+  INDIVIDUOS::NINDIVIDUOS = 2 * clones;
+  BLOCOS::NBLOCOS = 2;
+  PARCELAS::NPARCELAS = 0;
+  FATORES4::NFATORES4 = 0;
+  FATORES5::NFATORES5 = 0;
+  ARVORES::NARVORES = 0;
+  PARAMETROS::NMARCADORES = 0;
+  CONSTANTES::MAXMARCADORES = 0;
+  PARAMETROS::H2A = 0.3;
+  PARAMETROS::H2G = 0.5;
+  PARAMETROS::C2PARCELA = PARAMETROS::C2FATOR4 = PARAMETROS::C2FATOR5 = 0.0;
+}
+
+// Code 6 with dominance, 3000 clones and 2 blocks needs 1.7 GB (worked out by hand beside the
+// machine-memory test of the sizing); under a control group of 1 GB on a machine of 64 GB the
+// message names the group's limit.
+TEST(LimitesDeMemoria, LimiteDoGrupoNaMensagem) {
+  if (plataforma::limite_do_processo(RLIMIT_AS) >= 0 || plataforma::limite_do_processo(RLIMIT_DATA) >= 0) {
+    GTEST_SKIP() << "the tests run under an address-space or data limit";
+  }
+  DiretorioTemporario pasta;
+  std::ofstream(pasta.arquivo("cgroup")) << "0::/tarefa\n";
+  std::filesystem::create_directories(pasta.arquivo("raiz/tarefa"));
+  std::ofstream(pasta.arquivo("raiz/tarefa/memory.max")) << "1000000000\n";
+  plataforma::fixar_grupos(pasta.arquivo("cgroup"), pasta.arquivo("raiz"));
+  plataforma::fixar_memoria_da_maquina(64000000000);
+  contar_clones(3000);
+  const std::string erro = pasta.arquivo("dados.txt.Err");
+  CONSTANTES::UNIDADEERR.criar(erro);
+  std::string texto;
+  const int status = status_da_parada([] { DADOS::ALOCAR(6); }, &texto);
+  CONSTANTES::UNIDADEERR.fechar();
+  plataforma::fixar_memoria_da_maquina(std::nullopt);
+  plataforma::fixar_grupos(std::nullopt, std::nullopt);
+  EXPECT_EQ(status, 1);
+  const std::string linha =
+      "Mem\xF3ria insuficiente: o sistema de 6002 equa\xE7\xF5" "es precisa de 36024004 elementos; "
+      "esta execu\xE7\xE3o precisa de 1.7 GB e o limite desta execu\xE7\xE3o \xE9 de 1.0 GB "
+      "(limite de mem\xF3ria do cgroup).";
+  EXPECT_EQ(texto, linha + "\n");
+  EXPECT_EQ(ler_arquivo(erro), linha + "\n");
+  EXPECT_FALSE(INDIVIDUOS::INDIVIDUOCODIGO.existe());
+  DADOS::LIBERAR();
+}
+
+// 23,200 clones with dominance and 2 blocks: 46,402 equations, 46402^2 = 2,153,145,604 elements,
+// past 2^31 - 1; 48 * 46402 + 40 * 2153145604 bytes = 86.1 GB.
+TEST(LimitesDeMemoria, ContagemDeElementosDe32BitsNomeiaEquacoesEMemoria) {
+  contar_clones(23200);
+  std::string texto;
+  EXPECT_EQ(status_da_parada([] { DADOS::ALOCAR(6); }, &texto), 1);
+  EXPECT_EQ(texto,
+            "Dados grandes demais: o sistema de 46402 equa\xE7\xF5" "es precisaria de 2153145604 elementos e de "
+            "86.1 GB de mem\xF3ria; o programa conta os elementos em 32 bits, at\xE9 2147483647 (cerca de 46.000 "
+            "equa\xE7\xF5" "es densas).\n");
+  EXPECT_FALSE(INDIVIDUOS::INDIVIDUOCODIGO.existe());
+  DADOS::LIBERAR();
+}
+
+}  // namespace
