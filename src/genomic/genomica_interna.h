@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/arranjos.h"
+#include "sparse/fatoracao.h"
 
 namespace GENOMICA {
 
@@ -47,14 +48,8 @@ bool TERCEIRO_EFEITO_PRESENTE();
 bool DOMINANCIA_PRESENTE();
 
 // A pivot of a relationship matrix at or below this share of the matrix's own diagonal element
-// counts as zero. The pivot of a row that depends on the rows eliminated before it keeps only
-// rounding, about the order times the double-precision epsilon of that element; the pivot of an
-// independent row of genotype codes stays far above it.
-inline constexpr double LIMITE_PIVO_RELATIVO = 1.0e-9;
-
-// Number of zero pivots (see LIMITE_PIVO_RELATIVO; a replaced pivot and a zero diagonal element
-// count too) of the factor held in Y of the matrix of order n held in A: the order less the rank.
-std::int32_t PIVOS_NULOS_DO_FATOR(std::int32_t n);
+// counts as zero (the limit of the factorization's zero pivots, FATORACAO::PIVOSNULOS).
+inline constexpr double LIMITE_PIVO_RELATIVO = FATORACAO::LIMITE_PIVO_RELATIVO;
 
 // Rank of the symmetric matrix M(1..n, 1..n) by an LDL' in natural order on a copy, a zero pivot
 // taken as above; -1 when a pivot is clearly negative or a zero pivot has a column that is not

@@ -1,6 +1,6 @@
-// Singular relationship matrices: the zero pivots of the factor of G or D and of the dense
-// third-effect matrix, measured against the matrix's own diagonal, the clones whose rows are
-// identical, and the stop that names them (or the rank when no two rows are identical).
+// Singular relationship matrices: the rank of the dense third-effect matrix, its zero pivots measured
+// against the matrix's own diagonal, the clones whose rows are identical, and the stop that names
+// them (or gives the rank when no two rows are identical).
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -9,7 +9,6 @@
 
 #include "genomic/genomica_interna.h"
 #include "platform/texto.h"
-#include "sparse/matrizesparsa.h"
 #include "tables/armazenamento.h"
 #include "tables/familias.h"
 #include "tables/parametros.h"
@@ -19,10 +18,6 @@ namespace GENOMICA {
 namespace {
 
 using plataforma::Matriz;
-
-// Reciprocal pivot the factorization stores for a pivot it had to replace (1/1.0E-15 in single
-// precision): the pivot was zero for all practical purposes.
-constexpr double RECIPROCO_SUBSTITUTO = 1.0e15f;
 
 // Genotype value for the comparison of rows: a value that is not a number is a missing genotype.
 float valor_genotipo(std::int32_t i, std::int32_t j) {
@@ -65,21 +60,6 @@ std::string lista_clones(const std::vector<std::int32_t>& clones) {
 }
 
 }  // namespace
-
-std::int32_t PIVOS_NULOS_DO_FATOR(std::int32_t n) {
-  using FATORACAO::ADIAGONAL;
-  using FATORACAO::YDIAGONAL;
-  std::int32_t nulos = 0;
-  for (std::int32_t P = 1; P <= n; ++P) {
-    const double g = ADIAGONAL(P);
-    const double r = YDIAGONAL(P);
-    // Pivot d = 1/r against the diagonal element g: d <= LIMITE_PIVO_RELATIVO g when r g is at
-    // least its reciprocal. A negative pivot of a Gram matrix is a rounding residue of zero.
-    const bool nulo = !(g > 0.0) || !(r > 0.0) || r >= RECIPROCO_SUBSTITUTO || !(r * g < 1.0 / LIMITE_PIVO_RELATIVO);
-    if (nulo) ++nulos;
-  }
-  return nulos;
-}
 
 std::int32_t POSTO_DENSA(const Matriz<double>& M, std::int32_t n) {
   // Lower triangle packed by columns: element (i, k), i >= k, at k n - k (k - 1) / 2 + (i - k), 0-based.

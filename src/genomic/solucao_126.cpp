@@ -234,7 +234,7 @@ static void GARANTIR(Matriz<double>& a, std::int64_t n, std::int64_t m) {
 // built from replaced pivots and the iteration would wander on it.
 static void VERIFICAR_POSTO(bool DOMINANCIA) {
   const std::int32_t n = FAMILIAS::NFAMILIAS;
-  const std::int32_t nulos = PIVOS_NULOS_DO_FATOR(n);
+  const auto nulos = static_cast<std::int32_t>(FATORACAO::PIVOSNULOS().size());
   if (nulos == 0) return;
   const std::string matriz = std::string("Arquivo de gen\xF3tipos ") + PARAMETROS::ARQMARCADORNOME +
                              ": a matriz gen\xF4mica " + (DOMINANCIA ? "de domin\xE2ncia" : "aditiva");
