@@ -90,8 +90,10 @@ std::string causa_dependencia(std::int32_t q, const std::vector<std::int32_t>& n
     for (std::size_t g = 0; g < grupos.size(); ++g) t += (g > 0 ? "; " : "") + lista_marcadores(grupos[g]);
     partes.push_back(t);
   }
-  if (!constantes.empty()) {
-    partes.push_back("coluna constante (que o efeito do bloco j\xE1 cont\xE9m) dos marcadores " +
+  if (constantes.size() == 1) {
+    partes.push_back("coluna constante (j\xE1 contida no efeito do bloco) do marcador " + lista_marcadores(constantes));
+  } else if (!constantes.empty()) {
+    partes.push_back("colunas constantes (j\xE1 contidas no efeito do bloco) dos marcadores " +
                      lista_marcadores(constantes));
   }
   if (static_cast<std::int32_t>(nulos.size()) > explicados) {
@@ -100,9 +102,13 @@ std::string causa_dependencia(std::int32_t q, const std::vector<std::int32_t>& n
       const std::int32_t j = P - NBLOCOS;
       if (j >= 1 && j <= q && !explicado[static_cast<std::size_t>(j)]) outros.push_back(j);
     }
-    partes.push_back(outros.empty() ? std::string("colunas de marcadores que s\xE3o combina\xE7\xF5" "es de outras")
-                                    : "colunas dos marcadores " + lista_marcadores(outros) +
-                                          " dependentes das de outros marcadores");
+    if (outros.empty()) {
+      partes.push_back("colunas de marcadores que s\xE3o combina\xE7\xF5" "es de outras");
+    } else if (outros.size() == 1) {
+      partes.push_back("coluna do marcador " + lista_marcadores(outros) + " dependente das de outros marcadores");
+    } else {
+      partes.push_back("colunas dos marcadores " + lista_marcadores(outros) + " dependentes das de outros marcadores");
+    }
   }
   std::string texto;
   for (std::size_t k = 0; k < partes.size(); ++k) texto += (k > 0 ? "; " : "") + partes[k];

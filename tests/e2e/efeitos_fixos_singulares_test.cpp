@@ -117,15 +117,19 @@ TEST_F(EfeitosFixosSingulares, ColunasIdenticasConstantesOuDependentes) {
     c[11] = c[9] = c[6];
     c[14] = "1";
   });
-  conferir_parada("colunas id\xEAnticas dos marcadores 1, 2, 4 e 6; coluna constante (que o efeito do bloco j\xE1 "
-                  "cont\xE9m) dos marcadores 9");
+  conferir_parada("colunas id\xEAnticas dos marcadores 1, 2, 4 e 6; coluna constante (j\xE1 contida no efeito do "
+                  "bloco) do marcador 9");
+
+  exemplo([](std::vector<std::string>& c) { c[14] = c[15] = "2"; });
+  conferir_parada("colunas id\xEAnticas dos marcadores 9 e 10; colunas constantes (j\xE1 contidas no efeito do "
+                  "bloco) dos marcadores 9 e 10");
 
   // Marker 3 = 2 - marker 1: a combination of the mean and marker 1, equal to neither.
   exemplo([](std::vector<std::string>& c) { c[8] = std::to_string(2 - std::stoi(c[6])); });
   const Execucao e = executar(pasta_, "p.par");
   EXPECT_EQ(e.status, 1);
-  const std::string um = INICIO + "colunas dos marcadores 1 dependentes das de outros marcadores" + FIM + "\n";
-  const std::string tres = INICIO + "colunas dos marcadores 3 dependentes das de outros marcadores" + FIM + "\n";
+  const std::string um = INICIO + "coluna do marcador 1 dependente das de outros marcadores" + FIM + "\n";
+  const std::string tres = INICIO + "coluna do marcador 3 dependente das de outros marcadores" + FIM + "\n";
   EXPECT_TRUE(e.erro == um || e.erro == tres) << e.erro;
 
   // The example itself: regular equations, the fit runs to its report.
