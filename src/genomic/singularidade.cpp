@@ -68,7 +68,9 @@ std::int32_t POSTO_DENSA(const Matriz<double>& M, std::int32_t n) {
   };
   std::vector<double> a(static_cast<std::size_t>(n) * static_cast<std::size_t>(n + 1) / 2);
   for (std::int64_t k = 0; k < n; ++k)
-    for (std::int64_t i = k; i < n; ++i) a[lugar(i, k)] = M(static_cast<std::int32_t>(i + 1), static_cast<std::int32_t>(k + 1));
+    for (std::int64_t i = k; i < n; ++i) {
+      a[lugar(i, k)] = M(static_cast<std::int32_t>(i + 1), static_cast<std::int32_t>(k + 1));
+    }
 
   std::int32_t posto = 0;
   for (std::int64_t k = 0; k < n; ++k) {

@@ -102,12 +102,13 @@ std::string causa_dependencia(std::int32_t q, const std::vector<std::int32_t>& n
       const std::int32_t j = P - NBLOCOS;
       if (j >= 1 && j <= q && !explicado[static_cast<std::size_t>(j)]) outros.push_back(j);
     }
+    const std::string demais = " das demais colunas (outros marcadores e a m\xE9" "dia)";
     if (outros.empty()) {
       partes.push_back("colunas de marcadores que s\xE3o combina\xE7\xF5" "es de outras");
     } else if (outros.size() == 1) {
-      partes.push_back("coluna do marcador " + lista_marcadores(outros) + " dependente das de outros marcadores");
+      partes.push_back("coluna do marcador " + lista_marcadores(outros) + " dependente" + demais);
     } else {
-      partes.push_back("colunas dos marcadores " + lista_marcadores(outros) + " dependentes das de outros marcadores");
+      partes.push_back("colunas dos marcadores " + lista_marcadores(outros) + " dependentes" + demais);
     }
   }
   std::string texto;

@@ -128,8 +128,9 @@ TEST_F(EfeitosFixosSingulares, ColunasIdenticasConstantesOuDependentes) {
   exemplo([](std::vector<std::string>& c) { c[8] = std::to_string(2 - std::stoi(c[6])); });
   const Execucao e = executar(pasta_, "p.par");
   EXPECT_EQ(e.status, 1);
-  const std::string um = INICIO + "coluna do marcador 1 dependente das de outros marcadores" + FIM + "\n";
-  const std::string tres = INICIO + "coluna do marcador 3 dependente das de outros marcadores" + FIM + "\n";
+  const std::string demais = " dependente das demais colunas (outros marcadores e a m\xE9" "dia)" + FIM + "\n";
+  const std::string um = INICIO + "coluna do marcador 1" + demais;
+  const std::string tres = INICIO + "coluna do marcador 3" + demais;
   EXPECT_TRUE(e.erro == um || e.erro == tres) << e.erro;
 
   // The example itself: regular equations, the fit runs to its report.

@@ -42,7 +42,9 @@ void preparar(const Genotipos& g, double h2a = 0.3, double h2g = 0.3, double c2f
   FATORACAO::INICIALIZAR_MATRIZESPARSA();
   GENOTIPOS::MARCADOR.alocar(n, m);
   for (int i = 1; i <= n; ++i)
-    for (int j = 1; j <= m; ++j) GENOTIPOS::MARCADOR(i, j) = g[static_cast<std::size_t>(i - 1)][static_cast<std::size_t>(j - 1)];
+    for (int j = 1; j <= m; ++j) {
+      GENOTIPOS::MARCADOR(i, j) = g[static_cast<std::size_t>(i - 1)][static_cast<std::size_t>(j - 1)];
+    }
   INVERSASRARIRADUS::A1.alocar(n, n);
   INVERSASRARIRADUS::D1.alocar(n, n);
   INVERSASRARIRADUS::AA1.alocar(n, n);
@@ -220,7 +222,8 @@ TEST(MatrizSingular, DominanciaDeClonesEndogamicos) {
   const Genotipos poucos = {{1, 0}, {0, 1}, {1, 1}, {2, 1}};
   preparar(poucos, 0.3, 0.5);
   EXPECT_EQ(status_parada([] { SOLUCAO_126::DETERMINAR_MATRIZ_D1_RARIRADU("dados.txt"); }, mensagem), 1);
-  EXPECT_EQ(mensagem, DOMINANCIA + ", posto " + std::to_string(posto_codificacao(poucos, true)) + " para 4" + MAIS_CLONES);
+  EXPECT_EQ(mensagem,
+            DOMINANCIA + ", posto " + std::to_string(posto_codificacao(poucos, true)) + " para 4" + MAIS_CLONES);
 }
 
 // The third genetic effect: code 8 (square of G) and code 9 (matrix of the AA file), checked only
@@ -250,7 +253,9 @@ TEST(MatrizSingular, TerceiroEfeito) {
   for (const Caso& c : casos) {
     preparar({{0, 1}, {1, 2}, {2, 0}}, 0.3, 0.3, c.c2fator5);
     for (int i = 1; i <= 3; ++i)
-      for (int j = 1; j <= 3; ++j) INVERSASRARIRADUS::AA1(i, j) = c.aa[static_cast<std::size_t>(i - 1)][static_cast<std::size_t>(j - 1)];
+      for (int j = 1; j <= 3; ++j) {
+        INVERSASRARIRADUS::AA1(i, j) = c.aa[static_cast<std::size_t>(i - 1)][static_cast<std::size_t>(j - 1)];
+      }
     const int status = status_parada([] { SOLUCAO_129::MONTAR_INVERSA_MATRIZ_AA(); }, mensagem);
     if (c.esperado.empty()) {
       EXPECT_EQ(status, -1) << mensagem;
