@@ -230,6 +230,19 @@ static void GARANTIR(Matriz<double>& a, std::int64_t n, std::int64_t m) {
   if (!a.existe() || a.linhas() < n || a.colunas() < m) a.alocar(n, m);
 }
 
+// Stops the run when the factor of G (or D) just computed has a zero pivot: the inverse would be
+// built from replaced pivots and the iteration would wander on it.
+static void VERIFICAR_POSTO(bool DOMINANCIA) {
+  const std::int32_t n = FAMILIAS::NFAMILIAS;
+  const auto nulos = static_cast<std::int32_t>(FATORACAO::PIVOSNULOS().size());
+  if (nulos == 0) return;
+  const std::string matriz = std::string("Arquivo de gen\xF3tipos ") + PARAMETROS::ARQMARCADORNOME +
+                             ": a matriz gen\xF4mica " + (DOMINANCIA ? "de domin\xE2ncia" : "aditiva");
+  const char* causa = (DOMINANCIA && !HA_HETEROZIGOTO()) ? "nenhum gen\xF3tipo heterozigoto"
+                                                         : "mais clones que marcadores independentes";
+  PARAR_MATRIZ_SINGULAR(matriz, n - nulos, n, CLONES_DE_GENOTIPOS_IDENTICOS(), "gen\xF3tipos id\xEAnticos", causa);
+}
+
 void PASSO_MATRIZ(bool DOMINANCIA, bool SOMAS_MODELO_6, bool ESCALA_ZERO_ACEITA,
                   Vetor<double>& FREQUENCIA, Vetor<double>& HETEROZIGOSE, Matriz<double>& CENTRALIZACAO,
                   Matriz<double>& INVERSA, void (*ANTES_DA_FATORACAO)()) {
@@ -253,6 +266,8 @@ void PASSO_MATRIZ(bool DOMINANCIA, bool SOMAS_MODELO_6, bool ESCALA_ZERO_ACEITA,
   SOLUCAO::MATRIZCOPIAR();
   if (ANTES_DA_FATORACAO != nullptr) ANTES_DA_FATORACAO();
   FATORACAO::FATORA();
+  const bool singular_aceita = DOMINANCIA ? !DOMINANCIA_PRESENTE() : ESCALA_ZERO_ACEITA;
+  if (!singular_aceita) VERIFICAR_POSTO(DOMINANCIA);
   SOLUCAO_126::MONTAR_INVERSA_MATRIZ_RARIRADU(FATORACAO::NEQUACOES, INVERSA);
 }
 
@@ -277,11 +292,24 @@ bool INVERTER_DENSA(Matriz<double>& MAT, std::int32_t n) {
 
 bool TERCEIRO_EFEITO_PRESENTE() { return !(PARAMETROS::C2FATOR5 == 0.0); }
 
+bool DOMINANCIA_PRESENTE() { return !((PARAMETROS::H2G - PARAMETROS::H2A) == 0.0); }
+
 void QUADRAR_E_INVERTER_AA1(const std::string& mensagem_falha) {
   auto& AA1 = INVERSASRARIRADUS::AA1;
   const std::int32_t n = FAMILIAS::NFAMILIAS;
   for (std::int32_t i = 1; i <= n; ++i)
     for (std::int32_t j = 1; j <= n; ++j) AA1(i, j) = AA1(i, j) * AA1(i, j);
+  if (TERCEIRO_EFEITO_PRESENTE()) {
+    // A singular square of G would pass the inversion's absolute pivot test on rounding residues.
+    const std::int32_t posto = POSTO_DENSA(AA1, n);
+    if (posto >= 0 && posto < n) {
+      PARAR_MATRIZ_SINGULAR(std::string("Arquivo de gen\xF3tipos ") + PARAMETROS::ARQMARCADORNOME +
+                                ": a matriz do terceiro efeito gen\xE9tico (quadrado elemento a elemento da "
+                                "matriz gen\xF4mica aditiva)",
+                            posto, n, CLONES_DE_GENOTIPOS_IDENTICOS(), "gen\xF3tipos id\xEAnticos",
+                            "mais clones que marcadores independentes");
+    }
+  }
   const bool ok = INVERTER_DENSA(AA1, n);
   if (!ok && TERCEIRO_EFEITO_PRESENTE()) PARAR_COM_MENSAGEM(mensagem_falha);
 }

@@ -25,7 +25,17 @@ void DETERMINAR_MATRIZ_A1_RARIRADU(const std::string&) {
 }
 
 void MONTAR_INVERSA_MATRIZ_AA() {
-  const bool ok = GENOMICA::INVERTER_DENSA(INVERSASRARIRADUS::AA1, FAMILIAS::NFAMILIAS);
+  const std::int32_t n = FAMILIAS::NFAMILIAS;
+  if (GENOMICA::TERCEIRO_EFEITO_PRESENTE()) {
+    // A singular matrix would pass the inversion's absolute pivot test on rounding residues.
+    const std::int32_t posto = GENOMICA::POSTO_DENSA(INVERSASRARIRADUS::AA1, n);
+    if (posto >= 0 && posto < n) {
+      GENOMICA::PARAR_MATRIZ_SINGULAR(std::string("A matriz AA do arquivo ") + PARAMETROS::ARQMATRIZAANOME, posto, n,
+                                      GENOMICA::CLONES_DE_LINHAS_IDENTICAS(INVERSASRARIRADUS::AA1, n),
+                                      "linhas id\xEAnticas", nullptr);
+    }
+  }
+  const bool ok = GENOMICA::INVERTER_DENSA(INVERSASRARIRADUS::AA1, n);
   if (!ok && GENOMICA::TERCEIRO_EFEITO_PRESENTE()) {
     GENOMICA::PARAR_COM_MENSAGEM(std::string("A matriz AA do arquivo ") + PARAMETROS::ARQMATRIZAANOME +
                                  " n\xE3o \xE9 positiva definida");

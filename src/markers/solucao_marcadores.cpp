@@ -318,6 +318,7 @@ void SISTEMASOLUCAO() {
   using SOLUCOES::B;
 
   FATORA();
+  if (PARAMETROS::MODELO == 5) VERIFICARPOSTOFIXOS();
 
   for (std::int32_t b = 1; b <= NBLOCOS; ++b) YSOLUCAO(b) = XY(b);
   for (std::int32_t j = 1; j <= NFAMILIAS; ++j) YSOLUCAO(NBLOCOS + j) = ZY(j);

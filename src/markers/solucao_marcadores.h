@@ -43,4 +43,10 @@ void PROBLEMASOLUCAO(std::int32_t grupo, double COEFZ, double COEFFAMILIA, int M
 // update of the marker variance.
 void SISTEMASOLUCAO();
 
+// Code 5, on the equations just factored (no shrinkage: Y held A): stops the run (status 1, console
+// and error file) when they are singular, naming the cause: more marker effects than the records of
+// the fit allow, or the markers whose columns are identical, constant or dependent on others; the
+// message suggests code 1.
+void VERIFICARPOSTOFIXOS();
+
 }  // namespace SOLUCAO

@@ -30,6 +30,7 @@ double efeito(const Vetor<double>& v, std::int64_t i) { return (i >= 1 && i <= v
 // Record number j read for clone j: its trait value and levels. A clone number above the records
 // has no record: its trait value is NaN, its levels 0 (they add nothing) and its tree number 0.
 struct REGISTRO {
+  bool EXISTE = false;
   double Y = NAO_NUMERO;
   std::int32_t BLOCO = 0, PARCELA = 0, FATOR4 = 0, ARVORE = 0;
 };
@@ -38,6 +39,7 @@ REGISTRO registro_do_clone(std::int32_t j) {
   using namespace INDIVIDUOS;
   REGISTRO r;
   if (j >= 1 && j <= NINDIVIDUOS) {
+    r.EXISTE = true;
     r.Y = INDIVIDUODIAMETRO(j);
     r.BLOCO = INDIVIDUOBLOCO(j);
     r.PARCELA = INDIVIDUOPARCELA(j);
@@ -241,31 +243,47 @@ void RELATORIO_CLONES(plataforma::Saida& UNIDADERES, const DESCRICAORELATORIO& d
   const std::vector<std::int32_t> ordem = ordenar_clones();
   const auto K = static_cast<std::int32_t>(ordem.size());
 
+  // Ranks of the clones that have a record to read f from (a genotyped clone numbered above the
+  // records has none).
+  std::vector<std::int32_t> com_registro;
   for (std::int32_t k = 1; k <= K; ++k) {
     const std::int32_t i = ordem[static_cast<std::size_t>(k - 1)];
     const std::int32_t f = i - NI;
-    VALOR_F(k) = registro_do_clone(f).Y;
+    const REGISTRO r = registro_do_clone(f);
+    if (r.EXISTE) com_registro.push_back(k);
+    VALOR_F(k) = r.Y;
     VALOR_A(k) = efeito(A, f);
     VALOR_D(k) = efeito(D, f);
     VALOR_G(k) = INDIVIDUOVALOR(i);
     HETEROZIGOSE(k) = heterozigose_clone(f);
   }
 
-  // Correlation block.
+  // Correlation block. The correlations with f are taken over the clones that have a record, in
+  // rank order; the others over every clone.
+  std::int32_t NR = static_cast<std::int32_t>(com_registro.size());
+  auto dos_registrados = [&com_registro, NR](const Vetor<double>& v) {
+    Vetor<double> r(NR);
+    for (std::int32_t j = 1; j <= NR; ++j) r(j) = v(com_registro[static_cast<std::size_t>(j - 1)]);
+    return r;
+  };
+  const Vetor<double> F_R = dos_registrados(VALOR_F), A_R = dos_registrados(VALOR_A),
+                      D_R = dos_registrados(VALOR_D), G_R = dos_registrados(VALOR_G),
+                      H_R = dos_registrados(HETEROZIGOSE);
   struct PAR {
     const char* ROTULO;
     const Vetor<double>* X;
     const Vetor<double>* Y;
+    std::int32_t* N;
   };
   const PAR pares[] = {
-      {"   raf         = ", &VALOR_A, &VALOR_F}, {"   rdf         = ", &VALOR_D, &VALOR_F},
-      {"   rgf         = ", &VALOR_G, &VALOR_F}, {"   rhf         = ", &HETEROZIGOSE, &VALOR_F},
-      {"   rad         = ", &VALOR_A, &VALOR_D}, {"   rag         = ", &VALOR_A, &VALOR_G},
-      {"   rah         = ", &VALOR_A, &HETEROZIGOSE}, {"   rdg         = ", &VALOR_D, &VALOR_G},
-      {"   rdh         = ", &VALOR_D, &HETEROZIGOSE}, {"   rgh         = ", &VALOR_G, &HETEROZIGOSE},
+      {"   raf         = ", &A_R, &F_R, &NR},          {"   rdf         = ", &D_R, &F_R, &NR},
+      {"   rgf         = ", &G_R, &F_R, &NR},          {"   rhf         = ", &H_R, &F_R, &NR},
+      {"   rad         = ", &VALOR_A, &VALOR_D, &NF}, {"   rag         = ", &VALOR_A, &VALOR_G, &NF},
+      {"   rah         = ", &VALOR_A, &HETEROZIGOSE, &NF}, {"   rdg         = ", &VALOR_D, &VALOR_G, &NF},
+      {"   rdh         = ", &VALOR_D, &HETEROZIGOSE, &NF}, {"   rgh         = ", &VALOR_G, &HETEROZIGOSE, &NF},
   };
   for (const PAR& par : pares) {
-    plataforma::escrever(UNIDADERES, "( a, f15.6 )", par.ROTULO, CORRELAC(NF, *par.X, *par.Y));
+    plataforma::escrever(UNIDADERES, "( a, f15.6 )", par.ROTULO, CORRELAC(*par.N, *par.X, *par.Y));
   }
 
   for (int vez = 0; vez < 2; ++vez) plataforma::escrever(UNIDADERES, "( ///, a )", "Sele\xE7\xE3o de Clones");

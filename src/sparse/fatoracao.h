@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/arranjos.h"
 #include "sparse/matrizesparsa.h"
@@ -49,6 +50,18 @@ void RESOLVDIRETA();
 // Determinant of the factored matrix and its natural logarithm, from the positive reciprocal pivots.
 void DETERMINANTE(double& DETERMINANTE_, double& LOGARITMO);
 void DETERM(double& DETERMINANTE_, double& LOGARITMO);
+
+// A pivot at or below this share of the diagonal element of its equation counts as zero. The pivot
+// of an equation that depends on those eliminated before it keeps only rounding, about the order
+// times the double-precision epsilon of that element; the pivots of the independent equations of
+// genotype codes stay far above it.
+inline constexpr double LIMITE_PIVO_RELATIVO = 1.0e-9;
+
+// Equations (increasing) whose pivot in the factor held in Y is zero against the diagonal of the
+// same equation in A (LIMITE_PIVO_RELATIVO; a pivot that FATORA replaced, a diagonal element that is
+// not positive and a negative pivot count as zero). For a positive semi-definite matrix that A holds
+// and Y held unchanged when it was factored, their number is the order less the rank.
+std::vector<std::int32_t> PIVOSNULOS();
 
 // Replaces the symmetric N x N matrix MAT (leading dimension N, both triangles) by its inverse by
 // sweeping the pivots in order; a pivot below 1.0E-20 sets IER = 12 and returns at once. IER is not

@@ -244,6 +244,8 @@ TEST(CloneArquivos, NumeracaoDosBlocosEQMFixoComUmBloco) {
   e.modelo = 7;
   e.reml = 'N';
   e.h2g = 0.6;
+  // A third marker keeps the dominance matrix regular (on two markers the two codings are opposite).
+  e.genotipos = {{2.0f, 1.0f, 1.0f}, {1.0f, 2.0f, 1.0f}};
   e.c2fator4 = 0.1;
   e.fatores4 = {"F1", "F2"};
   e.parcelas = {"Q1"};

@@ -33,6 +33,8 @@ void preparar(const std::vector<std::vector<float>>& genotipos, int maxfam = 0) 
   if (maxfam < nfam) maxfam = nfam;
   CONSTANTES::MAXFAMILIAS = maxfam;
   FAMILIAS::NFAMILIAS = nfam;
+  FAMILIAS::FAMILIACODIGO.alocar(maxfam);
+  for (int i = 1; i <= maxfam; ++i) FAMILIAS::FAMILIACODIGO(i) = "C" + std::to_string(i);
   PARAMETROS::NMARCADORES = nmarc;
   PARAMETROS::ARQMARCADORNOME = "genotipos_teste.txt";
   PARAMETROS::ARQMATRIZAANOME = "matriz_aa.txt";
@@ -461,13 +463,18 @@ TEST(Falhas, AANaoPositivaDefinida) {
   preparar(gen);
   PARAMETROS::C2FATOR5 = 0.25;
   EXPECT_EQ(status_parada([] { SOLUCAO_128::DETERMINAR_MATRIZ_A1_RARIRADU(8, "dados.txt"); }, mensagem), 1);
-  EXPECT_NE(mensagem.find("genotipos_teste.txt"), std::string::npos) << mensagem;
-  EXPECT_NE(mensagem.find("positiva definida"), std::string::npos) << mensagem;
+  EXPECT_EQ(mensagem,
+            "Arquivo de gen\xF3tipos genotipos_teste.txt: a matriz do terceiro efeito gen\xE9tico (quadrado "
+            "elemento a elemento da matriz gen\xF4mica aditiva) \xE9 singular, clones de gen\xF3tipos "
+            "id\xEAnticos: C1 e C2\n");
 
-  // Without the third effect the failure changes nothing: the step completes.
+  // Without the third effect the square is not checked, and G itself, as singular, stops the step.
   preparar(gen);
   PARAMETROS::C2FATOR5 = 0.0;
-  EXPECT_NO_THROW(SOLUCAO_128::DETERMINAR_MATRIZ_A1_RARIRADU(8, "dados.txt"));
+  EXPECT_EQ(status_parada([] { SOLUCAO_128::DETERMINAR_MATRIZ_A1_RARIRADU(8, "dados.txt"); }, mensagem), 1);
+  EXPECT_EQ(mensagem,
+            "Arquivo de gen\xF3tipos genotipos_teste.txt: a matriz gen\xF4mica aditiva \xE9 singular, clones de "
+            "gen\xF3tipos id\xEAnticos: C1 e C2\n");
 
   // Code 9: a first diagonal element of 0 stops the inversion before anything changes.
   for (double c2 : {0.25, std::numeric_limits<double>::quiet_NaN(), 0.0}) {

@@ -95,18 +95,26 @@ std::vector<std::string> esperado(int codigo, const CLONES3& c, int ni, const VA
   }
   e.push_back("   M\xE9""dia geral = " + f156(v.u));
 
-  std::vector<double> F, A, D, G, H;
+  // The correlations with f are taken over the clones that have a record (f <= ni), the others
+  // over every clone.
+  std::vector<double> F, AF, DF, GF, HF, A, D, G, H;
   for (int f = 1; f <= nf; ++f) {
-    F.push_back(f <= ni ? c.Y[f - 1] : NAO_NUMERO);
     A.push_back(c.A[f - 1]);
     D.push_back(c.D[f - 1]);
     G.push_back(c.A[f - 1] + c.D[f - 1]);
     H.push_back(heterozigose(c, f));
+    if (f <= ni) {
+      F.push_back(c.Y[f - 1]);
+      AF.push_back(A.back());
+      DF.push_back(D.back());
+      GF.push_back(G.back());
+      HF.push_back(H.back());
+    }
   }
   using teste::correlacao_duas_passagens;
   const std::vector<std::pair<const char*, std::pair<std::vector<double>*, std::vector<double>*>>> pares = {
-      {"   raf         = ", {&A, &F}}, {"   rdf         = ", {&D, &F}}, {"   rgf         = ", {&G, &F}},
-      {"   rhf         = ", {&H, &F}}, {"   rad         = ", {&A, &D}}, {"   rag         = ", {&A, &G}},
+      {"   raf         = ", {&AF, &F}}, {"   rdf         = ", {&DF, &F}}, {"   rgf         = ", {&GF, &F}},
+      {"   rhf         = ", {&HF, &F}}, {"   rad         = ", {&A, &D}}, {"   rag         = ", {&A, &G}},
       {"   rah         = ", {&A, &H}}, {"   rdg         = ", {&D, &G}}, {"   rdh         = ", {&D, &H}},
       {"   rgh         = ", {&G, &H}}};
   for (const auto& [rotulo, xy] : pares) e.push_back(rotulo + f156(correlacao_duas_passagens(*xy.first, *xy.second)));
@@ -136,7 +144,7 @@ std::vector<std::string> esperado(int codigo, const CLONES3& c, int ni, const VA
     const double ganho = soma / k;
     std::string l = i7(k) + " " + ("C" + std::to_string(f) + "       ").substr(0, 7) + " ";
     if (codigo == 9) l += i7(f <= ni ? c.ARVORE[f - 1] : 0) + " ";
-    const std::vector<double> valores = {F[f - 1], c.A[f - 1],  c.D[f - 1], g, g + v.u, ganho, ganho + v.u,
+    const std::vector<double> valores = {f <= ni ? c.Y[f - 1] : NAO_NUMERO, c.A[f - 1],  c.D[f - 1], g, g + v.u, ganho, ganho + v.u,
                                          H[f - 1], c.P[f - 1], c.P[f - 1] + g};
     for (std::size_t i = 0; i < valores.size(); ++i) l += (i ? " " : "") + f104(valores[i]);
     e.push_back(l);
