@@ -1,10 +1,12 @@
 // Readers of the data files (module ENTRADADADOS).
 #include "input/entradadados.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -111,14 +113,59 @@ void verificar_registro(const Entrada& arquivo, const plataforma::ResultadoLeitu
   }
 }
 
+// The values a data line holds after its leading fields: the genotypes or the trait values, whose
+// number a parameter record fixes. A record read from one line must hold exactly that many. A
+// record that goes on past its first line is a short line when that line already reached these
+// values and the record then does not end with a line (it took the start of the next record, or
+// failed there); a first line that holds only part of the leading fields begins a record written
+// over several lines, which is taken as it reads. In the genotype file every record is one line.
+struct ValoresDaLinha {
+  int iniciais = 0;                                // leading fields (codes, integers)
+  int esperados = 0;                               // values after them
+  bool uma_linha = false;                          // every record must be one line
+  std::function<std::string(int achados)> descrever;  // what is wrong with a line of `achados` values
+};
+
+// Stops the run in the file layer, naming the line and its count, when the record just read does
+// not hold on its line the number of values that `valores` asks for.
+void verificar_valores_da_linha(const Entrada& arquivo, const plataforma::ResultadoLeitura& r, const ValoresDaLinha& valores) {
+  using plataforma::EstadoLeitura;
+  if (r.estado == EstadoLeitura::FIM_ANTES_DO_REGISTRO || r.barra) return;
+  if (!r.continuou) {
+    if (r.estado == EstadoLeitura::OK && r.valores_restantes > 0) {
+      plataforma::falha_arquivo(arquivo.nome(), r.linha, 0, valores.descrever(valores.esperados + r.valores_restantes));
+    }
+    return;
+  }
+  const int achados = r.valores_linha_inicial - valores.iniciais;
+  const bool terminou_com_a_linha = r.estado == EstadoLeitura::OK && r.valores_restantes == 0;
+  if (valores.uma_linha || (achados > 0 && !terminou_com_a_linha)) {
+    plataforma::falha_arquivo(arquivo.nome(), r.linha_inicial, 0, valores.descrever(std::max(achados, 0)));
+  }
+}
+
+// "n genótipos" and "n valores de variáveis", singular for one.
+std::string genotipos(int n) { return std::to_string(n) + (n == 1 ? " gen\xF3tipo" : " gen\xF3tipos"); }
+std::string valores_de_variaveis(int n) {
+  return std::to_string(n) + (n == 1 ? " valor de vari\xE1vel" : " valores de vari\xE1veis");
+}
+std::string registro_5() {
+  return "o n\xFAmero de marcadores (registro 5 do arquivo de par\xE2metros) \xE9 " + std::to_string(PARAMETROS::NMARCADORES);
+}
+
 // Reads one record into the targets. Returns false at the end of the file before the record
 // begins. A record that does not read completely stops the run in the file layer, so no record is
-// ever used with fields left over from the record before. `linha` receives the record's last line.
-bool ler_registro_completo(Entrada& arquivo, const std::vector<AlvoLeitura>& alvos, std::int64_t& linha) {
+// ever used with fields left over from the record before; so does a line that holds more or fewer
+// values than `valores` asks for, when given. `linha` receives the record's last line.
+bool ler_registro_completo(Entrada& arquivo, const std::vector<AlvoLeitura>& alvos, std::int64_t& linha,
+                           const ValoresDaLinha* valores = nullptr) {
   using plataforma::EstadoLeitura;
   const plataforma::ResultadoLeitura r = plataforma::ler_registro_lista(arquivo, alvos);
   linha = r.linha;
   if (r.estado == EstadoLeitura::FIM_ANTES_DO_REGISTRO) return false;
+  // A record that ran into the next line is judged by its count first, since what failed there
+  // belongs to the next record; on one line a bad field comes before the values left over.
+  if (valores != nullptr && r.continuou) verificar_valores_da_linha(arquivo, r, *valores);
   if (r.estado == EstadoLeitura::FIM_DENTRO_DO_REGISTRO) {
     const int campo = r.lidos + r.nulos + 1;
     plataforma::falha_arquivo(arquivo.nome(), r.linha, campo,
@@ -126,6 +173,7 @@ bool ler_registro_completo(Entrada& arquivo, const std::vector<AlvoLeitura>& alv
                                   std::to_string(alvos.size()));
   }
   verificar_registro(arquivo, r, alvos);
+  if (valores != nullptr && !r.continuou) verificar_valores_da_linha(arquivo, r, *valores);
   return true;
 }
 
@@ -156,6 +204,12 @@ bool registro_passa(double valor) {
 
 // The code of family j in codes 1 to 5: the number j in the "( i )" layout, then 3 blanks.
 std::string codigo_familia_marcador(std::int32_t j) { return plataforma::formatar("( i )", j) + "   "; }
+
+// A line of the genotype file: the clone code and one genotype per marker.
+ValoresDaLinha valores_do_genotipo() {
+  return {1, PARAMETROS::NMARCADORES, true,
+          [](int achados) { return genotipos(achados) + " na linha, mas " + registro_5(); }};
+}
 
 }  // namespace
 
@@ -229,6 +283,10 @@ void DADOSRARIRADU(int MODELO, const std::string& ARQNOME) {
   for (int v = 0; v < nvariaveis; ++v) alvos.push_back(alvo_variavel(DIAMETRO[static_cast<std::size_t>(v)]));
   for (auto& token : SMARCADOR) alvos.push_back(alvo_texto(token));
   const int primeirogenotipo = 4 + nvariaveis + 1;  // field number of the first genotype token
+  const ValoresDaLinha valores{4 + nvariaveis, NMARCADORES, false, [nvariaveis](int achados) {
+                                 return genotipos(achados) + " na linha, ap\xF3s 4 campos iniciais e " +
+                                        valores_de_variaveis(nvariaveis) + " (registro 8), mas " + registro_5();
+                               }};
 
   // Counting pass: the records that the filter keeps.
   NINDIVIDUOS = 0;
@@ -237,7 +295,7 @@ void DADOSRARIRADU(int MODELO, const std::string& ARQNOME) {
   {
     Entrada arquivo;
     abrir_com_cabecalho(arquivo, ARQNOME);
-    while (ler_registro_completo(arquivo, alvos, linha)) {
+    while (ler_registro_completo(arquivo, alvos, linha, &valores)) {
       if (registro_passa(DIAMETRO[static_cast<std::size_t>(analisada - 1)])) ++contados;
     }
   }
@@ -274,7 +332,7 @@ void DADOSRARIRADU(int MODELO, const std::string& ARQNOME) {
   {
     Entrada arquivo;
     abrir_com_cabecalho(arquivo, ARQNOME);
-    while (ler_registro_completo(arquivo, alvos, linha)) {
+    while (ler_registro_completo(arquivo, alvos, linha, &valores)) {
       const double valor = DIAMETRO[static_cast<std::size_t>(analisada - 1)];
       if (!registro_passa(valor)) continue;
       NINDIVIDUOS += 1;
@@ -381,6 +439,11 @@ void DADOSRARIRADU_6(int MODELO, const std::string& ARQNOME, const std::string& 
                                  alvo_codigo(fator4), alvo_inteiro(arvore)};
   for (int v = 0; v < nvariaveis; ++v) alvos.push_back(alvo_variavel(DIAMETRO[static_cast<std::size_t>(v)]));
   const int campovalor = 6 + analisada;
+  const ValoresDaLinha valores{6, nvariaveis, false, [nvariaveis](int achados) {
+                                 return valores_de_variaveis(achados) +
+                                        " na linha, ap\xF3s 6 campos iniciais, mas o n\xFAmero de vari\xE1veis (registro 8 do arquivo de par\xE2metros) \xE9 " +
+                                        std::to_string(nvariaveis);
+                               }};
   std::int64_t linha = 0;
 
   // First pass: the plants (and the analysed value must be a number).
@@ -389,7 +452,7 @@ void DADOSRARIRADU_6(int MODELO, const std::string& ARQNOME, const std::string& 
   {
     Entrada arquivo;
     abrir_com_cabecalho(arquivo, nomedados);
-    while (ler_registro_completo(arquivo, alvos, linha)) {
+    while (ler_registro_completo(arquivo, alvos, linha, &valores)) {
       if (!std::isfinite(DIAMETRO[static_cast<std::size_t>(analisada - 1)])) {
         plataforma::falha_arquivo(arquivo.nome(), linha, campovalor, "o valor da vari\xE1vel analisada n\xE3o \xE9 um n\xFAmero finito");
       }
@@ -412,7 +475,7 @@ void DADOSRARIRADU_6(int MODELO, const std::string& ARQNOME, const std::string& 
   {
     Entrada arquivo;
     abrir_com_cabecalho(arquivo, nomedados);
-    while (ler_registro_completo(arquivo, alvos, linha)) {
+    while (ler_registro_completo(arquivo, alvos, linha, &valores)) {
       NINDIVIDUOS += 1;
       if (BLOCOS::BLOCOID(bloco) == -1) BLOCOS::BLOCOADICIONAR(bloco);
       if (PARCELAS::PARCELAID(parcela) == -1) PARCELAS::PARCELAADICIONAR(parcela, 0, 0);
@@ -423,16 +486,21 @@ void DADOSRARIRADU_6(int MODELO, const std::string& ARQNOME, const std::string& 
   PARCELAS::PARCELALIBERAR();
   FATORES4::FATOR4LIBERAR();
 
-  // Counting pass over the genotype file: records only, tokens as text ("NA" counts).
+  // Counting pass over the genotype file: records only, tokens as text ("NA" counts); a line
+  // with more or fewer genotypes than markers stops the run here, before the sizing.
   FAMILIAS::NFAMILIAS = 0;
   {
     std::string codigo;
     std::vector<std::string> SMARCADOR(static_cast<std::size_t>(NMARCADORES));
     std::vector<AlvoLeitura> alvosgenotipo{alvo_texto(codigo)};
     for (auto& token : SMARCADOR) alvosgenotipo.push_back(alvo_texto(token));
+    const ValoresDaLinha valores = valores_do_genotipo();
     Entrada arquivo;
     abrir_com_cabecalho(arquivo, nomegenotipos);
-    while (plataforma::ler_registro_lista(arquivo, alvosgenotipo).estado != plataforma::EstadoLeitura::FIM_ANTES_DO_REGISTRO) {
+    while (true) {
+      const plataforma::ResultadoLeitura r = plataforma::ler_registro_lista(arquivo, alvosgenotipo);
+      if (r.estado == plataforma::EstadoLeitura::FIM_ANTES_DO_REGISTRO) break;
+      verificar_valores_da_linha(arquivo, r, valores);
       FAMILIAS::NFAMILIAS += 1;
     }
   }
@@ -471,7 +539,7 @@ void DADOSRARIRADU_6(int MODELO, const std::string& ARQNOME, const std::string& 
   {
     Entrada arquivo;
     abrir_com_cabecalho(arquivo, nomedados);
-    while (ler_registro_completo(arquivo, alvos, linha)) {
+    while (ler_registro_completo(arquivo, alvos, linha, &valores)) {
       if (static_cast<double>(arvore) > ARVORES::MAIORARVORE) ARVORES::MAIORARVORE = static_cast<double>(arvore);
       if (ARVORES::ARVOREID(arvore) == -1) ARVORES::ARVOREADICIONAR(arvore);
 
@@ -528,11 +596,12 @@ void DADOSMARCADOR_6(const std::string& ARQMARCADORNOME) {
   std::vector<AlvoLeitura> alvos{alvo_codigo(codigo)};
   for (auto& token : SMARCADOR) alvos.push_back(alvo_texto(token));
 
+  const ValoresDaLinha valores = valores_do_genotipo();
   Entrada arquivo;
   abrir_com_cabecalho(arquivo, ARQMARCADORNOME);
   FAMILIAS::NFAMILIAS = 0;
   std::int64_t linha = 0;
-  while (ler_registro_completo(arquivo, alvos, linha)) {
+  while (ler_registro_completo(arquivo, alvos, linha, &valores)) {
     std::int32_t i = FAMILIAS::FAMILIAID(codigo);
     if (i == -1) {
       FAMILIAS::FAMILIAADICIONAR(codigo);

@@ -382,6 +382,7 @@ class LeitorLista {
         while (true) {
           while (pos_ < linha_.size() && e_branco(linha_[pos_])) ++pos_;
           if (pos_ >= linha_.size()) {
+            if (r.linha_inicial > 0) r.continuou = true;
             if (!proxima_(linha_)) {
               r.linha = numero_linha_();
               r.estado = (r.lidos == 0 && r.nulos == 0) ? EstadoLeitura::FIM_ANTES_DO_REGISTRO
@@ -399,6 +400,7 @@ class LeitorLista {
           }
           break;
         }
+        if (r.linha_inicial == 0) r.linha_inicial = numero_linha_();
         const char c = linha_[pos_];
         if (c == '/') {
           r.barra = true;
@@ -435,6 +437,7 @@ class LeitorLista {
           }
         }
       }
+      if (!r.continuou) ++r.valores_linha_inicial;
       if (!valor) {
         ++r.nulos;
         if (r.primeiro_nulo == 0) r.primeiro_nulo = static_cast<int>(k) + 1;
@@ -459,6 +462,7 @@ class LeitorLista {
       ++r.lidos;
     }
     r.linha = numero_linha_();
+    if (!r.barra) r.valores_restantes = restantes + valores_no_resto_da_linha(separado);
     return r;
   }
 
@@ -480,6 +484,42 @@ class LeitorLista {
     if (r == 0) return -1;
     pos_ = p + 1;
     return static_cast<int>(r);
+  }
+
+  // The values that the current line still holds after the position (nulls and repeated copies
+  // included, up to a '/'), counted without reading past the line's end.
+  int valores_no_resto_da_linha(bool separado) {
+    int n = 0;
+    while (true) {
+      while (pos_ < linha_.size() && e_branco(linha_[pos_])) ++pos_;
+      if (pos_ >= linha_.size() || linha_[pos_] == '/') return n;
+      if (linha_[pos_] == ',') {
+        if (separado) ++n;  // a null value
+        separado = true;
+        ++pos_;
+        continue;
+      }
+      const int contagem = repeticao();
+      n += contagem > 0 ? contagem : 1;
+      separado = false;
+      if (contagem > 0 && (pos_ >= linha_.size() || e_branco(linha_[pos_]) || linha_[pos_] == ',' || linha_[pos_] == '/')) {
+        continue;  // r* alone: r nulls
+      }
+      const char aspa = linha_[pos_];
+      if (aspa == '\'' || aspa == '"') {
+        ++pos_;
+        while (pos_ < linha_.size()) {
+          if (linha_[pos_++] != aspa) continue;
+          if (pos_ < linha_.size() && linha_[pos_] == aspa) {
+            ++pos_;
+            continue;
+          }
+          break;
+        }
+        continue;
+      }
+      while (pos_ < linha_.size() && !e_branco(linha_[pos_]) && linha_[pos_] != ',' && linha_[pos_] != '/') ++pos_;
+    }
   }
 
   // A quoted text (doubled quotes stand for one; it may go on over lines) or an undelimited value

@@ -156,6 +156,10 @@ struct ResultadoLeitura {
   int nulos = 0;           // null values met (their targets unchanged)
   int primeiro_nulo = 0;   // 1-based number of the first null value (0 when none)
   bool barra = false;      // the record was ended early by '/'
+  std::int64_t linha_inicial = 0;  // line of the record's first value
+  int valores_linha_inicial = 0;   // values (nulls and repeated copies included) taken from that line
+  bool continuou = false;          // the record needed values past the end of that line
+  int valores_restantes = 0;       // values left unread on the last line of a record read whole
   bool ok() const { return estado == EstadoLeitura::OK; }
 };
 

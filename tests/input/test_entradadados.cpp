@@ -412,7 +412,7 @@ TEST_F(Leitores, EntradasInvalidas) {
   const std::vector<Caso> casos = {
       {"letra em campo numerico (1)", 1, 1, 1, "h\nA x B1 0 1.0 1 2\nB x B1 0 abc 1 2\n", "", 2, "linha 3, campo 5"},
       {"valor nulo (1)", 1, 2, 1, "h\nA x B1 0 1.0,,3 1 2\n", "", 2, "campo 6"},
-      {"registro incompleto (1)", 1, 1, 1, "h\nA x B1 0 1.0 1 2\nB x B1 0 2.0 1\n", "", 2, "registro incompleto"},
+      {"registro incompleto (1)", 1, 1, 1, "h\nA x B1 0 1.0 1 2\nB x B1 0 2.0 1\n", "", 2, "linha 3: 1 gen\xF3tipo na linha"},
       {"genotipo NA no arquivo de dados (1)", 1, 1, 1, "h\nA x B1 0 1.0 NA 2\n", "", 2, "campo 6"},
       {"segundo bloco (1)", 1, 1, 1, "h\nA x B1 0 1.0 1 2\nB x B2 0 2.0 1 2\n", "", 1, ""},
       {"variavel 0", 1, 1, 0, "h\nA x B1 0 1.0 1 2\n", "", 1, "registro 9"},
@@ -425,7 +425,7 @@ TEST_F(Leitores, EntradasInvalidas) {
       {"valor NaN (6)", 6, 1, 1, "h\nP1 C1 B1 1 1 1 NaN\n", g_ok, 2, "linha 2, campo 7"},
       {"na minusculo", 6, 1, 1, e_ok, "Clone S1 S2\nC1 0 1\nC2 na 1\n", 2, "linha 3, campo 2"},
       {"genotipo 3", 6, 1, 1, e_ok, "Clone S1 S2\nC1 0 1\nC2 1 3\n", 1, "do clone \"C2\" na coluna de marcador 2"},
-      {"genotipo incompleto", 6, 1, 1, e_ok, "Clone S1 S2\nC1 0 1\nC2 1\n", 2, "registro incompleto"},
+      {"genotipo incompleto", 6, 1, 1, e_ok, "Clone S1 S2\nC1 0 1\nC2 1\n", 2, "linha 3: 1 gen\xF3tipo na linha"},
       {"clone ausente", 6, 1, 1, "h\nP1 C1 B1 1 1 1 10.0\nP2 C9 B1 2 1 1 11.0\n", g_ok, 1, "O clone \"C9\""},
       {"arquivo de genotipos ausente", 6, 1, 1, e_ok, "", 2, "geno.txt"},
   };
@@ -595,11 +595,11 @@ TEST_F(Leitores, ContagemDeMarcadoresQueOArquivoNaoComporta) {
     std::string trecho;
   };
   const std::vector<Caso> casos = {
-      {6, 27, 2, "registro incompleto"},  // within the 27 bytes: the reading finds the record short
+      {6, 27, 2, "linha 2: 2 gen\xF3tipos na linha, mas o n\xFAmero de marcadores (registro 5 do arquivo de par\xE2metros) \xE9 27"},  // within the 27 bytes: the reading finds the line short
       {6, 28, 1, "igual a 28: o arquivo \"" + (pasta_ / "geno.txt").string() + "\" tem 27 bytes"},
       {6, 100000000, 1, "registro 5 do arquivo de par\xE2metros) igual a 100000000"},
       {15, 2147483647, 1, "igual a 2147483647: o arquivo"},
-      {1, 36, 2, "registro incompleto"},
+      {1, 36, 2, "linha 2: 2 gen\xF3tipos na linha"},
       {1, 37, 1, "igual a 37: o arquivo \"" + (pasta_ / "dados.txt").string() + "\" tem 36 bytes"},
       {1, 100000000, 1, "registro 5 do arquivo de par\xE2metros) igual a 100000000"},
       {3, 2147483647, 1, "igual a 2147483647"},
