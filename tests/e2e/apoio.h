@@ -71,6 +71,32 @@ inline std::string registros(std::vector<std::string> r, const std::map<int, std
   return t;
 }
 
+// The folder of the end-to-end fixtures.
+inline const fs::path FIXTURES = fs::path(VORNACE_FIXTURES) / "e2e" / "fixtures";
+
+// A parameter file of 24 records for the clone trial of fixtures/ensaio (code 6 with REML, 12 markers,
+// two traits of which the first is analysed, h2 = 0.4), with the records of `trocas` replaced.
+inline std::string parametros_ensaio(const std::map<int, std::string>& trocas) {
+  return registros({"ensaio.txt", "6",   "N",   "R",       "12",  "0",           "1.0", "2",
+                    "1",          "0.4", "0.0", "0.0",     "0.0", "0.0",         "0.0", "0.0",
+                    "0.4",        "0.0", "P1.0E-5", "2.0", "genotipos.txt", "N",   "0.500", "nada.txt"},
+                   trocas);
+}
+
+// Writes the trial's parameter file with the records of `trocas` replaced as p.par in folder p and
+// runs it there.
+inline Execucao rodar_ensaio(const fs::path& p, const std::map<int, std::string>& trocas) {
+  gravar(p / "p.par", parametros_ensaio(trocas));
+  return executar(p, "p.par");
+}
+
+// Lines of a text that hold more than blanks.
+inline std::size_t linhas_com_texto(const std::string& texto) {
+  std::size_t n = 0;
+  for (const auto& l : linhas_de(texto)) n += l.find_first_not_of(' ') != std::string::npos ? 1 : 0;
+  return n;
+}
+
 // A test whose files live in a folder of its own under the temporary folder, named after the
 // process and the test, created empty before the test and removed after it.
 class TesteEmPasta : public ::testing::Test {
@@ -83,6 +109,13 @@ class TesteEmPasta : public ::testing::Test {
     fs::create_directories(pasta_);
   }
   void TearDown() override { fs::remove_all(pasta_); }
+  // A fresh subfolder `nome` of the test's folder holding a copy of the clone trial fixtures/ensaio.
+  fs::path ensaio(const std::string& nome) {
+    const fs::path p = pasta_ / nome;
+    fs::remove_all(p);
+    fs::copy(FIXTURES / "ensaio", p, fs::copy_options::recursive);
+    return p;
+  }
   fs::path pasta_;
 
  private:

@@ -21,24 +21,16 @@ using apoio::gravar;
 using apoio::ler;
 using apoio::linhas_de;
 
-const fs::path FIXTURES = fs::path(VORNACE_FIXTURES) / "e2e" / "fixtures";
-
-// The 24 records of a parameter file of code 6 on the trial fixture, without REML, with some replaced.
-std::string parametros(const std::map<int, std::string>& trocas) {
-  return apoio::registros({"ensaio.txt", "6",   "N",   "N",       "12",  "0",   "1.0",  "2",
-                          "1",          "0.3", "0.0", "0.0",     "0.0", "0.0", "0.0",  "0.0",
-                          "0.3",        "0.0", "P1.0E-5", "2.0", "genotipos.txt", "N", "0.500", "nada.txt"},
-                          trocas);
+// The 24 records of a parameter file of code 6 on the trial fixture, without REML and with h2 = 0.3,
+// with some replaced.
+std::string parametros(std::map<int, std::string> trocas) {
+  trocas.insert({{4, "N"}, {10, "0.3"}, {17, "0.3"}});  // insert keeps the records the case gives
+  return apoio::parametros_ensaio(trocas);
 }
 
 class ParametrosNumeros : public apoio::TesteEmPasta {
  protected:
   ParametrosNumeros() : TesteEmPasta("vornace_parametros_") {}
-  fs::path nova_pasta(const std::string& nome) {
-    const fs::path p = pasta_ / nome;
-    fs::copy(FIXTURES / "ensaio", p, fs::copy_options::recursive);
-    return p;
-  }
 };
 
 // A number out of its range stops with status 2 and one line naming the parameter file, the record
@@ -67,7 +59,7 @@ TEST_F(ParametrosNumeros, ForaDaFaixaParaAntesDosDados) {
   };
   int k = 0;
   for (const auto& c : casos) {
-    const fs::path p = nova_pasta("caso" + std::to_string(++k));
+    const fs::path p = ensaio("caso" + std::to_string(++k));
     gravar(p / "p.par", parametros(c.trocas));
     const Execucao e = executar(p, "p.par");
     EXPECT_EQ(e.status, 2) << k << e.erro;
@@ -83,7 +75,7 @@ TEST_F(ParametrosNumeros, ForaDaFaixaParaAntesDosDados) {
 
 // An empty tolerance is 0.0 and stays valid, as does a weight of 0; the run ends normally.
 TEST_F(ParametrosNumeros, ToleranciaVaziaEPesoZeroValem) {
-  const fs::path p = nova_pasta("zero");
+  const fs::path p = ensaio("zero");
   gravar(p / "p.par", parametros({{4, "R"}, {19, "P"}, {23, "0.0"}}));
   const Execucao e = executar(p, "p.par");
   EXPECT_EQ(e.status, 0) << e.erro;
@@ -93,7 +85,7 @@ TEST_F(ParametrosNumeros, ToleranciaVaziaEPesoZeroValem) {
 // Record 10 written as "3" reads 0.000003 and the run goes on with it, after a warning on the
 // console and in the error file that names the record, the text and the value.
 TEST_F(ParametrosNumeros, SemPontoDecimalAvisaEContinua) {
-  const fs::path p = nova_pasta("sem_ponto");
+  const fs::path p = ensaio("sem_ponto");
   gravar(p / "p.par", parametros({{10, "3"}, {17, "0.3"}}));
   const Execucao e = executar(p, "p.par");
   EXPECT_EQ(e.status, 0) << e.erro;
@@ -110,7 +102,7 @@ TEST_F(ParametrosNumeros, SemPontoDecimalAvisaEContinua) {
 TEST_F(ParametrosNumeros, RemlEmMinuscula) {
   std::map<std::string, std::string> familias;
   for (const std::string opcao : {"r", "R", "N"}) {
-    const fs::path p = nova_pasta("reml_" + std::string(opcao == "r" ? "min" : opcao == "R" ? "mai" : "sem"));
+    const fs::path p = ensaio("reml_" + std::string(opcao == "r" ? "min" : opcao == "R" ? "mai" : "sem"));
     gravar(p / "p.par", parametros({{4, opcao}}));
     const Execucao e = executar(p, "p.par");
     ASSERT_EQ(e.status, 0) << opcao << e.erro;
