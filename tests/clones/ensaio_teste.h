@@ -55,6 +55,14 @@ struct Referencia {
 Referencia referencia_densa(const Ensaio& e, double c, const Densa& A1, const Densa& D1, double la, double ld,
                             double lp, double lq);
 
+// Unbalanced code-6 trial of 6 clones in 3 blocks (clone 6 has a single record), genotypes at 8
+// markers, h2 = 0.4, data file `arqnome`. Its values are multiples of 1/16, exact in single precision
+// also after a shift `deslocamento` of 5000.
+Ensaio ensaio_desbalanceado(const std::string& arqnome, double deslocamento = 0.0);
+
+// G of the additive coding (genotype - 1) scaled by the mean of its diagonal.
+Densa matriz_g(const Ensaio& e);
+
 // A symmetric positive-definite matrix of order n from a deterministic seed.
 Densa spd(int n, unsigned semente);
 
