@@ -6,10 +6,12 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/arranjos.h"
+#include "platform/console.h"
 
 namespace teste_clones {
 
@@ -31,6 +33,16 @@ struct Ensaio {
   double varfenotipica = 1.0;
   double relaxacao = 0.0;
   std::string arqnome;  // data-file name (outputs are named after it)
+};
+
+// Console redirected for the length of a test: the answers to read and what was written.
+struct ConsoleDesviado {
+  std::istringstream entrada;
+  std::ostringstream saida;
+  explicit ConsoleDesviado(const std::string& respostas) : entrada(respostas) {
+    plataforma::redirecionar_console(&entrada, &saida);
+  }
+  ~ConsoleDesviado() { plataforma::redirecionar_console(nullptr, nullptr); }
 };
 
 // Puts the trial into the tables through the sizing routine and the table routines.

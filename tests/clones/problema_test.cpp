@@ -24,16 +24,6 @@ using namespace teste_clones;
 
 namespace {
 
-// Console redirected for the length of a test.
-struct ConsoleDesviado {
-  std::istringstream entrada;
-  std::ostringstream saida;
-  explicit ConsoleDesviado(const std::string& respostas) : entrada(respostas) {
-    plataforma::redirecionar_console(&entrada, &saida);
-  }
-  ~ConsoleDesviado() { plataforma::redirecionar_console(nullptr, nullptr); }
-};
-
 // Row of the assembled copy as column -> value.
 std::map<int, double> linha_a(int i) {
   std::map<int, double> r;

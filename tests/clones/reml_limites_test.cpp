@@ -24,15 +24,6 @@ using namespace teste_clones;
 
 namespace {
 
-struct ConsoleDesviado {
-  std::istringstream entrada;
-  std::ostringstream saida;
-  explicit ConsoleDesviado(const std::string& respostas) : entrada(respostas) {
-    plataforma::redirecionar_console(&entrada, &saida);
-  }
-  ~ConsoleDesviado() { plataforma::redirecionar_console(nullptr, nullptr); }
-};
-
 // Code 6 trial of six clones in two blocks at twelve markers, one record per clone and block, whose
 // REML optimum of the proportion lies near 0. `dentro` false gives every clone the same value in
 // both blocks (no variation within clones).

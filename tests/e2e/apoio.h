@@ -83,11 +83,32 @@ inline std::string parametros_ensaio(const std::map<int, std::string>& trocas) {
                    trocas);
 }
 
+// The trial's parameter file without REML and with h2 = 0.3 (records 4, 10 and 17), with the records
+// of `trocas` replaced (these three too, when `trocas` names them).
+inline std::string parametros_ensaio_sem_reml(std::map<int, std::string> trocas) {
+  trocas.insert({{4, "N"}, {10, "0.3"}, {17, "0.3"}});  // insert keeps the records `trocas` gives
+  return parametros_ensaio(trocas);
+}
+
 // Writes the trial's parameter file with the records of `trocas` replaced as p.par in folder p and
 // runs it there.
 inline Execucao rodar_ensaio(const fs::path& p, const std::map<int, std::string>& trocas) {
   gravar(p / "p.par", parametros_ensaio(trocas));
   return executar(p, "p.par");
+}
+
+// A run in folder p stopped by a value of its parameter file p.par before the data were read: status
+// 2, one line naming p.par followed by `mensagem` on the error stream and alone in the error file of
+// the data file `dados`, and no result file. `k` numbers the case in the failure messages.
+inline void conferir_parada_parametros(const Execucao& e, const fs::path& p, const std::string& dados,
+                                       const std::string& mensagem, int k) {
+  EXPECT_EQ(e.status, 2) << k << e.erro;
+  const std::string linha = "Erro no arquivo \"p.par\", " + mensagem;
+  EXPECT_EQ(e.erro, linha + "\n") << k;
+  EXPECT_EQ(linhas_de(ler(p / (dados + ".Err"))), std::vector<std::string>{linha}) << k;
+  for (const auto& entrada : fs::directory_iterator(p)) {
+    EXPECT_NE(entrada.path().extension(), ".Res") << k << " " << entrada.path();
+  }
 }
 
 // Lines of a text that hold more than blanks.

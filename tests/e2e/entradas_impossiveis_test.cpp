@@ -20,14 +20,8 @@ using apoio::executar;
 using apoio::Execucao;
 using apoio::gravar;
 using apoio::ler;
+using apoio::parametros_ensaio_sem_reml;
 using apoio::linhas_de;
-
-// The 24 records of a parameter file of code 6 on the trial fixture, without REML and with h2 = 0.3,
-// with some replaced.
-std::string parametros(std::map<int, std::string> trocas) {
-  trocas.insert({{4, "N"}, {10, "0.3"}, {17, "0.3"}});  // insert keeps the records the case gives
-  return apoio::parametros_ensaio(trocas);
-}
 
 class EntradasImpossiveis : public apoio::TesteEmPasta {
  protected:
@@ -56,16 +50,9 @@ TEST_F(EntradasImpossiveis, ProporcoesDoArquivoDeParametros) {
   int k = 0;
   for (const auto& c : casos) {
     const fs::path p = ensaio("caso" + std::to_string(++k));
-    gravar(p / "p.par", parametros(c.trocas));
-    const Execucao e = executar(p, "p.par");
-    EXPECT_EQ(e.status, 2) << k << e.erro;
-    const std::string linha = "Erro no arquivo \"p.par\", " + c.mensagem;
-    EXPECT_EQ(e.erro, linha + "\n") << k;
+    gravar(p / "p.par", parametros_ensaio_sem_reml(c.trocas));
     const std::string dados = c.trocas.count(1) ? c.trocas.at(1) : "ensaio.txt";
-    EXPECT_EQ(linhas_de(ler(p / (dados + ".Err"))), std::vector<std::string>{linha}) << k;
-    for (const auto& entrada : fs::directory_iterator(p)) {
-      EXPECT_NE(entrada.path().extension(), ".Res") << k << " " << entrada.path();
-    }
+    apoio::conferir_parada_parametros(executar(p, "p.par"), p, dados, c.mensagem, k);
   }
 }
 
@@ -74,7 +61,7 @@ TEST_F(EntradasImpossiveis, ProporcoesDoArquivoDeParametros) {
 TEST_F(EntradasImpossiveis, Codigos11e12SemArquivoDeFamilia) {
   for (const std::string modelo : {"11", "12"}) {
     const fs::path p = ensaio("sem_familia_" + modelo);
-    gravar(p / "p.par", parametros({{1, "ensiao.txt"}, {2, modelo}, {3, "A"}}));
+    gravar(p / "p.par", parametros_ensaio_sem_reml({{1, "ensiao.txt"}, {2, modelo}, {3, "A"}}));
     const Execucao e = executar(p, "p.par", "maior 1.0\n");
     EXPECT_EQ(e.status, 1) << modelo << e.erro;
     EXPECT_EQ(e.erro,
@@ -92,7 +79,7 @@ TEST_F(EntradasImpossiveis, Codigos11e12SemArquivoDeFamilia) {
 TEST_F(EntradasImpossiveis, Codigo14ContagemEnorme) {
   const fs::path p = ensaio("distancias");
   gravar(p / "distancias.txt", "2000000000\n1 2 3\n");
-  gravar(p / "p.par", parametros({{1, "distancias.txt"}, {2, "14"}}));
+  gravar(p / "p.par", parametros_ensaio_sem_reml({{1, "distancias.txt"}, {2, "14"}}));
   const Execucao e = executar(p, "p.par");
   EXPECT_EQ(e.status, 2) << e.erro;
   EXPECT_EQ(e.erro.rfind("Erro no arquivo \"distancias.txt\", linha 1, campo 1: n\xFAmero de gen\xF3tipos 2000000000 "

@@ -19,14 +19,8 @@ using apoio::executar;
 using apoio::Execucao;
 using apoio::gravar;
 using apoio::ler;
+using apoio::parametros_ensaio_sem_reml;
 using apoio::linhas_de;
-
-// The 24 records of a parameter file of code 6 on the trial fixture, without REML and with h2 = 0.3,
-// with some replaced.
-std::string parametros(std::map<int, std::string> trocas) {
-  trocas.insert({{4, "N"}, {10, "0.3"}, {17, "0.3"}});  // insert keeps the records the case gives
-  return apoio::parametros_ensaio(trocas);
-}
 
 class ParametrosNumeros : public apoio::TesteEmPasta {
  protected:
@@ -60,23 +54,16 @@ TEST_F(ParametrosNumeros, ForaDaFaixaParaAntesDosDados) {
   int k = 0;
   for (const auto& c : casos) {
     const fs::path p = ensaio("caso" + std::to_string(++k));
-    gravar(p / "p.par", parametros(c.trocas));
-    const Execucao e = executar(p, "p.par");
-    EXPECT_EQ(e.status, 2) << k << e.erro;
-    const std::string linha = "Erro no arquivo \"p.par\", " + c.mensagem;
-    EXPECT_EQ(e.erro, linha + "\n") << k;
+    gravar(p / "p.par", parametros_ensaio_sem_reml(c.trocas));
     const std::string dados = c.trocas.count(1) ? c.trocas.at(1) : "ensaio.txt";
-    EXPECT_EQ(linhas_de(ler(p / (dados + ".Err"))), std::vector<std::string>{linha}) << k;
-    for (const auto& entrada : fs::directory_iterator(p)) {
-      EXPECT_NE(entrada.path().extension(), ".Res") << k << " " << entrada.path();
-    }
+    apoio::conferir_parada_parametros(executar(p, "p.par"), p, dados, c.mensagem, k);
   }
 }
 
 // An empty tolerance is 0.0 and stays valid, as does a weight of 0; the run ends normally.
 TEST_F(ParametrosNumeros, ToleranciaVaziaEPesoZeroValem) {
   const fs::path p = ensaio("zero");
-  gravar(p / "p.par", parametros({{4, "R"}, {19, "P"}, {23, "0.0"}}));
+  gravar(p / "p.par", parametros_ensaio_sem_reml({{4, "R"}, {19, "P"}, {23, "0.0"}}));
   const Execucao e = executar(p, "p.par");
   EXPECT_EQ(e.status, 0) << e.erro;
   EXPECT_TRUE(fs::exists(p / "ensaio_V000001.Fam"));
@@ -86,7 +73,7 @@ TEST_F(ParametrosNumeros, ToleranciaVaziaEPesoZeroValem) {
 // console and in the error file that names the record, the text and the value.
 TEST_F(ParametrosNumeros, SemPontoDecimalAvisaEContinua) {
   const fs::path p = ensaio("sem_ponto");
-  gravar(p / "p.par", parametros({{10, "3"}, {17, "0.3"}}));
+  gravar(p / "p.par", parametros_ensaio_sem_reml({{10, "3"}, {17, "0.3"}}));
   const Execucao e = executar(p, "p.par");
   EXPECT_EQ(e.status, 0) << e.erro;
   const std::string aviso = " Aviso: o registro 10 do arquivo de par\xE2metros p.par (\"3\") n\xE3o tem ponto decimal e "
@@ -103,7 +90,7 @@ TEST_F(ParametrosNumeros, RemlEmMinuscula) {
   std::map<std::string, std::string> familias;
   for (const std::string opcao : {"r", "R", "N"}) {
     const fs::path p = ensaio("reml_" + std::string(opcao == "r" ? "min" : opcao == "R" ? "mai" : "sem"));
-    gravar(p / "p.par", parametros({{4, opcao}}));
+    gravar(p / "p.par", parametros_ensaio_sem_reml({{4, opcao}}));
     const Execucao e = executar(p, "p.par");
     ASSERT_EQ(e.status, 0) << opcao << e.erro;
     familias[opcao] = ler(p / "ensaio_V000001.Fam");
