@@ -161,6 +161,44 @@ Referencia referencia_densa(const Ensaio& e, double c, const Densa& A1, const De
   return r;
 }
 
+Ensaio ensaio_desbalanceado(const std::string& arqnome, double deslocamento) {
+  Ensaio e;
+  e.modelo = 6;
+  e.clones = {"A", "B", "C", "D", "E", "F"};
+  e.blocos = {"B1", "B2", "B3"};
+  e.genotipos = {{0, 1, 2, 1, 0, 2, 1, 1}, {2, 1, 0, 1, 1, 2, 0, 1}, {1, 1, 1, 0, 2, 2, 1, 0},
+                 {0, 2, 2, 1, 1, 0, 1, 2}, {2, 0, 1, 2, 1, 1, 2, 0}, {1, 2, 0, 0, 2, 1, 1, 1}};
+  const double efeito[] = {1.5, -0.75, 0.5, -1.25, 0.25, 0.0};
+  const double bloco[] = {0.0, 0.5, -0.5};
+  const int clones[] = {1, 2, 3, 4, 5, 1, 2, 3, 4, 5, 1, 2, 3, 4, 6, 2};
+  const double ruido[] = {0.25, -0.5, 0.375, 0.125, -0.25, -0.375, 0.5, -0.125, 0.0, 0.25, -0.125, 0.375, -0.25, 0.125, -0.5, 0.0625};
+  for (int i = 0; i < 16; ++i) {
+    Registro r;
+    r.codigo = "R" + std::to_string(i + 1);
+    r.clone = clones[i];
+    r.bloco = 1 + i % 3;
+    r.y = deslocamento + 10.0 + efeito[r.clone - 1] + bloco[r.bloco - 1] + ruido[i];
+    e.registros.push_back(r);
+  }
+  e.h2a = 0.4;
+  e.h2g = 0.4;
+  e.arqnome = arqnome;
+  return e;
+}
+
+Densa matriz_g(const Ensaio& e) {
+  const int n = static_cast<int>(e.genotipos.size()), m = static_cast<int>(e.genotipos[0].size());
+  Densa g(static_cast<std::size_t>(n) * n, 0.0);
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j)
+      for (int k = 0; k < m; ++k) g[i * n + j] += (e.genotipos[i][k] - 1.0) * (e.genotipos[j][k] - 1.0);
+  double s = 0.0;
+  for (int i = 0; i < n; ++i) s += g[i * n + i];
+  s /= n;
+  for (auto& x : g) x /= s;
+  return g;
+}
+
 Densa spd(int n, unsigned semente) {
   unsigned s = semente;
   auto proximo = [&s]() {

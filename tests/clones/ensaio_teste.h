@@ -6,10 +6,12 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/arranjos.h"
+#include "platform/console.h"
 
 namespace teste_clones {
 
@@ -33,6 +35,16 @@ struct Ensaio {
   std::string arqnome;  // data-file name (outputs are named after it)
 };
 
+// Console redirected for the length of a test: the answers to read and what was written.
+struct ConsoleDesviado {
+  std::istringstream entrada;
+  std::ostringstream saida;
+  explicit ConsoleDesviado(const std::string& respostas) : entrada(respostas) {
+    plataforma::redirecionar_console(&entrada, &saida);
+  }
+  ~ConsoleDesviado() { plataforma::redirecionar_console(nullptr, nullptr); }
+};
+
 // Puts the trial into the tables through the sizing routine and the table routines.
 void preparar(const Ensaio& e);
 
@@ -54,6 +66,14 @@ struct Referencia {
 };
 Referencia referencia_densa(const Ensaio& e, double c, const Densa& A1, const Densa& D1, double la, double ld,
                             double lp, double lq);
+
+// Unbalanced code-6 trial of 6 clones in 3 blocks (clone 6 has a single record), genotypes at 8
+// markers, h2 = 0.4, data file `arqnome`. Its values are multiples of 1/16, exact in single precision
+// also after a shift `deslocamento` of 5000.
+Ensaio ensaio_desbalanceado(const std::string& arqnome, double deslocamento = 0.0);
+
+// G of the additive coding (genotype - 1) scaled by the mean of its diagonal.
+Densa matriz_g(const Ensaio& e);
 
 // A symmetric positive-definite matrix of order n from a deterministic seed.
 Densa spd(int n, unsigned semente);

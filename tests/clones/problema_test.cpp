@@ -24,16 +24,6 @@ using namespace teste_clones;
 
 namespace {
 
-// Console redirected for the length of a test.
-struct ConsoleDesviado {
-  std::istringstream entrada;
-  std::ostringstream saida;
-  explicit ConsoleDesviado(const std::string& respostas) : entrada(respostas) {
-    plataforma::redirecionar_console(&entrada, &saida);
-  }
-  ~ConsoleDesviado() { plataforma::redirecionar_console(nullptr, nullptr); }
-};
-
 // Row of the assembled copy as column -> value.
 std::map<int, double> linha_a(int i) {
   std::map<int, double> r;
@@ -67,45 +57,11 @@ Ensaio ensaio_pequeno(const std::string& pasta) {
 
 std::string codigo15(const std::string& c) { return c + std::string(15 - c.size(), ' '); }
 
-// Unbalanced trial of 6 clones in 3 blocks (clone 6 has a single record), genotypes at 8 markers.
+// The unbalanced trial of the clone tests with a tight tolerance, data file reml.txt.
 Ensaio ensaio_reml(const std::string& pasta) {
-  Ensaio e;
-  e.modelo = 6;
-  e.clones = {"A", "B", "C", "D", "E", "F"};
-  e.blocos = {"B1", "B2", "B3"};
-  e.genotipos = {{0, 1, 2, 1, 0, 2, 1, 1}, {2, 1, 0, 1, 1, 2, 0, 1}, {1, 1, 1, 0, 2, 2, 1, 0},
-                 {0, 2, 2, 1, 1, 0, 1, 2}, {2, 0, 1, 2, 1, 1, 2, 0}, {1, 2, 0, 0, 2, 1, 1, 1}};
-  const double efeito[] = {1.5, -0.75, 0.5, -1.25, 0.25, 0.0};
-  const double bloco[] = {0.0, 0.5, -0.5};
-  const int clones[] = {1, 2, 3, 4, 5, 1, 2, 3, 4, 5, 1, 2, 3, 4, 6, 2};
-  const double ruido[] = {0.25, -0.5, 0.375, 0.125, -0.25, -0.375, 0.5, -0.125, 0.0, 0.25, -0.125, 0.375, -0.25, 0.125, -0.5, 0.0625};
-  for (int i = 0; i < 16; ++i) {
-    Registro r;
-    r.codigo = "R" + std::to_string(i + 1);
-    r.clone = clones[i];
-    r.bloco = 1 + i % 3;
-    r.y = 10.0 + efeito[r.clone - 1] + bloco[r.bloco - 1] + ruido[i];
-    e.registros.push_back(r);
-  }
-  e.h2a = 0.4;
-  e.h2g = 0.4;
+  Ensaio e = ensaio_desbalanceado(pasta + "/reml.txt");
   e.tolerancia = 1.0e-13;
-  e.arqnome = pasta + "/reml.txt";
   return e;
-}
-
-// G of the additive coding (genotype - 1, missing 0) scaled by the mean of its diagonal.
-Densa matriz_g(const Ensaio& e) {
-  const int n = static_cast<int>(e.genotipos.size()), m = static_cast<int>(e.genotipos[0].size());
-  Densa g(static_cast<std::size_t>(n) * n, 0.0);
-  for (int i = 0; i < n; ++i)
-    for (int j = 0; j < n; ++j)
-      for (int k = 0; k < m; ++k) g[i * n + j] += (e.genotipos[i][k] - 1.0) * (e.genotipos[j][k] - 1.0);
-  double s = 0.0;
-  for (int i = 0; i < n; ++i) s += g[i * n + i];
-  s /= n;
-  for (auto& x : g) x /= s;
-  return g;
 }
 
 // Dense REML -2 log L without the constant: ln|V| + ln|X'V^-1 X| + y'P y, V = s2a Z G Z' + s2e I.

@@ -35,15 +35,6 @@ using namespace teste_clones;
 
 namespace {
 
-struct ConsoleDesviado {
-  std::istringstream entrada;
-  std::ostringstream saida;
-  explicit ConsoleDesviado(const std::string& respostas) : entrada(respostas) {
-    plataforma::redirecionar_console(&entrada, &saida);
-  }
-  ~ConsoleDesviado() { plataforma::redirecionar_console(nullptr, nullptr); }
-};
-
 // The trial into the tables, with the third-effect proportion set before the sizing (which
 // creates ZZZ and the third-effect equations only when it is not 0).
 void preparar3(const Ensaio& e, double c2fator5) {

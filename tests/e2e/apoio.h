@@ -71,6 +71,53 @@ inline std::string registros(std::vector<std::string> r, const std::map<int, std
   return t;
 }
 
+// The folder of the end-to-end fixtures.
+inline const fs::path FIXTURES = fs::path(VORNACE_FIXTURES) / "e2e" / "fixtures";
+
+// A parameter file of 24 records for the clone trial of fixtures/ensaio (code 6 with REML, 12 markers,
+// two traits of which the first is analysed, h2 = 0.4), with the records of `trocas` replaced.
+inline std::string parametros_ensaio(const std::map<int, std::string>& trocas) {
+  return registros({"ensaio.txt", "6",   "N",   "R",       "12",  "0",           "1.0", "2",
+                    "1",          "0.4", "0.0", "0.0",     "0.0", "0.0",         "0.0", "0.0",
+                    "0.4",        "0.0", "P1.0E-5", "2.0", "genotipos.txt", "N",   "0.500", "nada.txt"},
+                   trocas);
+}
+
+// The trial's parameter file without REML and with h2 = 0.3 (records 4, 10 and 17), with the records
+// of `trocas` replaced (these three too, when `trocas` names them).
+inline std::string parametros_ensaio_sem_reml(std::map<int, std::string> trocas) {
+  trocas.insert({{4, "N"}, {10, "0.3"}, {17, "0.3"}});  // insert keeps the records `trocas` gives
+  return parametros_ensaio(trocas);
+}
+
+// Writes the trial's parameter file with the records of `trocas` replaced as p.par in folder p and
+// runs it there.
+inline Execucao rodar_ensaio(const fs::path& p, const std::map<int, std::string>& trocas) {
+  gravar(p / "p.par", parametros_ensaio(trocas));
+  return executar(p, "p.par");
+}
+
+// A run in folder p stopped by a value of its parameter file p.par before the data were read: status
+// 2, one line naming p.par followed by `mensagem` on the error stream and alone in the error file of
+// the data file `dados`, and no result file. `k` numbers the case in the failure messages.
+inline void conferir_parada_parametros(const Execucao& e, const fs::path& p, const std::string& dados,
+                                       const std::string& mensagem, int k) {
+  EXPECT_EQ(e.status, 2) << k << e.erro;
+  const std::string linha = "Erro no arquivo \"p.par\", " + mensagem;
+  EXPECT_EQ(e.erro, linha + "\n") << k;
+  EXPECT_EQ(linhas_de(ler(p / (dados + ".Err"))), std::vector<std::string>{linha}) << k;
+  for (const auto& entrada : fs::directory_iterator(p)) {
+    EXPECT_NE(entrada.path().extension(), ".Res") << k << " " << entrada.path();
+  }
+}
+
+// Lines of a text that hold more than blanks.
+inline std::size_t linhas_com_texto(const std::string& texto) {
+  std::size_t n = 0;
+  for (const auto& l : linhas_de(texto)) n += l.find_first_not_of(' ') != std::string::npos ? 1 : 0;
+  return n;
+}
+
 // A test whose files live in a folder of its own under the temporary folder, named after the
 // process and the test, created empty before the test and removed after it.
 class TesteEmPasta : public ::testing::Test {
@@ -83,6 +130,13 @@ class TesteEmPasta : public ::testing::Test {
     fs::create_directories(pasta_);
   }
   void TearDown() override { fs::remove_all(pasta_); }
+  // A fresh subfolder `nome` of the test's folder holding a copy of the clone trial fixtures/ensaio.
+  fs::path ensaio(const std::string& nome) {
+    const fs::path p = pasta_ / nome;
+    fs::remove_all(p);
+    fs::copy(FIXTURES / "ensaio", p, fs::copy_options::recursive);
+    return p;
+  }
   fs::path pasta_;
 
  private:

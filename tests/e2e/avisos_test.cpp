@@ -20,23 +20,8 @@ using apoio::executar;
 using apoio::Execucao;
 using apoio::gravar;
 using apoio::ler;
+using apoio::linhas_com_texto;
 using apoio::linhas_de;
-
-const fs::path FIXTURES = fs::path(VORNACE_FIXTURES) / "e2e" / "fixtures";
-
-std::string parametros(const std::map<int, std::string>& trocas) {
-  return apoio::registros({"ensaio.txt", "6",   "N",   "R",       "12",  "0",           "1.0", "2",
-                          "1",          "0.4", "0.0", "0.0",     "0.0", "0.0",         "0.0", "0.0",
-                          "0.4",        "0.0", "P1.0E-5", "2.0", "genotipos.txt", "N",   "0.500", "nada.txt"},
-                          trocas);
-}
-
-// Lines of a text that hold more than blanks.
-std::size_t linhas_com_texto(const std::string& texto) {
-  std::size_t n = 0;
-  for (const auto& l : linhas_de(texto)) n += l.find_first_not_of(' ') != std::string::npos ? 1 : 0;
-  return n;
-}
 
 std::string linha_final(std::size_t avisos) {
   return " A execu\xE7\xE3o terminou com " + std::to_string(avisos) + (avisos == 1 ? " aviso" : " avisos") +
@@ -46,16 +31,6 @@ std::string linha_final(std::size_t avisos) {
 class Avisos : public apoio::TesteEmPasta {
  protected:
   Avisos() : TesteEmPasta("vornace_avisos_") {}
-  fs::path ensaio(const std::string& nome) {
-    const fs::path p = pasta_ / nome;
-    fs::remove_all(p);
-    fs::copy(FIXTURES / "ensaio", p, fs::copy_options::recursive);
-    return p;
-  }
-  static Execucao rodar(const fs::path& p, const std::map<int, std::string>& trocas) {
-    gravar(p / "p.par", parametros(trocas));
-    return executar(p, "p.par");
-  }
 };
 
 }  // namespace
@@ -76,7 +51,7 @@ TEST_F(Avisos, ValorGrandeDemaisParaOCampo) {
     dados += linha + "\n";
   }
   gravar(p / "ensaio.txt", dados);
-  const Execucao e = rodar(p, {});
+  const Execucao e = apoio::rodar_ensaio(p, {});
   ASSERT_EQ(e.status, 0) << e.erro;
 
   const std::vector<std::string> familia = linhas_de(ler(p / "ensaio_V000001.Fam"));
@@ -101,18 +76,18 @@ TEST_F(Avisos, ValorGrandeDemaisParaOCampo) {
 // genotype warns about it and closes with "1 aviso".
 TEST_F(Avisos, LinhaFinalComONumeroDeAvisos) {
   const fs::path p = ensaio("avisos");
-  Execucao e = rodar(p, {});
+  Execucao e = apoio::rodar_ensaio(p, {});
   ASSERT_EQ(e.status, 0) << e.erro;
   EXPECT_EQ(ler(p / "ensaio.txt.Err"), "");
   EXPECT_EQ(linhas_de(e.saida).back().find("A execu\xE7\xE3o terminou"), std::string::npos);
 
-  ASSERT_EQ(rodar(p, {{9, "2"}}).status, 0);
+  ASSERT_EQ(apoio::rodar_ensaio(p, {{9, "2"}}).status, 0);
   std::string segunda;
   for (const auto& l : linhas_de(ler(p / "ensaio_V000002.Fam"))) {
     if (l.rfind("C3 ", 0) != 0) segunda += l + "\n";
   }
   gravar(p / "ensaio_V000002.Fam", segunda);
-  e = rodar(p, {{2, "13"}});
+  e = apoio::rodar_ensaio(p, {{2, "13"}});
   ASSERT_EQ(e.status, 0) << e.erro;
   const std::string erro = ler(p / "ensaio.txt.Err");
   ASSERT_EQ(linhas_com_texto(erro), 1u) << erro;

@@ -20,26 +20,12 @@ using apoio::executar;
 using apoio::Execucao;
 using apoio::gravar;
 using apoio::ler;
+using apoio::parametros_ensaio_sem_reml;
 using apoio::linhas_de;
-
-const fs::path FIXTURES = fs::path(VORNACE_FIXTURES) / "e2e" / "fixtures";
-
-// The 24 records of a parameter file of code 6 on the trial fixture, with some replaced.
-std::string parametros(const std::map<int, std::string>& trocas) {
-  return apoio::registros({"ensaio.txt", "6",   "N",   "N",       "12",  "0",   "1.0",  "2",
-                          "1",          "0.3", "0.0", "0.0",     "0.0", "0.0", "0.0",  "0.0",
-                          "0.3",        "0.0", "P1.0E-5", "2.0", "genotipos.txt", "N", "0.500", "nada.txt"},
-                          trocas);
-}
 
 class EntradasImpossiveis : public apoio::TesteEmPasta {
  protected:
   EntradasImpossiveis() : TesteEmPasta("vornace_impossiveis_") {}
-  fs::path nova_pasta(const std::string& nome) {
-    const fs::path p = pasta_ / nome;
-    fs::copy(FIXTURES / "ensaio", p, fs::copy_options::recursive);
-    return p;
-  }
 };
 
 // A proportion that cannot be one stops with status 2 and one line naming the parameter file, the
@@ -63,17 +49,10 @@ TEST_F(EntradasImpossiveis, ProporcoesDoArquivoDeParametros) {
   };
   int k = 0;
   for (const auto& c : casos) {
-    const fs::path p = nova_pasta("caso" + std::to_string(++k));
-    gravar(p / "p.par", parametros(c.trocas));
-    const Execucao e = executar(p, "p.par");
-    EXPECT_EQ(e.status, 2) << k << e.erro;
-    const std::string linha = "Erro no arquivo \"p.par\", " + c.mensagem;
-    EXPECT_EQ(e.erro, linha + "\n") << k;
+    const fs::path p = ensaio("caso" + std::to_string(++k));
+    gravar(p / "p.par", parametros_ensaio_sem_reml(c.trocas));
     const std::string dados = c.trocas.count(1) ? c.trocas.at(1) : "ensaio.txt";
-    EXPECT_EQ(linhas_de(ler(p / (dados + ".Err"))), std::vector<std::string>{linha}) << k;
-    for (const auto& entrada : fs::directory_iterator(p)) {
-      EXPECT_NE(entrada.path().extension(), ".Res") << k << " " << entrada.path();
-    }
+    apoio::conferir_parada_parametros(executar(p, "p.par"), p, dados, c.mensagem, k);
   }
 }
 
@@ -81,8 +60,8 @@ TEST_F(EntradasImpossiveis, ProporcoesDoArquivoDeParametros) {
 // naming the root and the names looked for; no report is written.
 TEST_F(EntradasImpossiveis, Codigos11e12SemArquivoDeFamilia) {
   for (const std::string modelo : {"11", "12"}) {
-    const fs::path p = nova_pasta("sem_familia_" + modelo);
-    gravar(p / "p.par", parametros({{1, "ensiao.txt"}, {2, modelo}, {3, "A"}}));
+    const fs::path p = ensaio("sem_familia_" + modelo);
+    gravar(p / "p.par", parametros_ensaio_sem_reml({{1, "ensiao.txt"}, {2, modelo}, {3, "A"}}));
     const Execucao e = executar(p, "p.par", "maior 1.0\n");
     EXPECT_EQ(e.status, 1) << modelo << e.erro;
     EXPECT_EQ(e.erro,
@@ -98,9 +77,9 @@ TEST_F(EntradasImpossiveis, Codigos11e12SemArquivoDeFamilia) {
 // Code 14 on a distance matrix whose first line is 2000000000: a message naming the file, status 2,
 // no crash.
 TEST_F(EntradasImpossiveis, Codigo14ContagemEnorme) {
-  const fs::path p = nova_pasta("distancias");
+  const fs::path p = ensaio("distancias");
   gravar(p / "distancias.txt", "2000000000\n1 2 3\n");
-  gravar(p / "p.par", parametros({{1, "distancias.txt"}, {2, "14"}}));
+  gravar(p / "p.par", parametros_ensaio_sem_reml({{1, "distancias.txt"}, {2, "14"}}));
   const Execucao e = executar(p, "p.par");
   EXPECT_EQ(e.status, 2) << e.erro;
   EXPECT_EQ(e.erro.rfind("Erro no arquivo \"distancias.txt\", linha 1, campo 1: n\xFAmero de gen\xF3tipos 2000000000 "

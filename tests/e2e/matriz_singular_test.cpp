@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "e2e/apoio.h"
+#include "sparse/auxiliar.h"
 
 namespace fs = std::filesystem;
 
@@ -24,6 +25,7 @@ using apoio::Execucao;
 using apoio::gravar;
 using apoio::ler;
 using apoio::linhas_de;
+using teste_esparso::posto_exato;
 
 const fs::path EXEMPLO = fs::path(VORNACE_FIXTURES) / ".." / "examples" / "codigo6";
 
@@ -58,25 +60,6 @@ class MatrizSingularExemplo : public apoio::TesteEmPasta {
     for (const std::string& l : linhas_de(e.saida)) EXPECT_NE(l.rfind(" 1 ", 0), 0u) << l;
   }
 };
-
-// Exact rank of an integer matrix (Bareiss fraction-free elimination with row pivoting).
-int posto_exato(std::vector<std::vector<std::int64_t>> a) {
-  std::int64_t anterior = 1;
-  std::size_t r = 0;
-  for (std::size_t c = 0; !a.empty() && c < a[0].size() && r < a.size(); ++c) {
-    std::size_t p = r;
-    while (p < a.size() && a[p][c] == 0) ++p;
-    if (p == a.size()) continue;
-    std::swap(a[p], a[r]);
-    for (std::size_t i = r + 1; i < a.size(); ++i) {
-      for (std::size_t j = c + 1; j < a[0].size(); ++j) a[i][j] = (a[r][c] * a[i][j] - a[i][c] * a[r][j]) / anterior;
-      a[i][c] = 0;
-    }
-    anterior = a[r][c];
-    ++r;
-  }
-  return static_cast<int>(r);
-}
 
 // The line with its clone code replaced.
 std::string com_codigo(const std::string& linha, const std::string& codigo) {

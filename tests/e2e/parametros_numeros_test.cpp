@@ -19,26 +19,12 @@ using apoio::executar;
 using apoio::Execucao;
 using apoio::gravar;
 using apoio::ler;
+using apoio::parametros_ensaio_sem_reml;
 using apoio::linhas_de;
-
-const fs::path FIXTURES = fs::path(VORNACE_FIXTURES) / "e2e" / "fixtures";
-
-// The 24 records of a parameter file of code 6 on the trial fixture, without REML, with some replaced.
-std::string parametros(const std::map<int, std::string>& trocas) {
-  return apoio::registros({"ensaio.txt", "6",   "N",   "N",       "12",  "0",   "1.0",  "2",
-                          "1",          "0.3", "0.0", "0.0",     "0.0", "0.0", "0.0",  "0.0",
-                          "0.3",        "0.0", "P1.0E-5", "2.0", "genotipos.txt", "N", "0.500", "nada.txt"},
-                          trocas);
-}
 
 class ParametrosNumeros : public apoio::TesteEmPasta {
  protected:
   ParametrosNumeros() : TesteEmPasta("vornace_parametros_") {}
-  fs::path nova_pasta(const std::string& nome) {
-    const fs::path p = pasta_ / nome;
-    fs::copy(FIXTURES / "ensaio", p, fs::copy_options::recursive);
-    return p;
-  }
 };
 
 // A number out of its range stops with status 2 and one line naming the parameter file, the record
@@ -67,24 +53,17 @@ TEST_F(ParametrosNumeros, ForaDaFaixaParaAntesDosDados) {
   };
   int k = 0;
   for (const auto& c : casos) {
-    const fs::path p = nova_pasta("caso" + std::to_string(++k));
-    gravar(p / "p.par", parametros(c.trocas));
-    const Execucao e = executar(p, "p.par");
-    EXPECT_EQ(e.status, 2) << k << e.erro;
-    const std::string linha = "Erro no arquivo \"p.par\", " + c.mensagem;
-    EXPECT_EQ(e.erro, linha + "\n") << k;
+    const fs::path p = ensaio("caso" + std::to_string(++k));
+    gravar(p / "p.par", parametros_ensaio_sem_reml(c.trocas));
     const std::string dados = c.trocas.count(1) ? c.trocas.at(1) : "ensaio.txt";
-    EXPECT_EQ(linhas_de(ler(p / (dados + ".Err"))), std::vector<std::string>{linha}) << k;
-    for (const auto& entrada : fs::directory_iterator(p)) {
-      EXPECT_NE(entrada.path().extension(), ".Res") << k << " " << entrada.path();
-    }
+    apoio::conferir_parada_parametros(executar(p, "p.par"), p, dados, c.mensagem, k);
   }
 }
 
 // An empty tolerance is 0.0 and stays valid, as does a weight of 0; the run ends normally.
 TEST_F(ParametrosNumeros, ToleranciaVaziaEPesoZeroValem) {
-  const fs::path p = nova_pasta("zero");
-  gravar(p / "p.par", parametros({{4, "R"}, {19, "P"}, {23, "0.0"}}));
+  const fs::path p = ensaio("zero");
+  gravar(p / "p.par", parametros_ensaio_sem_reml({{4, "R"}, {19, "P"}, {23, "0.0"}}));
   const Execucao e = executar(p, "p.par");
   EXPECT_EQ(e.status, 0) << e.erro;
   EXPECT_TRUE(fs::exists(p / "ensaio_V000001.Fam"));
@@ -93,8 +72,8 @@ TEST_F(ParametrosNumeros, ToleranciaVaziaEPesoZeroValem) {
 // Record 10 written as "3" reads 0.000003 and the run goes on with it, after a warning on the
 // console and in the error file that names the record, the text and the value.
 TEST_F(ParametrosNumeros, SemPontoDecimalAvisaEContinua) {
-  const fs::path p = nova_pasta("sem_ponto");
-  gravar(p / "p.par", parametros({{10, "3"}, {17, "0.3"}}));
+  const fs::path p = ensaio("sem_ponto");
+  gravar(p / "p.par", parametros_ensaio_sem_reml({{10, "3"}, {17, "0.3"}}));
   const Execucao e = executar(p, "p.par");
   EXPECT_EQ(e.status, 0) << e.erro;
   const std::string aviso = " Aviso: o registro 10 do arquivo de par\xE2metros p.par (\"3\") n\xE3o tem ponto decimal e "
@@ -110,8 +89,8 @@ TEST_F(ParametrosNumeros, SemPontoDecimalAvisaEContinua) {
 TEST_F(ParametrosNumeros, RemlEmMinuscula) {
   std::map<std::string, std::string> familias;
   for (const std::string opcao : {"r", "R", "N"}) {
-    const fs::path p = nova_pasta("reml_" + std::string(opcao == "r" ? "min" : opcao == "R" ? "mai" : "sem"));
-    gravar(p / "p.par", parametros({{4, opcao}}));
+    const fs::path p = ensaio("reml_" + std::string(opcao == "r" ? "min" : opcao == "R" ? "mai" : "sem"));
+    gravar(p / "p.par", parametros_ensaio_sem_reml({{4, opcao}}));
     const Execucao e = executar(p, "p.par");
     ASSERT_EQ(e.status, 0) << opcao << e.erro;
     familias[opcao] = ler(p / "ensaio_V000001.Fam");

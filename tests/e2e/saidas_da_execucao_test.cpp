@@ -18,18 +18,8 @@ namespace {
 using apoio::executar;
 using apoio::Execucao;
 using apoio::gravar;
+using apoio::FIXTURES;
 using apoio::ler;
-
-const fs::path FIXTURES = fs::path(VORNACE_FIXTURES) / "e2e" / "fixtures";
-
-// A parameter file of 24 records for the clone trial of fixtures/ensaio (12 markers, two traits),
-// with some records replaced.
-std::string parametros(const std::map<int, std::string>& trocas) {
-  return apoio::registros({"ensaio.txt", "6",   "N",   "R",       "12",  "0",           "1.0", "2",
-                          "1",          "0.4", "0.0", "0.0",     "0.0", "0.0",         "0.0", "0.0",
-                          "0.4",        "0.0", "P1.0E-5", "2.0", "genotipos.txt", "N",   "0.500", "nada.txt"},
-                          trocas);
-}
 
 // The trial's records with the first trait replaced by 10 plus the clone's number: no variation is
 // left within clones, and the REML fit of that trait stops.
@@ -51,10 +41,6 @@ std::string sem_variacao_residual() {
 class SaidasDaExecucao : public apoio::TesteEmPasta {
  protected:
   SaidasDaExecucao() : TesteEmPasta("vornace_saidas_execucao_") {}
-  static Execucao rodar(const fs::path& p, const std::map<int, std::string>& trocas) {
-    gravar(p / "p.par", parametros(trocas));
-    return executar(p, "p.par");
-  }
 };
 
 TEST_F(SaidasDaExecucao, ParadaDeixaAsSaidasAnterioresComoEstavam) {
@@ -85,10 +71,8 @@ TEST_F(SaidasDaExecucao, ParadaDeixaAsSaidasAnterioresComoEstavam) {
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.nome);
-    const fs::path p = pasta_ / "caso";
-    fs::remove_all(p);
-    fs::copy(FIXTURES / "ensaio", p, fs::copy_options::recursive);
-    for (const auto& trocas : c.boas) ASSERT_EQ(rodar(p, trocas).status, 0);
+    const fs::path p = ensaio("caso");
+    for (const auto& trocas : c.boas) ASSERT_EQ(apoio::rodar_ensaio(p, trocas).status, 0);
     std::map<std::string, std::string> anteriores;
     for (const auto& saida : c.saidas) {
       anteriores[saida] = ler(p / saida);
@@ -96,7 +80,7 @@ TEST_F(SaidasDaExecucao, ParadaDeixaAsSaidasAnterioresComoEstavam) {
     }
     for (const auto& [nome, texto] : c.estragar) gravar(p / nome, texto);
 
-    const Execucao e = rodar(p, c.falha);
+    const Execucao e = apoio::rodar_ensaio(p, c.falha);
     EXPECT_EQ(e.status, c.status) << e.erro;
     for (const auto& saida : c.saidas) EXPECT_EQ(ler(p / saida), anteriores[saida]) << saida;
     for (const auto& arquivo : fs::directory_iterator(p)) {

@@ -21,18 +21,9 @@ namespace {
 using apoio::executar;
 using apoio::Execucao;
 using apoio::gravar;
+using apoio::FIXTURES;
 using apoio::ler;
-
-const fs::path FIXTURES = fs::path(VORNACE_FIXTURES) / "e2e" / "fixtures";
-
-// A parameter file of 24 records for the clone trial of fixtures/ensaio (12 markers, two traits),
-// with some records replaced.
-std::string parametros(const std::map<int, std::string>& trocas) {
-  return apoio::registros({"ensaio.txt", "6",   "N",   "R",       "12",  "0",           "1.0", "2",
-                          "1",          "0.4", "0.0", "0.0",     "0.0", "0.0",         "0.0", "0.0",
-                          "0.4",        "0.0", "P1.0E-5", "2.0", "genotipos.txt", "N",   "0.500", "nada.txt"},
-                          trocas);
-}
+using apoio::parametros_ensaio;
 
 // The line of the file layer for a write that fails on a full device.
 std::string linha_disco_cheio(const std::string& nome) {
@@ -42,13 +33,6 @@ std::string linha_disco_cheio(const std::string& nome) {
 class Saidas : public apoio::TesteEmPasta {
  protected:
   Saidas() : TesteEmPasta("vornace_saidas_") {}
-  // A fresh subfolder holding a copy of the clone trial.
-  fs::path ensaio(const std::string& nome) {
-    const fs::path p = pasta_ / nome;
-    fs::remove_all(p);
-    fs::copy(FIXTURES / "ensaio", p, fs::copy_options::recursive);
-    return p;
-  }
   // Runs the parameter file `texto` in folder p under the name p.par.
   static Execucao rodar(const fs::path& p, const std::string& texto) {
     gravar(p / "p.par", texto);
@@ -62,16 +46,16 @@ class Saidas : public apoio::TesteEmPasta {
 // byte for byte as code 6 left it, and on its own code 15 creates none.
 TEST_F(Saidas, Codigo15NaoGravaArquivoDeFamilia) {
   const fs::path p = ensaio("fam");
-  ASSERT_EQ(rodar(p, parametros({})).status, 0);
+  ASSERT_EQ(rodar(p, parametros_ensaio({})).status, 0);
   const std::string familia = ler(p / "ensaio_V000001.Fam");
   ASSERT_EQ(familia.substr(0, 27), "C1                 12.6124\n");
-  const Execucao e = rodar(p, parametros({{2, "15"}}));
+  const Execucao e = rodar(p, parametros_ensaio({{2, "15"}}));
   ASSERT_EQ(e.status, 0) << e.erro;
   EXPECT_EQ(ler(p / "ensaio_V000001.Fam"), familia);
   EXPECT_TRUE(fs::exists(p / "genotipos.txt_Cor.txt"));
 
   const fs::path q = ensaio("so15");
-  ASSERT_EQ(rodar(q, parametros({{2, "15"}})).status, 0);
+  ASSERT_EQ(rodar(q, parametros_ensaio({{2, "15"}})).status, 0);
   EXPECT_FALSE(fs::exists(q / "ensaio_V000001.Fam"));
 }
 
@@ -99,11 +83,11 @@ TEST_F(Saidas, GravacaoQueFalhaParaAExecucao) {
     SCOPED_TRACE(c.saida);
     const fs::path p = ensaio("cheio");
     if (c.multivariada) {
-      ASSERT_EQ(rodar(p, parametros({})).status, 0);
-      ASSERT_EQ(rodar(p, parametros({{9, "2"}})).status, 0);
+      ASSERT_EQ(rodar(p, parametros_ensaio({})).status, 0);
+      ASSERT_EQ(rodar(p, parametros_ensaio({{9, "2"}})).status, 0);
     }
     fs::create_symlink("/dev/full", p / c.saida);
-    const Execucao e = rodar(p, parametros(c.trocas));
+    const Execucao e = rodar(p, parametros_ensaio(c.trocas));
     EXPECT_EQ(e.status, 2);
     EXPECT_EQ(e.erro, linha_disco_cheio(c.saida) + "\n");
     const std::string err = ler(p / "ensaio.txt.Err");
@@ -116,7 +100,7 @@ TEST_F(Saidas, GravacaoQueFalhaParaAExecucao) {
 // was; a folder in place of the family file stops the run naming it before any output is written.
 TEST_F(Saidas, AjusteQueFalhaNaoDeixaArquivoDeFamilia) {
   const fs::path p = ensaio("nan");
-  ASSERT_EQ(rodar(p, parametros({})).status, 0);
+  ASSERT_EQ(rodar(p, parametros_ensaio({})).status, 0);
   const std::string familia = ler(p / "ensaio_V000001.Fam");
   // The trait of every record replaced by 10 plus its clone's number.
   const auto sem_residuo = [](const fs::path& pasta) {
@@ -135,20 +119,20 @@ TEST_F(Saidas, AjusteQueFalhaNaoDeixaArquivoDeFamilia) {
     gravar(pasta / "ensaio.txt", texto);
   };
   sem_residuo(p);
-  Execucao e = rodar(p, parametros({}));
+  Execucao e = rodar(p, parametros_ensaio({}));
   EXPECT_EQ(e.status, 1);
   EXPECT_EQ(ler(p / "ensaio_V000001.Fam"), familia);
   EXPECT_NE(ler(p / "ensaio.txt.Err").find("n\xE3o t\xEAm varia\xE7\xE3o residual"), std::string::npos);
 
   const fs::path q = ensaio("nan_sem_familia");
   sem_residuo(q);
-  e = rodar(q, parametros({}));
+  e = rodar(q, parametros_ensaio({}));
   EXPECT_EQ(e.status, 1);
   EXPECT_FALSE(fs::exists(q / "ensaio_V000001.Fam"));
 
   const fs::path r = ensaio("pasta");
   fs::create_directory(r / "ensaio_V000001.Fam");
-  e = rodar(r, parametros({}));
+  e = rodar(r, parametros_ensaio({}));
   EXPECT_EQ(e.status, 2);
   EXPECT_EQ(e.erro, "Erro no arquivo \"ensaio_V000001.Fam\": o nome indica uma pasta, n\xE3o um arquivo\n");
   EXPECT_TRUE(fs::is_directory(r / "ensaio_V000001.Fam"));
@@ -166,8 +150,8 @@ TEST_F(Saidas, SaidasAoLadoDoArquivoDeDados) {
   fs::create_directories(p / "run");
   fs::copy(FIXTURES / "ensaio", p / "a", fs::copy_options::recursive);
   fs::copy(FIXTURES / "ensaio", p / "d.v2", fs::copy_options::recursive);
-  ASSERT_EQ(rodar(p / "run", parametros({{1, "../a/ensaio.txt"}, {21, "../a/genotipos.txt"}})).status, 0);
-  ASSERT_EQ(rodar(p / "run", parametros({{1, "../d.v2/ensaio.txt"}, {21, "../d.v2/genotipos.txt"}, {9, "2"}})).status,
+  ASSERT_EQ(rodar(p / "run", parametros_ensaio({{1, "../a/ensaio.txt"}, {21, "../a/genotipos.txt"}})).status, 0);
+  ASSERT_EQ(rodar(p / "run", parametros_ensaio({{1, "../d.v2/ensaio.txt"}, {21, "../d.v2/genotipos.txt"}, {9, "2"}})).status,
             0);
   for (const char* sufixo : {".Res", ".Fam", ".Efe", ".Dev"}) {
     EXPECT_TRUE(fs::exists(p / "a" / (std::string("ensaio_V000001") + sufixo))) << sufixo;
@@ -183,8 +167,8 @@ TEST_F(Saidas, SaidasAoLadoDoArquivoDeDados) {
   EXPECT_EQ(std::distance(fs::directory_iterator(p), fs::directory_iterator{}), 3);
 
   // Code 12 in d.v2 reads trait 2 there and writes its report beside the data file.
-  ASSERT_EQ(rodar(p / "run", parametros({{1, "../d.v2/ensaio.txt"}, {21, "../d.v2/genotipos.txt"}})).status, 0);
-  const Execucao e = rodar(p / "run", parametros({{1, "../d.v2/ensaio.txt"}, {2, "12"}}));
+  ASSERT_EQ(rodar(p / "run", parametros_ensaio({{1, "../d.v2/ensaio.txt"}, {21, "../d.v2/genotipos.txt"}})).status, 0);
+  const Execucao e = rodar(p / "run", parametros_ensaio({{1, "../d.v2/ensaio.txt"}, {2, "12"}}));
   ASSERT_EQ(e.status, 0) << e.erro;
   const std::string res = ler(p / "d.v2" / "ensaio.Res");
   EXPECT_EQ(res.substr(0, 82), "VORNACE-RARIRADU: RR-BLUP; RR-BLUP-HET; GWAS; GWAS-PSE; RFixa; G-BLUP; REML-G-BLUP");
@@ -206,7 +190,7 @@ TEST_F(Saidas, ArquivoDeParametrosNaoESubstituido) {
   for (const auto& c : casos) {
     SCOPED_TRACE(c.nome);
     const fs::path p = ensaio("parametros");
-    const std::string texto = parametros(c.trocas);
+    const std::string texto = parametros_ensaio(c.trocas);
     gravar(p / c.nome, texto);
     const Execucao e = executar(p, c.nome);
     EXPECT_EQ(e.status, 1);
@@ -224,7 +208,7 @@ TEST_F(Saidas, MensagemDeCapacidadeNoConsoleENoArquivoDeErro) {
   const fs::path p = pasta_ / "capacidade";
   fs::create_directories(p);
   gravar(p / "dados.txt", "Ind Orig Bloco Ano Y M1 M2\nA x B1 0 10.0 1 2\nB x B1 0 11.0 0 1\nC x B2 0 12.0 1 1\n");
-  const Execucao e = rodar(p, parametros({{1, "dados.txt"}, {2, "1"}, {5, "2"}, {8, "1"}}));
+  const Execucao e = rodar(p, parametros_ensaio({{1, "dados.txt"}, {2, "1"}, {5, "2"}, {8, "1"}}));
   EXPECT_EQ(e.status, 1);
   EXPECT_EQ(e.erro, "N\xFAmero de Blocos maior que    1\n");
   EXPECT_EQ(ler(p / "dados.txt.Err"), "\n\n\nN\xFAmero de Blocos maior que    1\n");

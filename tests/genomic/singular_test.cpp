@@ -1,7 +1,7 @@
 // Singular relationship matrices stop the run before any iteration: the message names the clones
 // whose genotype rows (or AA rows) are identical, group by group, or gives the rank of the matrix.
 // The ranks expected here come from an exact fraction-free elimination of the integer coding
-// matrix written in this file, not from the factorization under test.
+// matrix (sparse/auxiliar.h), not from the factorization under test.
 #include <cstdint>
 #include <sstream>
 #include <string>
@@ -9,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include "genomic/apoio.h"
 #include "genomic/solucao_126.h"
 #include "platform/parada.h"
+#include "sparse/auxiliar.h"
 #include "sparse/fatoracao.h"
 #include "tables/armazenamento.h"
 #include "tables/constantes.h"
@@ -21,6 +23,8 @@ namespace {
 
 constexpr float NA = -1.0f;
 using Genotipos = std::vector<std::vector<float>>;
+using teste_esparso::posto_exato;
+using teste_genomica::status_parada;
 
 // Tables of a run with the given genotypes (row = clone), clones named C1, C2, ...
 void preparar(const Genotipos& g, double h2a = 0.3, double h2g = 0.3, double c2fator5 = 0.0) {
@@ -53,27 +57,6 @@ void preparar(const Genotipos& g, double h2a = 0.3, double h2g = 0.3, double c2f
   ESTATISTICASMARCADOR::CENTRALIZACAO.alocar(n, m);
 }
 
-// Exact rank of an integer matrix (Bareiss fraction-free elimination with row pivoting).
-int posto_exato(std::vector<std::vector<std::int64_t>> a) {
-  const std::size_t linhas = a.size();
-  const std::size_t colunas = linhas ? a[0].size() : 0;
-  std::int64_t anterior = 1;
-  std::size_t r = 0;
-  for (std::size_t c = 0; c < colunas && r < linhas; ++c) {
-    std::size_t p = r;
-    while (p < linhas && a[p][c] == 0) ++p;
-    if (p == linhas) continue;
-    std::swap(a[p], a[r]);
-    for (std::size_t i = r + 1; i < linhas; ++i) {
-      for (std::size_t j = c + 1; j < colunas; ++j) a[i][j] = (a[r][c] * a[i][j] - a[i][c] * a[r][j]) / anterior;
-      a[i][c] = 0;
-    }
-    anterior = a[r][c];
-    ++r;
-  }
-  return static_cast<int>(r);
-}
-
 // Twice the coding of the rules (additive x - 1, 0 when missing; dominance +0.5 for 1, -0.5 for
 // another value, 0 when missing), so that every entry is an integer: its rank is that of G or D.
 int posto_codificacao(const Genotipos& g, bool dominancia) {
@@ -90,22 +73,6 @@ int posto_codificacao(const Genotipos& g, bool dominancia) {
     w.push_back(l);
   }
   return posto_exato(w);
-}
-
-// Runs a call; returns the exit status of its stop (-1 without a stop) and the stop's text.
-template <class F>
-int status_parada(F&& chamada, std::string& mensagem) {
-  std::ostringstream erro;
-  plataforma::redirecionar_erro(&erro);
-  int status = -1;
-  try {
-    chamada();
-  } catch (const plataforma::Parada& p) {
-    status = p.status;
-  }
-  plataforma::redirecionar_erro(nullptr);
-  mensagem = erro.str();
-  return status;
 }
 
 const std::string ADITIVA = "Arquivo de gen\xF3tipos gen.txt: a matriz gen\xF4mica aditiva \xE9 singular";

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "genomic/apoio.h"
 #include "genomic/solucao_126.h"
 #include "platform/parada.h"
 #include "sparse/fatoracao.h"
@@ -25,6 +26,7 @@ namespace {
 
 constexpr float NA = -1.0f;
 using Denso = std::vector<std::vector<double>>;
+using teste_genomica::status_parada;
 
 // Tables of a run with `nfam` clones (capacity `maxfam`) and the given genotypes (row = clone).
 void preparar(const std::vector<std::vector<float>>& genotipos, int maxfam = 0) {
@@ -148,22 +150,6 @@ void comparar_inversa(const plataforma::Matriz<double>& tabela, const Denso& esp
         EXPECT_EQ(tabela(r, c), r == c ? 1.0 : 0.0) << nome << " padding (" << r << "," << c << ")";
       }
     }
-}
-
-// Runs a call that must stop; returns the exit status and leaves the message in `mensagem`.
-template <class F>
-int status_parada(F&& chamada, std::string& mensagem) {
-  std::ostringstream erro;
-  plataforma::redirecionar_erro(&erro);
-  int status = -1;
-  try {
-    chamada();
-  } catch (const plataforma::Parada& p) {
-    status = p.status;
-  }
-  plataforma::redirecionar_erro(nullptr);
-  mensagem = erro.str();
-  return status;
 }
 
 // Five clones, twelve markers: every class, missing genotypes, an all-missing marker (column 12).

@@ -201,4 +201,25 @@ class Ambiente {
   std::ostringstream console;
 };
 
+// The lines of a text, without their line ends.
+inline std::vector<std::string> linhas_de(const std::string& texto) {
+  std::vector<std::string> v;
+  std::istringstream in(texto);
+  for (std::string l; std::getline(in, l);) v.push_back(l);
+  return v;
+}
+
+// The error file of the run, created in the test folder and read back after closing.
+struct ArquivoErro {
+  explicit ArquivoErro(const Ambiente& amb) : caminho(amb.pasta / "ensaio.txt.Err") {
+    CONSTANTES::UNIDADEERR.criar(caminho.string());
+  }
+  ~ArquivoErro() { CONSTANTES::UNIDADEERR.fechar(); }
+  std::vector<std::string> linhas() {
+    CONSTANTES::UNIDADEERR.fechar();
+    return ler_linhas(caminho);
+  }
+  std::filesystem::path caminho;
+};
+
 }  // namespace teste

@@ -8,26 +8,8 @@
 namespace {
 
 using teste::Ambiente;
-
-// The error file of the run, created in the test folder and read back after closing.
-struct ArquivoErro {
-  explicit ArquivoErro(const Ambiente& amb) : caminho(amb.pasta / "ensaio.txt.Err") {
-    CONSTANTES::UNIDADEERR.criar(caminho.string());
-  }
-  ~ArquivoErro() { CONSTANTES::UNIDADEERR.fechar(); }
-  std::vector<std::string> linhas() {
-    CONSTANTES::UNIDADEERR.fechar();
-    return teste::ler_linhas(caminho);
-  }
-  std::filesystem::path caminho;
-};
-
-std::vector<std::string> linhas_de(const std::string& texto) {
-  std::vector<std::string> v;
-  std::istringstream in(texto);
-  for (std::string l; std::getline(in, l);) v.push_back(l);
-  return v;
-}
+using teste::ArquivoErro;
+using teste::linhas_de;
 
 std::string nome_familia(const Ambiente& amb, int V) {
   char nome[32];

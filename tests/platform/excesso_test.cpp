@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/apoio.h"
 #include "platform/arquivos.h"
 #include "platform/console.h"
 #include "platform/formato.h"
@@ -19,12 +20,7 @@ using namespace plataforma;
 
 namespace {
 
-std::string conteudo(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::ostringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
+using teste_plataforma::conteudo;
 
 TEST(Excesso, AvisoUmaVezPorArquivoComLinhaCampoEColunas) {
   const fs::path pasta = fs::temp_directory_path() / ("vn_excesso_" + std::to_string(::getpid()));

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/apoio.h"
 #include "platform/arquivos.h"
 
 namespace fs = std::filesystem;
@@ -15,12 +16,7 @@ using namespace plataforma;
 
 namespace {
 
-std::string conteudo(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::ostringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
+using teste_plataforma::conteudo;
 
 class SaidasSeguras : public ::testing::Test {
  protected:

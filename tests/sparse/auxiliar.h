@@ -1,5 +1,6 @@
 // Helpers of the sparse-engine tests: building a system from a dense symmetric matrix, capturing
-// the error file and the stop text, reading Y's lists, and a dense Cholesky reference.
+// the error file and the stop text, reading Y's lists, a dense Cholesky reference and the exact rank
+// of an integer matrix.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -191,6 +192,25 @@ inline Densa aleatoria_spd(int n, double densidade, unsigned semente, bool via_p
 inline double erro_relativo(double a, double b) {
   const double escala = std::max({std::fabs(a), std::fabs(b), 1e-300});
   return std::fabs(a - b) / escala;
+}
+
+// Exact rank of an integer matrix (Bareiss fraction-free elimination with row pivoting).
+inline int posto_exato(std::vector<std::vector<std::int64_t>> a) {
+  std::int64_t anterior = 1;
+  std::size_t r = 0;
+  for (std::size_t c = 0; !a.empty() && c < a[0].size() && r < a.size(); ++c) {
+    std::size_t p = r;
+    while (p < a.size() && a[p][c] == 0) ++p;
+    if (p == a.size()) continue;
+    std::swap(a[p], a[r]);
+    for (std::size_t i = r + 1; i < a.size(); ++i) {
+      for (std::size_t j = c + 1; j < a[0].size(); ++j) a[i][j] = (a[r][c] * a[i][j] - a[i][c] * a[r][j]) / anterior;
+      a[i][c] = 0;
+    }
+    anterior = a[r][c];
+    ++r;
+  }
+  return static_cast<int>(r);
 }
 
 }  // namespace teste_esparso

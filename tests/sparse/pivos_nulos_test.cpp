@@ -14,25 +14,6 @@ namespace {
 using namespace teste_esparso;
 using Inteira = std::vector<std::vector<std::int64_t>>;
 
-// Exact rank (Bareiss elimination with row pivoting).
-int posto_exato(Inteira a) {
-  std::int64_t anterior = 1;
-  std::size_t r = 0;
-  for (std::size_t c = 0; !a.empty() && c < a[0].size() && r < a.size(); ++c) {
-    std::size_t p = r;
-    while (p < a.size() && a[p][c] == 0) ++p;
-    if (p == a.size()) continue;
-    std::swap(a[p], a[r]);
-    for (std::size_t i = r + 1; i < a.size(); ++i) {
-      for (std::size_t j = c + 1; j < a[0].size(); ++j) a[i][j] = (a[r][c] * a[i][j] - a[i][c] * a[r][j]) / anterior;
-      a[i][c] = 0;
-    }
-    anterior = a[r][c];
-    ++r;
-  }
-  return static_cast<int>(r);
-}
-
 Densa gram(const Inteira& w, double escala) {
   Densa m(static_cast<int>(w.size()));
   for (std::size_t i = 0; i < w.size(); ++i)

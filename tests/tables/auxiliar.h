@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -45,6 +46,21 @@ inline std::string ler_arquivo(const std::string& nome) {
 inline void gravar_arquivo(const std::string& nome, const std::string& conteudo) {
   std::ofstream f(nome, std::ios::binary);
   f << conteudo;
+}
+
+// The 24 records of a valid parameter file; a test replaces one of them.
+inline std::vector<std::string> registros_base() {
+  return {"dados.txt", "      6", "S", "R", "         100", "           0", "   1.000000", "           2",
+          "           1", "   0.300000", "   0.000000", "   0.000000", "   0.000000", "   0.000000",
+          "   0.000000", "   0.000000", "   0.300000", "   0.000000", "P 1.00000E-05", "  10.000000",
+          "genotipos.txt", " ", "  1.000", "aa.txt"};
+}
+
+// The text of a parameter file of these records, one a line.
+inline std::string juntar(const std::vector<std::string>& registros) {
+  std::string texto;
+  for (const auto& r : registros) texto += r + "\n";
+  return texto;
 }
 
 // Runs `acao`, which must stop the run; returns the exit status and leaves the stop text in `texto`.

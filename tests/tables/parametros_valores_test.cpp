@@ -18,19 +18,6 @@ using namespace teste_tabelas;
 
 namespace {
 
-std::vector<std::string> registros_base() {
-  return {"dados.txt", "      6", "S", "R", "         100", "           0", "   1.000000", "           2",
-          "           1", "   0.300000", "   0.000000", "   0.000000", "   0.000000", "   0.000000",
-          "   0.000000", "   0.000000", "   0.300000", "   0.000000", "P 1.00000E-05", "  10.000000",
-          "genotipos.txt", " ", "  1.000", "aa.txt"};
-}
-
-std::string juntar(const std::vector<std::string>& registros) {
-  std::string texto;
-  for (const auto& r : registros) texto += r + "\n";
-  return texto;
-}
-
 std::vector<std::string> linhas_de(const std::string& texto) {
   std::vector<std::string> v;
   std::istringstream in(texto);

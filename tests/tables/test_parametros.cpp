@@ -13,24 +13,6 @@
 
 using namespace teste_tabelas;
 
-namespace {
-
-// The 24 records of a valid parameter file; a test replaces one of them.
-std::vector<std::string> registros_base() {
-  return {"dados.txt", "      6", "S", "R", "         100", "           0", "   1.000000", "           2",
-          "           1", "   0.300000", "   0.000000", "   0.000000", "   0.000000", "   0.000000",
-          "   0.000000", "   0.000000", "   0.300000", "   0.000000", "P 1.00000E-05", "  10.000000",
-          "genotipos.txt", " ", "  1.000", "aa.txt"};
-}
-
-std::string juntar(const std::vector<std::string>& registros) {
-  std::string texto;
-  for (const auto& r : registros) texto += r + "\n";
-  return texto;
-}
-
-}  // namespace
-
 TEST(NomesSaida, ErroEResultadoPorModelo) {
   struct Caso {
     std::string arqnome;
