@@ -51,12 +51,9 @@ std::vector<std::vector<std::int32_t>> grupos_de_linhas_iguais(std::int32_t n, M
 
 // "A e B" or "A, B e C" from the trimmed codes of the clones.
 std::string lista_clones(const std::vector<std::int32_t>& clones) {
-  std::string texto;
-  for (std::size_t k = 0; k < clones.size(); ++k) {
-    if (k > 0) texto += (k + 1 == clones.size()) ? " e " : ", ";
-    texto += std::string(plataforma::sem_brancos_finais(FAMILIAS::FAMILIACODIGO(clones[k])));
-  }
-  return texto;
+  std::vector<std::string> codigos;
+  for (std::int32_t c : clones) codigos.emplace_back(plataforma::sem_brancos_finais(FAMILIAS::FAMILIACODIGO(c)));
+  return plataforma::enumerar(codigos);
 }
 
 }  // namespace

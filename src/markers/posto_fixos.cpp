@@ -27,12 +27,9 @@ using BLOCOS::NBLOCOS;
 
 // "1 e 2" or "1, 2 e 5" from the trimmed codes of the markers.
 std::string lista_marcadores(const std::vector<std::int32_t>& marcadores) {
-  std::string texto;
-  for (std::size_t k = 0; k < marcadores.size(); ++k) {
-    if (k > 0) texto += (k + 1 == marcadores.size()) ? " e " : ", ";
-    texto += std::string(plataforma::sem_brancos(FAMILIAS::FAMILIACODIGO(marcadores[k])));
-  }
-  return texto;
+  std::vector<std::string> codigos;
+  for (std::int32_t m : marcadores) codigos.emplace_back(plataforma::sem_brancos(FAMILIAS::FAMILIACODIGO(m)));
+  return plataforma::enumerar(codigos);
 }
 
 // Why the equations of the markers 1..q over the records of the fit are singular, given the

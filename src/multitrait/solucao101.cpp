@@ -65,11 +65,9 @@ void passo_peso(char OPCAO, std::int32_t V, plataforma::Vetor<double>& PESO) {
                                   " nas colunas 6 a 11 n\xE3o \xE9 um n\xFAmero finito: \"" + texto + "\"");
   }
   // A weight typed without a decimal point keeps the three implied decimals ("1" is 0.001).
-  if (peso != 0.0 && plataforma::sem_ponto_decimal(linha, 6, 6)) {
-    const std::string aviso = "Aviso: o peso da vari\xE1vel " + std::to_string(V) + " (\"" + texto +
-                              "\") n\xE3o tem ponto decimal e foi lido como " +
-                              std::string(plataforma::sem_brancos(plataforma::formatar_livre(peso))) +
-                              " (3 decimais impl\xED" "citos do formato).";
+  const std::string sem_ponto = plataforma::lido_sem_ponto_decimal(linha, 6, 6, 3, peso);
+  if (!sem_ponto.empty()) {
+    const std::string aviso = "Aviso: o peso da vari\xE1vel " + std::to_string(V) + " " + sem_ponto;
     plataforma::escrever_console(aviso);
     plataforma::escrever_livre(CONSTANTES::UNIDADEERR, aviso);
   }

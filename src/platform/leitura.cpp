@@ -11,8 +11,10 @@
 #include <limits>
 #include <optional>
 
+#include "platform/formato.h"
 #include "platform/formato_interno.h"
 #include "platform/parada.h"
+#include "platform/texto.h"
 
 namespace plataforma {
 
@@ -619,6 +621,13 @@ bool sem_ponto_decimal(std::string_view linha, int coluna, int largura) {
   const bool digito =
       std::any_of(campo.begin(), campo.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
   return digito && campo.find('.') == std::string::npos;
+}
+
+std::string lido_sem_ponto_decimal(std::string_view linha, int coluna, int largura, int decimais, double valor) {
+  if (valor == 0.0 || !sem_ponto_decimal(linha, coluna, largura)) return "";
+  return "(\"" + std::string(sem_brancos(campo_texto(linha, coluna, largura))) +
+         "\") n\xE3o tem ponto decimal e foi lido como " + std::string(sem_brancos(formatar_livre(valor))) + " (" +
+         std::to_string(decimais) + " decimais impl\xED" "citos do formato).";
 }
 
 std::string campo_texto(std::string_view linha, int coluna, int largura) {

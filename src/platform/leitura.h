@@ -115,6 +115,10 @@ std::string campo_texto(std::string_view linha, int coluna, int largura);
 // True when the real field of columns coluna .. coluna+largura-1 holds a number written without a
 // decimal point (digits, with or without an exponent): the format's implied decimals then scale it.
 bool sem_ponto_decimal(std::string_view linha, int coluna, int largura);
+// For a field read as `valor` (not 0) without a decimal point, the end of its warning: the field's
+// text quoted, then "não tem ponto decimal e foi lido como <valor> (<decimais> decimais implícitos do
+// formato)."; an empty text for any other field.
+std::string lido_sem_ponto_decimal(std::string_view linha, int coluna, int largura, int decimais, double valor);
 
 // Reads the line with a fixed format such as "( a, e13.5 )" into the targets. Returns 0 on success,
 // else the 1-based number of the target whose field could not be read.

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace plataforma {
 
@@ -42,6 +43,16 @@ inline std::string completar(std::string_view s, std::size_t largura) {
 // Texts compared as fixed-length texts: trailing blanks do not count.
 inline bool iguais_sem_brancos(std::string_view a, std::string_view b) {
   return sem_brancos_finais(a) == sem_brancos_finais(b);
+}
+
+// The texts as a Portuguese enumeration: "A", "A e B", "A, B e C".
+inline std::string enumerar(const std::vector<std::string>& textos) {
+  std::string r;
+  for (std::size_t k = 0; k < textos.size(); ++k) {
+    if (k > 0) r += (k + 1 == textos.size()) ? " e " : ", ";
+    r += textos[k];
+  }
+  return r;
 }
 
 // Converts a UTF-8 text to Windows-1252 bytes (characters without a Windows-1252 byte become '?').

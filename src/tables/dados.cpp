@@ -51,6 +51,9 @@ bool dispensa_inversas(int modelo) {
 
 bool dispensa_sistema(int modelo) { return (modelo >= 11 && modelo <= 14) || (modelo >= 101 && modelo <= 104); }
 
+// Memory of a sparse system: 48 bytes an equation, 40 an element.
+std::int64_t bytes_do_sistema(std::int64_t equacoes, std::int64_t elementos) { return 48 * equacoes + 40 * elementos; }
+
 // Bytes that ALOCAR is about to create (capacities already set), counted in 64-bit integers, plus
 // what the genomic matrix builders of the clone models create per family and marker. The sparse
 // system counts both copies: per equation a head, a count, an order entry and a diagonal, and the
@@ -71,7 +74,7 @@ std::int64_t bytes_necessarios(int modelo, bool sistema) {
   // AA1, A1, D1; the genotype coding and the products W W' (one triangle) of the matrix builders.
   if (!dispensa_inversas(modelo)) total += 3 * 8 * fam * fam + 8 * fam * mar + 4 * fam * (fam + 1);
   total += 8 * (2 * blo + 4 * fam + 2 * par + 2 * fa4 + fa5) + 4 * fam;   // right-hand sides, solutions
-  if (sistema) total += 48 * static_cast<std::int64_t>(MAXEQUACOES) + 40 * static_cast<std::int64_t>(MAXELEMENTOS);
+  if (sistema) total += bytes_do_sistema(MAXEQUACOES, MAXELEMENTOS);
   return total;
 }
 
@@ -81,11 +84,10 @@ std::string gigabytes(std::int64_t bytes) {
 }
 
 // The element count of the sparse system is a 32-bit integer: a system that needs more elements stops,
-// naming its equations, its elements and the memory they would take (40 bytes an element, 48 an
-// equation, as counted by bytes_necessarios).
+// naming its equations, its elements and the memory they would take.
 [[noreturn]] void excesso_de_elementos(std::int64_t equacoes, std::int64_t elementos) {
   plataforma::parar(1, "Dados grandes demais: o sistema de " + std::to_string(equacoes) + " equa\xE7\xF5" "es precisaria de " +
-                           std::to_string(elementos) + " elementos e de " + gigabytes(48 * equacoes + 40 * elementos) +
+                           std::to_string(elementos) + " elementos e de " + gigabytes(bytes_do_sistema(equacoes, elementos)) +
                            " GB de mem\xF3ria; o programa conta os elementos em 32 bits, at\xE9 " +
                            std::to_string(std::numeric_limits<std::int32_t>::max()) +
                            " (cerca de 46.000 equa\xE7\xF5" "es densas).");

@@ -94,12 +94,10 @@ double real(plataforma::Entrada& arquivo, const std::string& linha, int coluna, 
   if (!plataforma::ler_campo_real(linha, coluna, largura, decimais, valor)) {
     plataforma::falha_arquivo(arquivo.nome(), arquivo.linha_atual(), campo, "campo real ileg\xEDvel");
   }
-  if (valor != 0.0 && plataforma::sem_ponto_decimal(linha, coluna, largura)) {
-    const std::string texto(plataforma::sem_brancos(plataforma::campo_texto(linha, coluna, largura)));
+  const std::string sem_ponto = plataforma::lido_sem_ponto_decimal(linha, coluna, largura, decimais, valor);
+  if (!sem_ponto.empty()) {
     avisos_leitura.push_back("Aviso: o registro " + std::to_string(arquivo.linha_atual()) +
-                             " do arquivo de par\xE2metros " + arquivo.nome() + " (\"" + texto +
-                             "\") n\xE3o tem ponto decimal e foi lido como " + mostrar(valor) + " (" +
-                             std::to_string(decimais) + " decimais impl\xED" "citos do formato).");
+                             " do arquivo de par\xE2metros " + arquivo.nome() + " " + sem_ponto);
   }
   return valor;
 }
