@@ -130,10 +130,10 @@ int executar(const Caso& caso) {
         segundos(r0, r1), segundos(r1, r2), nf, segundos(r2, r3), segundos(r4, r5) + segundos(r3, r4),
         segundos(r5, r6), iteracoes > 0 ? segundos(t1, t2) / iteracoes : 0.0);
     std::printf("        set-up: additive matrix step (G, factorization, inverse) %.2f s\n", segundos(r6, r7));
-    std::printf("        H2A %.6f  H2G %.6f  VARADITIVA %.6g  VARDOMINANCIA %.6g  VARRESIDUAL %.6g  DEVIANCE %.4f%s\n",
+    std::printf("        H2A %.6f  H2G %.6f  VARADITIVA %.6g  VARDOMINANCIA %.6g  VARRESIDUAL %.6g  DEVIANCE %.4f\n",
                 PARAMETROS::H2A, PARAMETROS::H2G, COMPONENTESVARIANCIA::VARADITIVA,
                 COMPONENTESVARIANCIA::VARDOMINANCIA, COMPONENTESVARIANCIA::VARRESIDUAL,
-                COMPONENTESVARIANCIA::DEVIANCE, SOLUCAO_126::AJUSTE_NAN ? "  (NaN)" : "");
+                COMPONENTESVARIANCIA::DEVIANCE);
   } catch (const plataforma::Parada& p) {
     plataforma::redirecionar_console(nullptr, nullptr);
     std::printf("%-7s stopped with status %d\n", caso.nome, p.status);
