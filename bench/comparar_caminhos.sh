@@ -20,9 +20,15 @@ if [ $# -lt 1 ]; then
   sed -n '2,15p' "$0"
   exit 2
 fi
-VORNACE=$(realpath "$1")
+VORNACE=$(realpath -m "$1")
 VORNACE_SIMPLES="$(dirname "$VORNACE")/vornace_simples"
 shift
+for programa in "$VORNACE" "$VORNACE_SIMPLES"; do
+  if [ ! -x "$programa" ]; then
+    echo "$programa: not built (cmake --build $(dirname "$VORNACE") --target $(basename "$programa"))" >&2
+    exit 2
+  fi
+done
 AQUI=$(cd "$(dirname "$0")" && pwd)
 DADOS=$(realpath "$AQUI/../../shared/data" 2>/dev/null || echo "$AQUI/../../shared/data")
 

@@ -8,6 +8,12 @@
 set -u
 build=$(cd "${1:?build directory}" && pwd) || exit 1
 shift
+for programa in "$build/vornace" "$build/bench_dimensionamento" /usr/bin/time; do
+  if [ ! -x "$programa" ]; then
+    echo "$programa: not found (build the program and the benchmarks: cmake --build <build-dir>; /usr/bin/time is Debian's package time)" >&2
+    exit 2
+  fi
+done
 casos=${*:-"c6d3000 c6d3000r c6d5000 c6d5000r c15_8000 mice1"}
 raiz=${TMPDIR:-/tmp}/bench_dimensionamento
 printf '%-10s %9s %12s %10s %10s %10s %6s\n' caso equacoes elementos tempo_s cpu_s pico_MB status
