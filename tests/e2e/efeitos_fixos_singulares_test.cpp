@@ -69,11 +69,13 @@ class EfeitosFixosSingulares : public apoio::TesteEmPasta {
     gravar(pasta_ / "p.par", parametros(10, 2));
   }
 
+  // Status 1, the message of a singular system naming `causa`.
+  void conferir_parada(const std::string& causa) { conferir_mensagem(INICIO + causa + FIM); }
+
   // Status 1, the message alone on the error stream and as the last line of the error file, and no
   // marker table in the result file.
-  void conferir_parada(const std::string& causa) {
+  void conferir_mensagem(const std::string& mensagem) {
     const Execucao e = executar(pasta_, "p.par");
-    const std::string mensagem = INICIO + causa + FIM;
     EXPECT_EQ(e.status, 1) << e.erro;
     EXPECT_EQ(e.erro, mensagem + "\n");
     const std::vector<std::string> erro = linhas_de(ler(pasta_ / "dados.txt.Err"));
@@ -151,16 +153,9 @@ TEST_F(EfeitosFixosSingulares, ColunasIdenticasConstantesOuDependentes) {
 TEST_F(EfeitosFixosSingulares, SemGrauDeLiberdadeParaOResiduoComREML) {
   gravar(pasta_ / "dados.txt", dados_sorteados(19));
   gravar(pasta_ / "p.par", parametros(19, 1));
-  const Execucao e = executar(pasta_, "p.par");
-  const std::string mensagem =
-      "Modelo 5 (efeitos fixos de marcadores): com REML, n\xE3o resta grau de liberdade para a vari\xE2ncia "
-      "residual: 19 marcadores e a m\xE9" "dia para 20 registros (no m\xE1ximo 18 efeitos de marcadores)" + FIM;
-  EXPECT_EQ(e.status, 1) << e.erro;
-  EXPECT_EQ(e.erro, mensagem + "\n");
-  const std::vector<std::string> erro = linhas_de(ler(pasta_ / "dados.txt.Err"));
-  ASSERT_FALSE(erro.empty());
-  EXPECT_EQ(erro.back(), " " + mensagem);
-  EXPECT_EQ(ler(pasta_ / "dados_V000001.Res").find("Marcador"), std::string::npos);
+  conferir_mensagem("Modelo 5 (efeitos fixos de marcadores): com REML, n\xE3o resta grau de liberdade para a "
+                    "vari\xE2ncia residual: 19 marcadores e a m\xE9" "dia para 20 registros (no m\xE1ximo 18 efeitos "
+                    "de marcadores)" + FIM);
 
   std::string sem_reml = parametros(19, 1);
   sem_reml.replace(sem_reml.find("\nR\n"), 3, "\nN\n");
