@@ -388,7 +388,8 @@ void SORTEARGRUPOS() {
 }
 
 // Marker list (codes 2 to 4): the k-th distinct code and its shrinkage value LAMBDAMARCADOR(k);
-// a repeated code keeps the later value. NMARCADORES becomes the number of distinct codes.
+// a repeated code keeps the later value; a negative value stops the run in the file layer.
+// NMARCADORES becomes the number of distinct codes.
 void DADOSMARCADOR(const std::string& ARQMARCADORNOME) {
   using MARCADORES::NMARCADORES;
   std::string codigo;
@@ -400,6 +401,13 @@ void DADOSMARCADOR(const std::string& ARQMARCADORNOME) {
   NMARCADORES = 0;
   std::int64_t linha = 0;
   while (ler_registro_completo(arquivo, alvos, linha)) {
+    // The shrinkage value is added to the marker's diagonal: a negative one would take variance away.
+    if (lambda < 0.0f) {
+      plataforma::falha_arquivo(arquivo.nome(), linha, 2,
+                                "o lambda " + std::string(plataforma::sem_brancos(plataforma::formatar_livre(lambda))) +
+                                    " do marcador " + std::string(plataforma::sem_brancos(codigo)) +
+                                    " \xE9 negativo: o lambda de um marcador deve ser 0 ou positivo");
+    }
     std::int32_t k = MARCADORES::MARCADORID(codigo);
     if (k == -1) {
       MARCADORES::MARCADORADICIONAR(codigo);

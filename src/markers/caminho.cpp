@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "markers/processa.h"
+#include "markers/solucao_marcadores.h"
 #include "platform/console.h"
 #include "platform/formato.h"
 #include "platform/parada.h"
+#include "platform/texto.h"
 #include "tables/armazenamento.h"
 #include "tables/constantes.h"
 #include "tables/execucao.h"
@@ -56,6 +58,43 @@ void VERIFICARENTRADA() {
             " registro(s) lido(s) de " + PARAMETROS::ARQNOME + " e grupo de valida\xE7\xE3o de " +
             std::to_string(tamanho) + ".");
   }
+  // A trait that takes one value in every record leaves nothing for the markers to explain.
+  bool varia = false;
+  for (std::int32_t i = 2; i <= ni && !varia; ++i) varia = INDIVIDUODIAMETRO(i) != INDIVIDUODIAMETRO(1);
+  if (!varia) {
+    RECUSAR("A vari\xE1vel " + std::to_string(PARAMETROS::VARIAVELANALISADA) +
+            " (registro 9 do arquivo de par\xE2metros) n\xE3o varia entre os registros do arquivo de dados " +
+            std::string(plataforma::sem_brancos_finais(PARAMETROS::ARQNOME)) + ": todos os " + std::to_string(ni) +
+            " valores s\xE3o iguais a " +
+            std::string(plataforma::sem_brancos(plataforma::formatar("( f10.4 )", INDIVIDUODIAMETRO(1)))) +
+            ". Sem vari\xE2ncia, n\xE3o h\xE1 o que os marcadores expliquem; verifique a vari\xE1vel analisada.");
+  }
+}
+
+// The share of the phenotypic variance that the markers explain together in the last fit:
+// V1 S / (V1 S + Ve) with that fit's V1 and Ve, S the sum over the markers of the equations of the
+// sample variance of their codes over the records of that fit (each variance in two passes).
+double HERDABILIDADEMARCADORES() {
+  using GENOTIPOS::MARCADOR;
+  std::vector<std::int32_t> registros;
+  for (std::int32_t k = 1; k <= NINDIVIDUOS; ++k) {
+    if (SOLUCAO::REGISTROAJUSTE(k) == 1) registros.push_back(k);
+  }
+  const double n = static_cast<double>(registros.size());
+  double s = 0.0;
+  for (std::int32_t j = 1; j <= FAMILIAS::NFAMILIAS; ++j) {
+    double media = 0.0;
+    for (std::int32_t k : registros) media = media + static_cast<double>(MARCADOR(k, j));
+    media = media / n;
+    double quadrados = 0.0;
+    for (std::int32_t k : registros) {
+      const double desvio = static_cast<double>(MARCADOR(k, j)) - media;
+      quadrados = quadrados + desvio * desvio;
+    }
+    s = s + quadrados / (n - 1.0);
+  }
+  const double explicada = COMPONENTESVARIANCIA::VARADITIVA * s;
+  return explicada / (explicada + COMPONENTESVARIANCIA::VARRESIDUAL);
 }
 
 // INDIVIDUOVALOR(i) := genomic value of record i with the marker effects `efeito`, summed over the
@@ -156,7 +195,8 @@ void EXECUCAOVALIDADA(plataforma::Saida& res) {
   }
   const double covar = (produto - nvd * media[0] * media[1]) / (nvd - 1.0);
   const double rgf = covar / (desvio[0] * desvio[1]);
-  const double rgg = rgf / std::sqrt(PARAMETROS::H2A);
+  // rgg: rgf over the root of the markers' share of the phenotypic variance in the last fit.
+  const double rgg = rgf / std::sqrt(HERDABILIDADEMARCADORES());
   const std::int64_t r = n;
   const double rr = static_cast<double>((r - 1) * r);
   const double desviog = std::sqrt((static_cast<double>(r) * somag2 - somag * somag) / rr);

@@ -18,6 +18,7 @@
 #include "tables/constantes.h"
 #include "tables/familias.h"
 #include "tables/individuos.h"
+#include "tables/parametros.h"
 
 namespace SOLUCAO {
 
@@ -113,6 +114,14 @@ std::string causa_dependencia(std::int32_t q, const std::vector<std::int32_t>& n
   return texto;
 }
 
+// Stops the run (status 1, console and error file) on equations of code 5 that cannot give the fit.
+[[noreturn]] void PARARPOSTO(const std::string& causa) {
+  const std::string texto = "Modelo 5 (efeitos fixos de marcadores): " + causa +
+                            ". Use o modelo 1 (efeitos aleat\xF3rios de marcadores).";
+  plataforma::escrever_livre(CONSTANTES::UNIDADEERR, texto);
+  plataforma::parar(1, texto);
+}
+
 }  // namespace
 
 void VERIFICARPOSTOFIXOS() {
@@ -125,13 +134,18 @@ void VERIFICARPOSTOFIXOS() {
             std::to_string(registros - NBLOCOS) + " efeitos de marcadores)";
   } else {
     const std::vector<std::int32_t> nulos = FATORACAO::PIVOSNULOS();
-    if (nulos.empty()) return;
+    if (nulos.empty()) {
+      // As many effects as records fit every record exactly: REML has no residual variance to take.
+      if (PARAMETROS::OPCAOREML == 'R' && q == registros - NBLOCOS) {
+        PARARPOSTO("com REML, n\xE3o resta grau de liberdade para a vari\xE2ncia residual: " + std::to_string(q) +
+                   " marcadores e a m\xE9" "dia para " + std::to_string(registros) + " registros (no m\xE1ximo " +
+                   std::to_string(registros - NBLOCOS - 1) + " efeitos de marcadores)");
+      }
+      return;
+    }
     causa = causa_dependencia(q, nulos);
   }
-  const std::string texto = "Modelo 5 (efeitos fixos de marcadores): as equa\xE7\xF5" "es s\xE3o singulares, " + causa +
-                            ". Use o modelo 1 (efeitos aleat\xF3rios de marcadores).";
-  plataforma::escrever_livre(CONSTANTES::UNIDADEERR, texto);
-  plataforma::parar(1, texto);
+  PARARPOSTO("as equa\xE7\xF5" "es s\xE3o singulares, " + causa);
 }
 
 }  // namespace SOLUCAO

@@ -67,6 +67,7 @@ void PROCESSA_G03(int MODELO, double COEFFAMILIA, double COEFZ, plataforma::Said
                        "  Significativo");
 
   SOLUCAO::SOMENTEVALIDADOS = validados;
+  SOLUCAO::AVISOSMARCADORES.clear();
   for (std::int32_t m = 1; m <= PARAMETROS::NMARCADORES; ++m) {
     SOLUCAO::PROBLEMASOLUCAO(0, COEFZ, COEFFAMILIA, MODELO, m);
     const double ssr = SOLUCOES::B(1) * XY(1) + SOLUCOES::A(1) * ZY(1);
@@ -82,4 +83,7 @@ void PROCESSA_G03(int MODELO, double COEFFAMILIA, double COEFZ, plataforma::Said
                          MARCADORES::LAMBDAMARCADOR(m), SOLUCOES::A(1), f, resposta);
   }
   SOLUCAO::SOMENTEVALIDADOS = false;
+  // The notices of the fits that did not converge, one line each, after the table.
+  for (const std::string& texto : SOLUCAO::AVISOSMARCADORES) plataforma::escrever(UNIDADERES, "( a )", texto);
+  SOLUCAO::AVISOSMARCADORES.clear();
 }

@@ -13,7 +13,7 @@ void PROCESSA(std::int32_t grupo, int MODELO, double COEFFAMILIA, double COEFZ, 
               const std::string& ARQNOME, const std::string& ARQRESNOME);
 
 // Codes 3 and 4: one fit of every marker alone (with its own shrinkage value) and its regression F
-// test, one table row per marker. Code 3 tests VALOR_Y_CORRIG (replacing the analysed values),
-// code 4 the observed values.
+// test, one table row per marker, then the notices of the fits whose REML did not converge. Code 3
+// tests VALOR_Y_CORRIG (replacing the analysed values), code 4 the observed values.
 void PROCESSA_G03(int MODELO, double COEFFAMILIA, double COEFZ, plataforma::Saida& UNIDADERES,
                   const std::string& ARQNOME);

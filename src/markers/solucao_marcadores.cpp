@@ -26,6 +26,7 @@ namespace SOLUCAO {
 plataforma::Vetor<std::int32_t> REGISTROAJUSTE;
 bool SOMENTEVALIDADOS = false;
 std::int32_t ITERACOESAJUSTE = 0;
+std::vector<std::string> AVISOSMARCADORES;
 
 namespace {
 
@@ -339,7 +340,9 @@ void SISTEMASOLUCAO() {
   double residuo = s;
   for (std::int32_t b = 1; b <= NBLOCOS; ++b) residuo = residuo - XY(b) * B(b);
   for (std::int32_t j = 1; j <= NFAMILIAS; ++j) residuo = residuo - ZY(j) * A(j);
-  COMPONENTESVARIANCIA::VARRESIDUAL = residuo / (static_cast<double>(XX(1)) - static_cast<double>(NBLOCOS));
+  // Fixed marker effects (code 5) take their degrees of freedom from the residual as the blocks do.
+  const std::int32_t fixos = PARAMETROS::MODELO == 5 ? NEQUACOES : NBLOCOS;
+  COMPONENTESVARIANCIA::VARRESIDUAL = residuo / (static_cast<double>(XX(1)) - static_cast<double>(fixos));
 
   ESTADOREML::TRACO = 0.0;
   RESULTADOSFAMILIA::FAMDIAGC22.preencher(0.0);
@@ -452,9 +455,18 @@ void PROBLEMASOLUCAO(std::int32_t grupo, double COEFZ, double COEFFAMILIA, int M
     if (reml) {
       H2A = H2A - delta;
       if (!(medida <= PARAMETROS::TOLERANCIA)) {
-        const std::string ajuste =
-            K >= 1 ? " no ajuste do marcador " + std::string(plataforma::sem_brancos(MARCADORES::MARCADORCODIGO(K))) : "";
-        CONVERGENCIAREML::AVISARNAOCONVERGIU(ITERACOESAJUSTE, medida, PARAMETROS::TOLERANCIA, ajuste);
+        if (K >= 1) {
+          // A single-marker fit runs between two rows of the association table: the result file
+          // gets its notice after the table.
+          const std::string texto = CONVERGENCIAREML::TEXTONAOCONVERGIU(
+              ITERACOESAJUSTE, medida, PARAMETROS::TOLERANCIA,
+              " no ajuste do marcador " + std::string(plataforma::sem_brancos(MARCADORES::MARCADORCODIGO(K))));
+          plataforma::escrever_console(texto);
+          if (CONSTANTES::UNIDADEERR.aberta()) plataforma::escrever(CONSTANTES::UNIDADEERR, "( a )", texto);
+          AVISOSMARCADORES.push_back(texto);
+        } else {
+          CONVERGENCIAREML::AVISARNAOCONVERGIU(ITERACOESAJUSTE, medida, PARAMETROS::TOLERANCIA);
+        }
       }
       if (criteriodeviance && ITERACOESAJUSTE == 1) AVISARDEVIANCE();
     } else {

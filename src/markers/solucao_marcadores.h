@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "platform/arranjos.h"
 
@@ -21,6 +23,11 @@ extern bool SOMENTEVALIDADOS;
 
 // Iterations made by the last call of PROBLEMASOLUCAO (every pass, across continuation prompts).
 extern std::int32_t ITERACOESAJUSTE;
+
+// Notices of the single-marker fits (K >= 1) whose REML iteration did not converge, in fit order.
+// They reach the console and the error file at once; the association table, written row by row
+// while the fits run, writes them to the result file after its last row and empties the list.
+extern std::vector<std::string> AVISOSMARCADORES;
 
 // Assembles the equations of one fit: group 0 takes every record, group g >= 1 leaves out the
 // records of validation group g; K < 1 builds the full model, K >= 1 marker K alone on all records.
@@ -45,8 +52,8 @@ void SISTEMASOLUCAO();
 
 // Code 5, on the equations just factored (no shrinkage: Y held A): stops the run (status 1, console
 // and error file) when they are singular, naming the cause: more marker effects than the records of
-// the fit allow, or the markers whose columns are identical, constant or dependent on others; the
-// message suggests code 1.
+// the fit allow, or the markers whose columns are identical, constant or dependent on others; with
+// REML also when they leave the residual no degree of freedom. The message suggests code 1.
 void VERIFICARPOSTOFIXOS();
 
 }  // namespace SOLUCAO

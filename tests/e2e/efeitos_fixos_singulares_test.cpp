@@ -69,11 +69,13 @@ class EfeitosFixosSingulares : public apoio::TesteEmPasta {
     gravar(pasta_ / "p.par", parametros(10, 2));
   }
 
+  // Status 1, the message of a singular system naming `causa`.
+  void conferir_parada(const std::string& causa) { conferir_mensagem(INICIO + causa + FIM); }
+
   // Status 1, the message alone on the error stream and as the last line of the error file, and no
   // marker table in the result file.
-  void conferir_parada(const std::string& causa) {
+  void conferir_mensagem(const std::string& mensagem) {
     const Execucao e = executar(pasta_, "p.par");
-    const std::string mensagem = INICIO + causa + FIM;
     EXPECT_EQ(e.status, 1) << e.erro;
     EXPECT_EQ(e.erro, mensagem + "\n");
     const std::vector<std::string> erro = linhas_de(ler(pasta_ / "dados.txt.Err"));
@@ -83,24 +85,29 @@ class EfeitosFixosSingulares : public apoio::TesteEmPasta {
   }
 };
 
-}  // namespace
-
-// 20 records on 60 markers: at most 19 marker effects beside the mean.
-TEST_F(EfeitosFixosSingulares, MaisMarcadoresQueRegistros) {
+// A data file of 20 records, one trait, on `nmarcadores` markers drawn from a fixed seed.
+std::string dados_sorteados(int nmarcadores) {
   std::uint32_t semente = 12345;
   auto sorteio = [&semente](std::uint32_t k) {
     semente = semente * 1103515245u + 12345u;
     return (semente >> 16) % k;
   };
   std::string texto = "Clone Origem Bloco Ano Y";
-  for (int j = 1; j <= 60; ++j) texto += " M" + std::to_string(j);
+  for (int j = 1; j <= nmarcadores; ++j) texto += " M" + std::to_string(j);
   texto += "\n";
   for (int i = 1; i <= 20; ++i) {
     texto += "C" + std::to_string(i) + " O B1 2013 " + std::to_string(10 + static_cast<int>(sorteio(300)) / 100.0);
-    for (int j = 1; j <= 60; ++j) texto += " " + std::to_string(sorteio(3));
+    for (int j = 1; j <= nmarcadores; ++j) texto += " " + std::to_string(sorteio(3));
     texto += "\n";
   }
-  gravar(pasta_ / "dados.txt", texto);
+  return texto;
+}
+
+}  // namespace
+
+// 20 records on 60 markers: at most 19 marker effects beside the mean.
+TEST_F(EfeitosFixosSingulares, MaisMarcadoresQueRegistros) {
+  gravar(pasta_ / "dados.txt", dados_sorteados(60));
   gravar(pasta_ / "p.par", parametros(60, 1));
   conferir_parada("mais efeitos de marcadores que os registros permitem: 60 marcadores e a m\xE9" "dia para 20 "
                   "registros (no m\xE1ximo 19 efeitos de marcadores)");
@@ -138,5 +145,23 @@ TEST_F(EfeitosFixosSingulares, ColunasIdenticasConstantesOuDependentes) {
   const Execucao regular = executar(pasta_, "p.par");
   EXPECT_EQ(regular.status, 0) << regular.erro;
   EXPECT_EQ(regular.erro, "");
+  EXPECT_NE(ler(pasta_ / "dados_V000001.Res").find("Marcador"), std::string::npos);
+}
+
+// 20 records on 19 markers: the equations are regular but fit every record, so REML has no degree of
+// freedom left for the residual variance and stops saying so; without REML the fit runs to its report.
+TEST_F(EfeitosFixosSingulares, SemGrauDeLiberdadeParaOResiduoComREML) {
+  gravar(pasta_ / "dados.txt", dados_sorteados(19));
+  gravar(pasta_ / "p.par", parametros(19, 1));
+  conferir_mensagem("Modelo 5 (efeitos fixos de marcadores): com REML, n\xE3o resta grau de liberdade para a "
+                    "vari\xE2ncia residual: 19 marcadores e a m\xE9" "dia para 20 registros (no m\xE1ximo 18 efeitos "
+                    "de marcadores)" + FIM);
+
+  std::string sem_reml = parametros(19, 1);
+  sem_reml.replace(sem_reml.find("\nR\n"), 3, "\nN\n");
+  gravar(pasta_ / "p.par", sem_reml);
+  const Execucao f = executar(pasta_, "p.par");
+  EXPECT_EQ(f.status, 0) << f.erro;
+  EXPECT_EQ(f.erro, "");
   EXPECT_NE(ler(pasta_ / "dados_V000001.Res").find("Marcador"), std::string::npos);
 }

@@ -255,6 +255,11 @@ TEST_F(Leitores, ListaDeMarcadores) {
       {"Marcador Lambda\nM1 1.5\nM2 2.0\n", 1, "tem 2 c\xF3" "digos distintos, menos que as 3 colunas"},
       {"Marcador Lambda\nM1 1\nM2 2\nM3 3\nM4 4\n", 1, ""},  // capacity message (tables)
       {"Marcador Lambda\nM1 1\nM2 x\nM3 3\n", 2, "campo 2"},
+      // A shrinkage value is 0 or positive.
+      {"Marcador Lambda\nM1 1.5\nM2 -1.0\nM3 3.25\n", 2,
+       "marcadores.txt\", linha 3, campo 2: o lambda -1 do marcador M2 \xE9 negativo"},
+      {"Marcador Lambda\nM1 0.5\nM2 2.0\nM3 -0.001\n", 2, "linha 4, campo 2: o lambda -0.001 do marcador M3"},
+      {"Marcador Lambda\nM1 0.5\nM2 2\nM3 -1\nM3 3.25\n", 2, "linha 4, campo 2"},
   };
   for (const auto& c : casos) {
     zerar();

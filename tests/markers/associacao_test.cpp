@@ -1,6 +1,7 @@
 // Single-marker association tests of codes 3 and 4 against regression F statistics computed here.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 #include <string>
@@ -204,5 +205,49 @@ TEST(AssociacaoMarcadores, Code3TestsTheCorrectedValuesOfTheRecordsItPredicted) 
       EXPECT_NEAR(t[j].f, e.f, std::max(1.5e-9, 1e-7 * std::fabs(e.f)));
       EXPECT_EQ(t[j].resposta, e.f > 3.84 ? "  Sim" : "  N\xE3o");
     }
+  }
+}
+
+// Each single-marker fit whose REML ends without meeting its tolerance says so on the console and in
+// the error file at once, and in the result file after the last row of the table, one line each in
+// marker order: the rows of the table stand together.
+TEST(AssociacaoMarcadores, NoticesOfFitsThatDidNotConvergeFollowTheTable) {
+  const auto regs = dados_gerais(10, 3, {0.9, -0.3, 0.4});
+  const auto pasta = pasta_teste("associacao_aviso");
+  parametros_padrao(4);
+  PARAMETROS::OPCAOREML = 'R';
+  PARAMETROS::TOLERANCIA = std::nan("");  // no change meets it: every fit stops at the prompt
+  carregar(pasta, regs);
+  lambdas({1.0f, 0.25f, 4.0f});
+  const auto res = (pasta / "dados_V000001.Res").string();
+  const auto erro = (pasta / "dados.txt.Err").string();
+  EXECUCAO::ARQUIVORES.criar(res);
+  EXECUCAO::UNIDADERES = &EXECUCAO::ARQUIVORES;
+  CONSTANTES::UNIDADEERR.criar(erro);
+  ConsoleCapturado console;
+  CAMINHO_MARCADORES();
+  EXECUCAO::ARQUIVORES.fechar();
+  CONSTANTES::UNIDADEERR.fechar();
+
+  const auto aviso = [](const std::string& ajuste) { return "REML n\xE3o convergiu" + ajuste + ": 5000 itera\xE7\xF5" "es"; };
+  const auto linhas = ler_linhas(res);
+  const auto cabecalho = std::find(linhas.begin(), linhas.end(),
+                                   "Marcador                Lambda           mEst              F  Significativo");
+  ASSERT_NE(cabecalho, linhas.end());
+  ASSERT_EQ(linhas.end() - cabecalho, 7);
+  for (int j = 1; j <= 3; ++j) {
+    const std::string& linha = *(cabecalho + j);
+    EXPECT_EQ(linha.size(), 65u) << linha;
+    EXPECT_EQ(linha.substr(0, 15), fmt("M%-14d", j));
+    EXPECT_EQ((cabecalho + 3 + j)->rfind(aviso(" no ajuste do marcador M" + std::to_string(j)), 0), 0u)
+        << *(cabecalho + 3 + j);
+  }
+  // The error file holds the group fit's notice and the three markers' notices in fit order.
+  const auto linhaserro = ler_linhas(erro);
+  ASSERT_EQ(linhaserro.size(), 4u);
+  EXPECT_EQ(linhaserro[0].rfind(aviso(""), 0), 0u) << linhaserro[0];
+  for (int j = 1; j <= 3; ++j) {
+    EXPECT_EQ(linhaserro[static_cast<std::size_t>(j)], *(cabecalho + 3 + j));
+    EXPECT_NE(console.saida.str().find(" " + *(cabecalho + 3 + j) + "\n"), std::string::npos);
   }
 }

@@ -3,6 +3,7 @@
 // group layouts that leave no fit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -56,6 +57,21 @@ double correlacao(const std::vector<double>& x, const std::vector<double>& y) {
   double s = 0.0;
   for (std::size_t i = 0; i < x.size(); ++i) s += (x[i] - mx) * (y[i] - my);
   return s / static_cast<double>(x.size() - 1) / (desvio(x) * desvio(y));
+}
+
+// The share of the phenotypic variance that the markers explain together in a fit with components
+// V1 and Ve: V1 S / (V1 S + Ve), S the sum over the markers of the sample variance of their codes
+// over the records of that fit.
+double parte_marcadores(const std::vector<Registro>& regs, const std::vector<bool>& entra, double v1, double ve) {
+  double s = 0.0;
+  for (std::size_t j = 0; j < regs[0].m.size(); ++j) {
+    std::vector<double> coluna;
+    for (std::size_t k = 0; k < regs.size(); ++k) {
+      if (entra[k]) coluna.push_back(regs[k].m[j]);
+    }
+    s += desvio(coluna) * desvio(coluna);
+  }
+  return v1 * s / (v1 * s + ve);
 }
 
 }  // namespace
@@ -220,7 +236,11 @@ TEST(CaminhoMarcadores, CrossValidationSectionsJackknifeAndStatistics) {
       vv.push_back(v[k]);
     }
     const double rgf = correlacao(ug, f);
-    acrescentar(esperadas, {fmt("rgf =  %10.4f", rgf), fmt("rgg =  %10.4f", rgf / std::sqrt(0.5)),
+    // Without REML the fit of the last group has V1 = 2 x 0.5 and Ve = (1 - 0.5) x 2.
+    std::vector<bool> ultimo(n);
+    for (std::size_t k = 0; k < n; ++k) ultimo[k] = caso.grupos[k] != 2;
+    const double h2 = parte_marcadores(regs, ultimo, 1.0, 1.0);
+    acrescentar(esperadas, {fmt("rgf =  %10.4f", rgf), fmt("rgg =  %10.4f", rgf / std::sqrt(h2)),
                             fmt("DesvPad (g) =  %10.4f", desvio(vv)), fmt("DesvPad (f) =  %10.4f", desvio(f)),
                             fmt("bfg =  %10.4f", rgf * desvio(f) / desvio(vv))});
     acrescentar(esperadas, {"", "", "", "M\xE9" "dia dos Efeitos dos Marcadores Gen\xE9ticos", "", "", "",
@@ -260,18 +280,27 @@ TEST(CaminhoMarcadores, GroupLayoutsThatLeaveNoFitStopBeforeAnyFit) {
     int registros;
     std::int32_t tamanho;
     std::string trecho;
+    bool constante = false;  // every record with the same trait value
   };
+  const std::string sem_variacao =
+      "A vari\xE1vel 1 (registro 9 do arquivo de par\xE2metros) n\xE3o varia entre os registros do arquivo de dados ";
   const std::vector<Caso> casos = {
       {"group larger than the records", 4, 5, "nenhum grupo de valida\xE7\xE3o"},
       {"one record left in each fit", 3, 2, "pelo menos 2 registros"},
       {"a single record", 1, 0, "pelo menos 2 registros"},
+      {"one value of the trait", 6, 0, sem_variacao, true},
+      {"one value of the trait, cross-validated", 6, 3, sem_variacao, true},
   };
   for (const auto& caso : casos) {
     SCOPED_TRACE(caso.nome);
     const auto pasta = pasta_teste("recusa");
     parametros_padrao(1);
     PARAMETROS::NINDIVIDUOSGRUPO = caso.tamanho;
-    carregar(pasta, dados_diadicos(caso.registros, 2, {0.5, -0.25}));
+    auto regs = dados_diadicos(caso.registros, 2, {0.5, -0.25});
+    if (caso.constante) {
+      for (auto& r : regs) r.y = 12.5;
+    }
+    carregar(pasta, regs);
     ArquivosRun arquivos(pasta);
     std::ostringstream fluxoerro;
     plataforma::redirecionar_erro(&fluxoerro);
@@ -289,7 +318,104 @@ TEST(CaminhoMarcadores, GroupLayoutsThatLeaveNoFitStopBeforeAnyFit) {
     const auto erro = ler_linhas(arquivos.erro);
     ASSERT_EQ(erro.size(), 1u);
     EXPECT_NE(erro[0].find(caso.trecho), std::string::npos);
+    if (caso.constante) {
+      EXPECT_NE(fluxoerro.str().find(sem_variacao + PARAMETROS::ARQNOME + ": todos os 6 valores s\xE3o iguais a 12.5000."),
+                std::string::npos)
+          << fluxoerro.str();
+    }
     EXPECT_EQ(ler_linhas(arquivos.res), std::vector<std::string>{});
     EXPECT_EQ(console.saida.str(), "");
   }
+}
+
+// rgg divides rgf by the root of the share of the phenotypic variance that all markers explain
+// together in the fit of the last group, with that fit's V1 and Ve (REML, random and fixed markers).
+// rgf is recomputed here from the corrected values and f left for the validated records.
+TEST(CaminhoMarcadores, RggDividesRgfByTheRootOfTheMarkersShareOfTheLastFit) {
+  const std::vector<std::int32_t> grupos = {3, 1, 4, 2, 2, 1, 3, 4, 1, 2, 4, 3, 2, 1, 3, 4, 1, 2, 3, 4, -1};
+  const auto regs = dados_gerais(21, 3, {0.9, -0.6, 0.4});
+  for (const int modelo : {1, 5}) {
+    SCOPED_TRACE(modelo);
+    const auto pasta = pasta_teste("rgg");
+    parametros_padrao(modelo);
+    PARAMETROS::OPCAOREML = 'R';
+    PARAMETROS::NINDIVIDUOSGRUPO = 5;
+    carregar(pasta, regs, grupos);
+    ASSERT_EQ(ACUMULADORESVALIDACAO::NGRUPOS, 4);
+    ArquivosRun arquivos(pasta);
+    ConsoleCapturado console;
+
+    CAMINHO_MARCADORES();
+    arquivos.fechar();
+
+    std::vector<double> ug, f;
+    for (std::size_t k = 0; k < regs.size(); ++k) {
+      if (grupos[k] < 1) continue;
+      const auto i = static_cast<std::int64_t>(k + 1);
+      ug.push_back(ACUMULADORESVALIDACAO::VALOR_Y_CORRIG(i));
+      f.push_back(ACUMULADORESVALIDACAO::SOMAVALORES(i));
+    }
+    const double rgf = correlacao(ug, f);
+    std::vector<bool> ultimo(regs.size());
+    for (std::size_t k = 0; k < regs.size(); ++k) ultimo[k] = grupos[k] != 4;
+    const double h2 = parte_marcadores(regs, ultimo, COMPONENTESVARIANCIA::VARADITIVA,
+                                       COMPONENTESVARIANCIA::VARRESIDUAL);
+    ASSERT_GT(h2, 0.0);
+    const double rgg = rgf / std::sqrt(h2);
+    EXPECT_GT(rgf, 0.0);
+    EXPECT_GT(rgg, rgf);
+    // One marker's share, V1 / (V1 + Ve), would give another line.
+    EXPECT_NE(fmt("%10.4f", rgg), fmt("%10.4f", rgf / std::sqrt(PARAMETROS::H2A)));
+
+    const auto linhas = ler_linhas(arquivos.res);
+    const auto l = std::find(linhas.begin(), linhas.end(), fmt("rgf =  %10.4f", rgf));
+    ASSERT_NE(l, linhas.end());
+    ASSERT_NE(l + 1, linhas.end());
+    EXPECT_EQ(*(l + 1), fmt("rgg =  %10.4f", rgg));
+  }
+}
+
+// Code 5 fits the markers as fixed effects: Ve is the residual sum of squares of the least-squares
+// fit over n minus the mean and the marker effects, and every line of the variance block follows
+// from it (V1 = (trace Ve + a'a) / q with the trace of the marker block of the inverse).
+TEST(RelatorioGrupo, Code5ResidualVarianceCountsTheMarkerEffects) {
+  const auto regs = dados_gerais(30, 6, {0.9, -0.6, 0.4, 0.0, 0.25, -0.3});
+  const auto pasta = pasta_teste("fixos");
+  parametros_padrao(5);
+  PARAMETROS::OPCAOREML = 'R';
+  carregar(pasta, regs);
+  ArquivosRun arquivos(pasta);
+  ConsoleCapturado console;
+
+  CAMINHO_MARCADORES();
+  arquivos.fechar();
+
+  const std::size_t q = 6;
+  const auto d = ajuste_denso(regs, std::vector<bool>(regs.size(), true), std::vector<double>(q, 0.0));
+  double rss = 0.0;
+  for (const auto& r : regs) {
+    double e = r.y - d.b;
+    for (std::size_t j = 0; j < q; ++j) e -= d.a[j] * r.m[j];
+    rss += e * e;
+  }
+  const double ve = rss / (30.0 - 1.0 - static_cast<double>(q));
+  double traco = 0.0, aa = 0.0;
+  for (std::size_t j = 0; j < q; ++j) {
+    traco += d.diagonal[j];
+    aa += d.a[j] * d.a[j];
+  }
+  const double v1 = (traco * ve + aa) / static_cast<double>(q);
+  const double c2e1 = v1 / (v1 + ve);
+  const std::vector<std::string> esperadas = {
+      "", "", "1. Componentes de Vari\xE2ncia ( REML Individual )", "",
+      fmt("   V1          = %15.6f", v1), fmt("   Ve          = %15.6f", ve), fmt("   Vf          = %15.6f", v1 + ve),
+      fmt("   c2e1        = %15.6f +- %7.4f", c2e1, std::sqrt(8.0 * c2e1 / 30.0)),
+      fmt("   CV1%%        = %15.6f", 100.0 * std::sqrt(v1) / d.b), fmt("   CVe%%        = %15.6f", 100.0 * std::sqrt(ve) / d.b),
+      fmt("   Vard        = %15.6f", 2.0 * ve / static_cast<double>(q)),
+      fmt("   Sed         = %15.6f", std::sqrt(2.0 * ve / static_cast<double>(q))),
+      fmt("   M\xE9" "dia geral = %15.6f", d.b)};
+  auto linhas = ler_linhas(arquivos.res);
+  ASSERT_GE(linhas.size(), esperadas.size());
+  linhas.resize(esperadas.size());
+  comparar_linhas(linhas, esperadas);
 }
