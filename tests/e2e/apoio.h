@@ -38,6 +38,24 @@ inline std::vector<std::string> linhas_de(const std::string& texto) {
 
 inline void gravar(const fs::path& p, const std::string& texto) { std::ofstream(p, std::ios::binary) << texto; }
 
+// Copies the input files of a shipped example folder into `destino`, leaving out what a run of the
+// program wrote there (the README's quick start runs the code-6 example in place): error, result,
+// effect, deviance and family files, eigen, score and filtered-genotype files, provisional names.
+inline void copiar_exemplo(const fs::path& exemplo, const fs::path& destino) {
+  static const char* const SAIDAS[] = {".Err",      ".Res",      ".Efe",     ".Dev",       ".Fam",
+                                       ".provisorio", "_Autov.Dad", "_Disp.CSV", "_Cor.txt"};
+  fs::create_directories(destino);
+  for (const auto& e : fs::directory_iterator(exemplo)) {
+    const std::string nome = e.path().filename().string();
+    bool saida = false;
+    for (const char* sufixo : SAIDAS) {
+      const std::string s(sufixo);
+      if (nome.size() >= s.size() && nome.compare(nome.size() - s.size(), s.size(), s) == 0) saida = true;
+    }
+    if (!saida) fs::copy(e.path(), destino / nome, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  }
+}
+
 struct Execucao {
   int status = -1;  // exit status; 128 + signal when the process did not end normally
   std::string saida;

@@ -54,7 +54,7 @@ TEST_F(ContagemPorLinha, ExemplosComRegistro5OuRegistro8Errado) {
   for (const auto& c : casos) {
     SCOPED_TRACE(c.par + ", registro " + std::to_string(c.registro) + " = " + c.valor);
     const fs::path p = pasta_ / std::to_string(++n);
-    fs::copy(exemplos / c.exemplo, p, fs::copy_options::recursive);
+    apoio::copiar_exemplo(exemplos / c.exemplo, p);
     std::vector<std::string> registros_par = linhas_de(ler(p / c.par));
     gravar(p / "teste.par", registros(registros_par, {{c.registro, c.valor}}));
     const Execucao e = executar(p, "teste.par");

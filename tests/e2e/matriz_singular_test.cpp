@@ -37,7 +37,7 @@ class MatrizSingularExemplo : public apoio::TesteEmPasta {
   // parameter-file records of `trocas` replaced in both parameter files.
   void montar(const std::function<std::vector<std::string>(std::vector<std::string>)>& mudar,
               const std::map<int, std::string>& trocas = {}) {
-    fs::copy(EXEMPLO, pasta_, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    apoio::copiar_exemplo(EXEMPLO, pasta_);
     std::vector<std::string> linhas = linhas_de(ler(pasta_ / "genotipos.txt"));
     std::string texto;
     for (const std::string& l : mudar(linhas)) texto += l + "\n";

@@ -33,7 +33,7 @@ int contar(const std::string& texto, const std::string& parte) {
 // still ends with status 0 and its report. With the shipped weight the fit converges and no such
 // line is written.
 TEST_F(RemlConvergencia, ExemploCodigo1ComPeso2) {
-  fs::copy(EXEMPLOS / "codigo1", pasta_, fs::copy_options::recursive);
+  apoio::copiar_exemplo(EXEMPLOS / "codigo1", pasta_);
   const std::string aviso = "REML n\xE3o convergiu: 5000 itera\xE7\xF5" "es, \xFAltima mudan\xE7" "a ";
   const std::string tolerancia = ", toler\xE2ncia 0.1000E-04";
 
@@ -81,7 +81,7 @@ TEST_F(RemlConvergencia, ExemploCodigo1ComPeso2) {
 // becomes exactly 0, the end of input at the prompt ends the fit, and the notice shows the
 // tolerance 0; the run ends with status 0 and its family file.
 TEST_F(RemlConvergencia, ExemploCodigo6ComToleranciaZero) {
-  fs::copy(EXEMPLOS / "codigo6", pasta_, fs::copy_options::recursive);
+  apoio::copiar_exemplo(EXEMPLOS / "codigo6", pasta_);
   std::string parametros = apoio::ler(pasta_ / "codigo6.par");
   ASSERT_NE(parametros.find("\nP1.0E-5\n"), std::string::npos);
   parametros.replace(parametros.find("\nP1.0E-5\n") + 1, 7, "P");

@@ -1123,7 +1123,7 @@ TEST_F(Analises, ExemplosDistribuidos) {
   {
     SCOPED_TRACE("codigo7");
     const fs::path p = pasta_ / "codigo7";
-    fs::copy(exemplos / "codigo7", p, fs::copy_options::recursive);
+    apoio::copiar_exemplo(exemplos / "codigo7", p);
     const Execucao e = executar(p, "codigo7.par");
     ASSERT_EQ(e.status, 0) << e.erro;
     EXPECT_EQ(ler(p / "ensaio.txt.Err"), "");
@@ -1183,7 +1183,7 @@ TEST_F(Analises, ExemplosDistribuidos) {
   {
     SCOPED_TRACE("multivariado");
     const fs::path p = pasta_ / "multivariado";
-    fs::copy(exemplos / "multivariado", p, fs::copy_options::recursive);
+    apoio::copiar_exemplo(exemplos / "multivariado", p);
     for (const char* par : {"variavel1.par", "variavel2.par", "codigo12.par"}) {
       const Execucao e = executar(p, par);
       ASSERT_EQ(e.status, 0) << par << "\n" << e.erro;
@@ -1272,7 +1272,7 @@ TEST_F(Analises, REMLNoMaximoDaVerossimilhanca) {
   for (const auto& c : casos) {
     SCOPED_TRACE(c.exemplo);
     const fs::path p = pasta_ / c.exemplo;
-    fs::copy(exemplos / c.exemplo, p, fs::copy_options::recursive);
+    apoio::copiar_exemplo(exemplos / c.exemplo, p);
     const Execucao e = executar(p, c.par);
     ASSERT_EQ(e.status, 0) << e.erro;
     const auto res = linhas_de(ler(p / c.res));

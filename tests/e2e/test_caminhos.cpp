@@ -98,8 +98,8 @@ TEST_F(Caminhos, ExemplosImprimemOMesmoNosDoisCaminhos) {
     const fs::path rapido = pasta_ / exemplo.pasta / "rapido";
     const fs::path simples = pasta_ / exemplo.pasta / "simples";
     fs::create_directories(rapido.parent_path());
-    fs::copy(EXEMPLOS / exemplo.pasta, rapido, fs::copy_options::recursive);
-    fs::copy(EXEMPLOS / exemplo.pasta, simples, fs::copy_options::recursive);
+    apoio::copiar_exemplo(EXEMPLOS / exemplo.pasta, rapido);
+    apoio::copiar_exemplo(EXEMPLOS / exemplo.pasta, simples);
     for (const Passo& x : exemplo.execucoes) {
       SCOPED_TRACE(x.par);
       const std::string entrada = x.entrada.empty() ? "" : ler(rapido / x.entrada);

@@ -178,7 +178,7 @@ TEST_F(Execucoes, NomesECabecalhoPorCodigo) {
   };
   for (const auto& c : casos) {
     const fs::path p = nova_pasta("caso");
-    if (!c.exemplo.empty()) fs::copy(exemplos / c.exemplo, p, fs::copy_options::recursive);
+    if (!c.exemplo.empty()) apoio::copiar_exemplo(exemplos / c.exemplo, p);
     for (std::size_t t = 1; t <= c.familias.size(); ++t) {
       gravar(p / ("dados_V00000" + std::to_string(t) + ".Fam"), c.familias[t - 1]);
     }
