@@ -144,7 +144,7 @@ TEST(CloneMontagem, EquacoesNaCopiaMontada) {
 }
 
 // Fixed proportions on the two-clone trial, hand-computed: a = (-4/3, 4/3), b = (11, 17),
-// |C| = 12, y'e = 28/3, L = 28/3 + ln 12.
+// |C| = 12, y'e = 28/3, L = 28/3 + ln 12; then the block lines of nearly equal block effects.
 TEST(CloneArquivos, EfeitosEDesviosLinhaALinha) {
   const std::string pasta = pasta_temporaria();
   Ensaio e = ensaio_pequeno(pasta);
@@ -189,6 +189,18 @@ TEST(CloneArquivos, EfeitosEDesviosLinhaALinha) {
     EXPECT_NEAR(RESULTADOSFAMILIA::H2FAM_I(f), 1.0 / 3.0, 1e-12);
   }
   EXPECT_NEAR(INDIVIDUOS::INDIVIDUODEV(3), -5.0 / 3.0, 1e-12);
+
+  // Block effects equal but for their last bit (17.3 and the next double): the sum of their squares
+  // less NB times the squared mean comes out -1.1e-13 by rounding, their squared deviations from
+  // the mean are 1.3e-29; SQ Fixo and QM Fixo print 0.0000, not -0.0000.
+  SOLUCOES::B(1) = 17.3;
+  SOLUCOES::B(2) = std::nextafter(17.3, 18.0);
+  COMPONENTESVARIANCIA::MEDIAGERAL = (SOLUCOES::B(1) + SOLUCOES::B(2)) / 2.0;
+  SOLUCAO_126::GRAVAR_DESVIOS(SOLUCAO_126::ESQUEMA, 1.0, pasta + "/iguais.Dev");
+  const auto iguais = linhas(pasta + "/iguais.Dev");
+  ASSERT_GE(iguais.size(), 7u);
+  EXPECT_EQ(iguais[5], "SQ Fixo;    0.0000");
+  EXPECT_EQ(iguais[6], "QM Fixo;    0.0000");
   std::filesystem::remove_all(pasta);
 }
 
@@ -305,28 +317,6 @@ TEST(CloneArquivos, ResiduosDeTodosOsEfeitos) {
     EXPECT_EQ(std::vector<std::string>(dev.begin() + 8, dev.end()), residuos);
     std::filesystem::remove_all(pasta);
   }
-}
-
-// Block effects equal but for their last bit (17.3 and the next double): the sum of their squares
-// less NB times the squared mean comes out -1.1e-13 by rounding, their squared deviations from the
-// mean are 1.3e-29; SQ Fixo and QM Fixo print 0.0000, not -0.0000.
-TEST(CloneArquivos, SQFixoDeBlocosIguaisNaoENegativo) {
-  const std::string pasta = pasta_temporaria();
-  Ensaio e = ensaio_pequeno(pasta);
-  e.reml = 'N';
-  preparar(e);
-  ConsoleDesviado console("");
-  double coefz = 1.0, coeffamilia = 1.0;
-  SOLUCAO_126::PROBLEMASOLUCAO_126(coefz, coeffamilia, e.arqnome, 6);
-  SOLUCOES::B(1) = 17.3;
-  SOLUCOES::B(2) = std::nextafter(17.3, 18.0);
-  COMPONENTESVARIANCIA::MEDIAGERAL = (SOLUCOES::B(1) + SOLUCOES::B(2)) / 2.0;
-  SOLUCAO_126::GRAVAR_DESVIOS(SOLUCAO_126::ESQUEMA, 1.0, pasta + "/iguais.Dev");
-  const auto dev = linhas(pasta + "/iguais.Dev");
-  ASSERT_GE(dev.size(), 7u);
-  EXPECT_EQ(dev[5], "SQ Fixo;    0.0000");
-  EXPECT_EQ(dev[6], "QM Fixo;    0.0000");
-  std::filesystem::remove_all(pasta);
 }
 
 // At convergence the estimates maximise the dense REML likelihood, and the deviance printed is
