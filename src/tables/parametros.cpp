@@ -257,7 +257,7 @@ void VERIFICAR_VALORES(const std::string& nome_arquivo) {
 
   // Residual share of the components that codes 6 to 10 set from the proportions (COEFZ = 1 for
   // them); at or below 0 nothing is left for the residual variance, which the equations divide by.
-  // A share a rounding error above 0 is 0 on paper.
+  // A share only a rounding error above 0 is 0 on paper.
   if (m >= 6 && m <= 10) {
     const double S = PROPORCAO_RESIDUAL(1.0);
     if (!(S > FOLGA_ARREDONDAMENTO)) {

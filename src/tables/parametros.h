@@ -60,7 +60,7 @@ void AVISAR_LEITURA();
 void VERIFICAR_PROPORCOES(const std::string& nome_arquivo);
 
 // Residual share S = 1 - (H2G COEFZ^2 + C2PARCELA + C2FATOR4 + C2FATOR5 + C2EXTRA1 + C2EXTRA2) of
-// the proportions; the clone models set their residual variance to S times record 20.
+// the proportions; without REML the clone models set their residual variance to S times record 20.
 double PROPORCAO_RESIDUAL(double COEFZ);
 
 // Refuses, before any data is read, the other numbers the model code uses when they are not finite
