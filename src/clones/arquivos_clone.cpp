@@ -52,8 +52,10 @@ void GRAVAR_EFEITOS(const ESQUEMAEQUACOES& e, const std::string& NOMEARQUIVO) {
 }
 
 // Writes the deviance file: the likelihood of the fit (one more call of the likelihood routine),
-// the block sum of squares and mean square, then per record its label and the residual
-// y - COEFZ A(f) - B(b), which is left in INDIVIDUOVALOR and INDIVIDUODEV.
+// the block sum of squares and mean square, then per record its label and its residual, the
+// observation less every fitted effect of the record as the likelihood leaves it; that residual is
+// kept in INDIVIDUODEV. INDIVIDUOVALOR is left at y - COEFZ A(f) - B(b), the value whose spread
+// within each clone the per-clone statistics take.
 void GRAVAR_DESVIOS(const ESQUEMAEQUACOES& e, double COEFZ, const std::string& NOMEARQUIVO) {
   using namespace INDIVIDUOS;
   using COMPONENTESVARIANCIA::MEDIAGERAL;
@@ -63,9 +65,11 @@ void GRAVAR_DESVIOS(const ESQUEMAEQUACOES& e, double COEFZ, const std::string& N
   double determinante = 0.0, logdeterminante = 0.0, logl = 0.0, somadesvios = 0.0;
   DESVIOS_VEROSSIMILHANCA(e, COEFZ, determinante, logdeterminante, logl, somadesvios);
 
+  // Squared deviations of the block effects from their mean MEDIAGERAL (the first pass over them),
+  // never negative as the sum of squares less NB times the squared mean can come out by rounding.
   const std::int32_t NB = BLOCOS::NBLOCOS;
-  double t = -(MEDIAGERAL * MEDIAGERAL * static_cast<double>(NB));
-  for (std::int32_t b = 1; b <= NB; ++b) t = SOLUCOES::B(b) * SOLUCOES::B(b) + t;
+  double t = 0.0;
+  for (std::int32_t b = 1; b <= NB; ++b) t = t + (SOLUCOES::B(b) - MEDIAGERAL) * (SOLUCOES::B(b) - MEDIAGERAL);
   const double sqfixo = static_cast<double>(FAMILIAS::NFAMILIAS) * t;
   const double qmfixo = sqfixo / static_cast<double>(NB - 1);
 
@@ -81,6 +85,7 @@ void GRAVAR_DESVIOS(const ESQUEMAEQUACOES& e, double COEFZ, const std::string& N
   constexpr std::size_t TAMANHORESULTADO = 255;
   for (std::int32_t i = 1; i <= NINDIVIDUOS; ++i) {
     std::string resultado = plataforma::completar(INDIVIDUOCODIGO(i), TAMANHORESULTADO);
+    INDIVIDUODEV(i) = INDIVIDUOVALOR(i);
     INDIVIDUOVALOR(i) = INDIVIDUODIAMETRO(i);
     const std::int32_t f = INDIVIDUOFAMILIA(i);
     if (f >= 1) {
@@ -101,7 +106,6 @@ void GRAVAR_DESVIOS(const ESQUEMAEQUACOES& e, double COEFZ, const std::string& N
           plataforma::formatar("( a, a, i7 )", plataforma::sem_brancos_finais(resultado), ";", INDIVIDUOARVORE(i)),
           TAMANHORESULTADO);
     }
-    INDIVIDUODEV(i) = INDIVIDUOVALOR(i);
     plataforma::escrever(saida, "( a, a, f10.4 )", plataforma::sem_brancos_finais(resultado), ";", INDIVIDUODEV(i));
   }
   saida.fechar();

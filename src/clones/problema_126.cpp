@@ -211,7 +211,7 @@ double iterar_reml(const ROTINAS& r, PARTERESIDUAL parte, double COEFZ, double C
     VARFATOR4 = VF * C2FATOR4;
     VARDOMINANCIA = VF * (H2G - H2A);
     VARFATOR5 = VF * C2FATOR5;
-    VARRESIDUAL = (1.0 - (H2G * (COEFZ * COEFZ) + C2PARCELA + C2FATOR4 + C2FATOR5 + C2EXTRA1 + C2EXTRA2)) * VF;
+    VARRESIDUAL = PROPORCAO_RESIDUAL(COEFZ) * VF;
   };
   auto atualizar_proporcoes = [&]() {
     H2A = H2A - dA;

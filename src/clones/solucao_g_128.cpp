@@ -10,6 +10,7 @@
 #include "clones/iteracao_clone.h"
 #include "genomic/solucao_126.h"
 #include "tables/armazenamento.h"
+#include "tables/parametros.h"
 
 namespace {
 
@@ -52,9 +53,9 @@ void PROBLEMASOLUCAO_128(double& COEFZ, double& COEFFAMILIA, const std::string& 
   SOLUCAO_126::criar_por_clone(RESULTADOSFAMILIA::FAMDIAGC22);
   SOLUCAO_126::verificar_dados();
 
-  // A1 and, from the same G, AA1 = (G o G)^-1; D1 whether or not dominance is in the model.
+  // A1 and, from the same G, AA1 = (G o G)^-1; D1 only when dominance is in the model.
   DETERMINAR_MATRIZ_A1_RARIRADU(MODELO, ARQNOME);
-  DETERMINAR_MATRIZ_D1_RARIRADU(ARQNOME);
+  if (SOLUCAO_126::DIFERE_DE_ZERO(PARAMETROS::H2G - PARAMETROS::H2A)) DETERMINAR_MATRIZ_D1_RARIRADU(ARQNOME);
 
   const SOLUCAO_126::ROTINAS r{MATRIZMONTAR_128, MATRIZREMONTAR_128, SISTEMASOLUCAO_128, CALCULADESVIOS_128,
                                &ESQUEMA, &ITERACOESREALIZADAS};
@@ -95,9 +96,9 @@ void PROBLEMASOLUCAO_129(double& COEFZ, double& COEFFAMILIA, const std::string& 
   SOLUCAO_126::criar_por_clone(FAMDIAGC22);
   SOLUCAO_126::verificar_dados();
 
-  // A1, D1 (always), then AA1 (the matrix of the AA file) inverted in place.
+  // A1, D1 when dominance is in the model, then AA1 (the matrix of the AA file) inverted in place.
   DETERMINAR_MATRIZ_A1_RARIRADU(ARQNOME);
-  DETERMINAR_MATRIZ_D1_RARIRADU(ARQNOME);
+  if (SOLUCAO_126::DIFERE_DE_ZERO(PARAMETROS::H2G - PARAMETROS::H2A)) DETERMINAR_MATRIZ_D1_RARIRADU(ARQNOME);
   MONTAR_INVERSA_MATRIZ_AA();
 
   const SOLUCAO_126::ROTINAS r{MATRIZMONTAR_129, MATRIZREMONTAR_129, SISTEMASOLUCAO_129, CALCULADESVIOS_129,
@@ -105,8 +106,8 @@ void PROBLEMASOLUCAO_129(double& COEFZ, double& COEFFAMILIA, const std::string& 
   const double V =
       SOLUCAO_126::iterar_reml(r, SOLUCAO_126::PARTERESIDUAL::FATOR5, COEFZ, COEFFAMILIA, ARQNOME, MODELO);
 
-  // Within-clone variance of the residuals y - c A - B of the deviance file, and the ratio of the
-  // additive variance to it (the total variance for a clone with fewer than two records).
+  // Within-clone variance of y - c A - B, and the ratio of the additive variance to it (the total
+  // variance for a clone with fewer than two records).
   SOLUCAO_126::estatisticas_por_clone(V, COEFFAMILIA);
 }
 

@@ -42,8 +42,8 @@ void SISTEMASOLUCAO_128(int MODELO);
 // and DEVIANCE (= -2 LOGL), with the deviation sum y'e.
 void CALCULADESVIOS_128(int MODELO, double COEFZ, double& DET, double& LOGDET, double& LOGL, double& DESVIOS);
 
-// The code-8 run: FAMDIAGC22, A1 with AA1 = (G o G)^-1, D1, the equations, the iteration, the
-// general mean and the files. UNIDADERES is not written.
+// The code-8 run: FAMDIAGC22, A1 with AA1 = (G o G)^-1, D1 when dominance is in the model, the
+// equations, the iteration, the general mean and the files. UNIDADERES is not written.
 void PROBLEMASOLUCAO_128(double& COEFZ, double& COEFFAMILIA, const std::string& ARQNOME, int MODELO,
                          plataforma::Saida& UNIDADERES);
 
@@ -60,9 +60,10 @@ void MATRIZREMONTAR_129(int MODELO);
 void SISTEMASOLUCAO_129(int MODELO);
 void CALCULADESVIOS_129(int MODELO, double COEFZ, double& DET, double& LOGDET, double& LOGL, double& DESVIOS);
 
-// The code-9 run: FAMDIAGC22, VARFAM, H2FAM_I, A1, D1, AA1 := inverse of the AA matrix read into
-// it beforehand, the equations, the iteration, the general mean, the files and the within-clone
-// variance and heritability-like ratio of every clone. UNIDADERES is not written.
+// The code-9 run: FAMDIAGC22, VARFAM, H2FAM_I, A1, D1 when dominance is in the model, AA1 :=
+// inverse of the AA matrix read into it beforehand, the equations, the iteration, the general
+// mean, the files and the within-clone variance and heritability-like ratio of every clone.
+// UNIDADERES is not written.
 void PROBLEMASOLUCAO_129(double& COEFZ, double& COEFFAMILIA, const std::string& ARQNOME, int MODELO,
                          plataforma::Saida& UNIDADERES);
 

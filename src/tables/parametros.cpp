@@ -244,12 +244,35 @@ struct Numero {
 
 }  // namespace
 
+double PROPORCAO_RESIDUAL(double COEFZ) {
+  return 1.0 - (H2G * (COEFZ * COEFZ) + C2PARCELA + C2FATOR4 + C2FATOR5 + C2EXTRA1 + C2EXTRA2);
+}
+
 void VERIFICAR_VALORES(const std::string& nome_arquivo) {
   const int m = MODELO;
   const bool marcadores = m >= 1 && m <= 5;
   const bool clones = (m >= 6 && m <= 10) || m == 15;
   if (!marcadores && !clones) return;
   const bool reml = OPCAOREML == 'R';
+
+  // Residual share of the components that codes 6 to 10 set from the proportions (COEFZ = 1 for
+  // them); at or below 0 nothing is left for the residual variance, which the equations divide by.
+  // A share only a rounding error above 0 is 0 on paper.
+  if (m >= 6 && m <= 10) {
+    const double S = PROPORCAO_RESIDUAL(1.0);
+    if (!(S > FOLGA_ARREDONDAMENTO)) {
+      const Proporcao termos[] = {{17, "H2G", H2G},           {11, "C2PARCELA", C2PARCELA}, {12, "C2FATOR4", C2FATOR4},
+                                  {13, "C2FATOR5", C2FATOR5}, {14, "C2EXTRA1", C2EXTRA1},   {15, "C2EXTRA2", C2EXTRA2}};
+      std::string registros, formula;
+      for (const Proporcao& p : termos) {
+        registros += (registros.empty() ? "" : ", ") + descrever(p);
+        formula += (formula.empty() ? "" : " + ") + std::string(p.nome);
+      }
+      plataforma::falha_arquivo(nome_arquivo, 17, 1,
+                                registros + ": a soma " + formula + " = " + mostrar_seis_casas(1.0 - S) +
+                                    " n\xE3o deixa parte residual (deve ser menor que 1)");
+    }
+  }
 
   std::vector<Numero> usados;
   if (marcadores) {

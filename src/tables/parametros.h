@@ -59,8 +59,14 @@ void AVISAR_LEITURA();
 // number and the value. A proportion of 0 is valid.
 void VERIFICAR_PROPORCOES(const std::string& nome_arquivo);
 
+// Residual share S = 1 - (H2G COEFZ^2 + C2PARCELA + C2FATOR4 + C2FATOR5 + C2EXTRA1 + C2EXTRA2) of
+// the proportions; without REML the clone models set their residual variance to S times record 20.
+double PROPORCAO_RESIDUAL(double COEFZ);
+
 // Refuses, before any data is read, the other numbers the model code uses when they are not finite
-// or out of range: record 7 (codes 1 to 5) below 0; with REML (record 4 "R", codes 1 to 10 and 15)
+// or out of range: for codes 6 to 10 a residual share PROPORCAO_RESIDUAL(1) that is not above 0
+// (a rounding error of the six-decimal fields counts as 0), named by the records that enter it and
+// their sum; record 7 (codes 1 to 5) below 0; with REML (record 4 "R", codes 1 to 10 and 15)
 // the tolerance of record 19 and the weight of record 23 below 0; without REML record 20, and for
 // codes 6 to 10 a record 20 that is not above 0. An empty tolerance (0.0) is valid. A failure is an
 // input error of the named parameter file, as in VERIFICAR_PROPORCOES.

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <utility>
 
@@ -186,12 +187,20 @@ Ensaio ensaio_desbalanceado(const std::string& arqnome, double deslocamento) {
   return e;
 }
 
-Densa matriz_g(const Ensaio& e) {
+Densa matriz_g(const Ensaio& e) { return matriz_genomica(e, false); }
+
+Densa matriz_genomica(const Ensaio& e, bool dominancia) {
   const int n = static_cast<int>(e.genotipos.size()), m = static_cast<int>(e.genotipos[0].size());
+  auto w = [&](int i, int k) {
+    const double v = e.genotipos[i][k];
+    if (v < 0) return 0.0;
+    if (dominancia) return v == 1.0 ? 0.5 : -0.5;
+    return v - 1.0;
+  };
   Densa g(static_cast<std::size_t>(n) * n, 0.0);
   for (int i = 0; i < n; ++i)
     for (int j = 0; j < n; ++j)
-      for (int k = 0; k < m; ++k) g[i * n + j] += (e.genotipos[i][k] - 1.0) * (e.genotipos[j][k] - 1.0);
+      for (int k = 0; k < m; ++k) g[i * n + j] += w(i, k) * w(j, k);
   double s = 0.0;
   for (int i = 0; i < n; ++i) s += g[i * n + i];
   s /= n;
@@ -214,6 +223,12 @@ Densa spd(int n, unsigned semente) {
       if (i == j) g[i * n + j] += 0.5;
     }
   return g;
+}
+
+std::string campo_f(double x, int w, int d) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%*.*f", w, d, x);
+  return buf;
 }
 
 std::string pasta_temporaria() {

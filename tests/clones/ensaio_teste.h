@@ -72,11 +72,18 @@ Referencia referencia_densa(const Ensaio& e, double c, const Densa& A1, const De
 // also after a shift `deslocamento` of 5000.
 Ensaio ensaio_desbalanceado(const std::string& arqnome, double deslocamento = 0.0);
 
-// G of the additive coding (genotype - 1) scaled by the mean of its diagonal.
+// G of the additive coding (genotype - 1) scaled by the mean of its diagonal: matriz_genomica(e, false).
 Densa matriz_g(const Ensaio& e);
+
+// Genomic matrix of the genotypes: additive coding genotype - 1 or dominance coding +0.5
+// (heterozygote) / -0.5, 0 when missing; W W' over the mean of its diagonal.
+Densa matriz_genomica(const Ensaio& e, bool dominancia);
 
 // A symmetric positive-definite matrix of order n from a deterministic seed.
 Densa spd(int n, unsigned semente);
+
+// Fixed-width F field as the files write it: rounded to d decimals, right-justified in w.
+std::string campo_f(double x, int w, int d);
 
 // Temporary folder (no dots in its path) for the output files of a test.
 std::string pasta_temporaria();

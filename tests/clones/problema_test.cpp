@@ -144,7 +144,7 @@ TEST(CloneMontagem, EquacoesNaCopiaMontada) {
 }
 
 // Fixed proportions on the two-clone trial, hand-computed: a = (-4/3, 4/3), b = (11, 17),
-// |C| = 12, y'e = 28/3, L = 28/3 + ln 12.
+// |C| = 12, y'e = 28/3, L = 28/3 + ln 12; then the block lines of nearly equal block effects.
 TEST(CloneArquivos, EfeitosEDesviosLinhaALinha) {
   const std::string pasta = pasta_temporaria();
   Ensaio e = ensaio_pequeno(pasta);
@@ -189,6 +189,18 @@ TEST(CloneArquivos, EfeitosEDesviosLinhaALinha) {
     EXPECT_NEAR(RESULTADOSFAMILIA::H2FAM_I(f), 1.0 / 3.0, 1e-12);
   }
   EXPECT_NEAR(INDIVIDUOS::INDIVIDUODEV(3), -5.0 / 3.0, 1e-12);
+
+  // Block effects equal but for their last bit (17.3 and the next double): the sum of their squares
+  // less NB times the squared mean comes out -1.1e-13 by rounding, their squared deviations from
+  // the mean are 1.3e-29; SQ Fixo and QM Fixo print 0.0000, not -0.0000.
+  SOLUCOES::B(1) = 17.3;
+  SOLUCOES::B(2) = std::nextafter(17.3, 18.0);
+  COMPONENTESVARIANCIA::MEDIAGERAL = (SOLUCOES::B(1) + SOLUCOES::B(2)) / 2.0;
+  SOLUCAO_126::GRAVAR_DESVIOS(SOLUCAO_126::ESQUEMA, 1.0, pasta + "/iguais.Dev");
+  const auto iguais = linhas(pasta + "/iguais.Dev");
+  ASSERT_GE(iguais.size(), 7u);
+  EXPECT_EQ(iguais[5], "SQ Fixo;    0.0000");
+  EXPECT_EQ(iguais[6], "QM Fixo;    0.0000");
   std::filesystem::remove_all(pasta);
 }
 
@@ -231,6 +243,80 @@ TEST(CloneArquivos, NumeracaoDosBlocosEQMFixoComUmBloco) {
   EXPECT_EQ(dev[6].substr(0, 8), "QM Fixo;");
   EXPECT_NE(dev[6].find("NaN"), std::string::npos) << dev[6];
   std::filesystem::remove_all(pasta);
+}
+
+// The residual lines of the deviance file are the model's residuals: the observation less its
+// block, additive, dominance, plot and factor-4 effects, here with fixed proportions against the
+// dense equations of the trial. "Desvios" is the sum of residual times observation over those same
+// residuals, and "SQ Fixo" the number of clones times the squared deviations of the block effects
+// from their mean ("QM Fixo" over NB - 1).
+TEST(CloneArquivos, ResiduosDeTodosOsEfeitos) {
+  struct Caso {
+    const char* nome;
+    int modelo;
+    double h2a, h2g, c2parcela, c2fator4;
+  };
+  const std::vector<Caso> casos = {
+      {"codigo 6 aditivo", 6, 0.3, 0.3, 0.0, 0.0},
+      {"codigo 6 com dominancia", 6, 0.3, 0.45, 0.0, 0.0},
+      {"codigo 7 com dominancia, parcelas e fator 4", 7, 0.3, 0.4, 0.15, 0.1},
+      {"codigo 10 com parcelas", 10, 0.35, 0.35, 0.2, 0.0},
+  };
+  const int NF = 6, NB = 3;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    const std::string pasta = pasta_temporaria();
+    Ensaio e = ensaio_desbalanceado(pasta + "/completo.txt");
+    e.modelo = c.modelo;
+    e.h2a = c.h2a;
+    e.h2g = c.h2g;
+    e.c2parcela = c.c2parcela;
+    e.c2fator4 = c.c2fator4;
+    e.reml = 'N';
+    e.varfenotipica = 2.0;
+    e.parcelas = {"Q1", "Q2", "Q3", "Q4", "Q5"};
+    e.fatores4 = {"F1", "F2", "F3"};
+    for (std::size_t k = 0; k < e.registros.size(); ++k) {
+      e.registros[k].parcela = 1 + static_cast<int>(k * 3 % 5);
+      e.registros[k].fator4 = 1 + static_cast<int>(k / 3 % 3);
+      e.registros[k].arvore = static_cast<int>(k % 3);
+    }
+    preparar(e);
+    ConsoleDesviado console("");
+    double coefz = 1.0, coeffamilia = 1.0;
+    SOLUCAO_126::PROBLEMASOLUCAO_126(coefz, coeffamilia, e.arqnome, c.modelo);
+
+    const double S = c.modelo == 6 ? 1.0 - c.h2g : 1.0 - c.h2g - c.c2parcela - c.c2fator4;
+    const auto razao = [S](double p) { return p == 0.0 ? 0.0 : S / p; };
+    const Referencia r = referencia_densa(e, 1.0, inversa(matriz_genomica(e, false), NF),
+                                          inversa(matriz_genomica(e, true), NF), razao(c.h2a), razao(c.h2g - c.h2a),
+                                          razao(c.c2parcela), razao(c.c2fator4));
+    ASSERT_EQ(r.dom, c.h2g != c.h2a);
+    std::vector<std::string> residuos;
+    double desvios = 0.0;
+    for (const Registro& reg : e.registros) {
+      double x = reg.y - r.sol[reg.bloco - 1] - r.sol[r.oa + reg.clone - 1];
+      if (r.dom) x -= r.sol[r.od + reg.clone - 1];
+      if (r.parc) x -= r.sol[r.op + reg.parcela - 1];
+      if (r.fat4) x -= r.sol[r.oq + reg.fator4 - 1];
+      desvios += x * reg.y;
+      std::string rotulo = reg.codigo + ";" + e.clones[reg.clone - 1] + ";" + e.blocos[reg.bloco - 1];
+      if (reg.arvore >= 1) rotulo += ";" + std::string(6, ' ') + std::to_string(reg.arvore);
+      residuos.push_back(rotulo + ";" + campo_f(x, 10, 4));
+    }
+    const double media = (r.sol[0] + r.sol[1] + r.sol[2]) / NB;
+    double sq = 0.0;
+    for (int b = 0; b < NB; ++b) sq += (r.sol[b] - media) * (r.sol[b] - media);
+    sq *= NF;
+
+    const auto dev = linhas(pasta + "/completo_V000001.Dev");
+    ASSERT_EQ(dev.size(), 8 + e.registros.size());
+    EXPECT_EQ(dev[3], "Desvios;" + campo_f(desvios, 10, 4));
+    EXPECT_EQ(dev[5], "SQ Fixo;" + campo_f(sq, 10, 4));
+    EXPECT_EQ(dev[6], "QM Fixo;" + campo_f(sq / (NB - 1), 10, 4));
+    EXPECT_EQ(std::vector<std::string>(dev.begin() + 8, dev.end()), residuos);
+    std::filesystem::remove_all(pasta);
+  }
 }
 
 // At convergence the estimates maximise the dense REML likelihood, and the deviance printed is

@@ -170,27 +170,6 @@ Ensaio ensaio_dez(const std::string& pasta, unsigned semente) {
   return e;
 }
 
-// Genomic matrix of the genotypes: additive coding genotype - 1 or dominance coding +0.5
-// (heterozygote) / -0.5, 0 when missing; W W' over the mean of its diagonal.
-Densa matriz_genomica(const Ensaio& e, bool dominancia) {
-  const int n = static_cast<int>(e.genotipos.size()), m = static_cast<int>(e.genotipos[0].size());
-  auto w = [&](int i, int k) {
-    const double v = e.genotipos[i][k];
-    if (v < 0) return 0.0;
-    if (dominancia) return v == 1.0 ? 0.5 : -0.5;
-    return v - 1.0;
-  };
-  Densa g(static_cast<std::size_t>(n) * n, 0.0);
-  for (int i = 0; i < n; ++i)
-    for (int j = 0; j < n; ++j)
-      for (int k = 0; k < m; ++k) g[i * n + j] += w(i, k) * w(j, k);
-  double s = 0.0;
-  for (int i = 0; i < n; ++i) s += g[i * n + i];
-  s /= n;
-  for (auto& x : g) x /= s;
-  return g;
-}
-
 Densa quadrado(const Densa& g) {
   Densa r = g;
   for (auto& x : r) x *= x;
@@ -302,12 +281,7 @@ Atualizacao atualizacao(const Ensaio& e, const Referencia3& r, const Densa& A1, 
   return u;
 }
 
-// Fixed-width fields as the files write them (F: rounded, right-justified; E: 0.dddddd E+xx).
-std::string campo_f(double x, int w, int d) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%*.*f", w, d, x);
-  return buf;
-}
+// Fixed-width E field as the files write it (0.dddddd E+xx); the F field is campo_f.
 std::string campo_e(double x, int w, int d) {
   char buf[64];
   std::snprintf(buf, sizeof buf, "%.*E", d - 1, x);
@@ -489,18 +463,20 @@ TEST(TerceiroArquivos, EfeitosEDesviosLinhaALinha) {
   bloco_efe(4, e.clones, r.op);
   EXPECT_EQ(linhas(pasta + "/terceiro_V000001.Efe"), efe);
 
-  // Likelihood with the fixed components; residuals of the file without D and P.
+  // Likelihood with the fixed components; the residuals of the file are the model's residuals, the
+  // observation less its block, additive, dominance and third effects.
   double desvios = 0.0;
+  std::vector<double> residuo;
   for (const auto& reg : e.registros) {
-    desvios += (reg.y - r.sol[reg.bloco - 1] - r.sol[r.oa + reg.clone - 1] - r.sol[r.od + reg.clone - 1] -
-                r.sol[r.op + reg.clone - 1]) *
-               reg.y;
+    residuo.push_back(reg.y - r.sol[reg.bloco - 1] - r.sol[r.oa + reg.clone - 1] - r.sol[r.od + reg.clone - 1] -
+                      r.sol[r.op + reg.clone - 1]);
+    desvios += residuo.back() * reg.y;
   }
   const double s2e = 1.0 - (0.45 + 0.15);
   const double L = desvios / s2e + r.logdet + NF * (std::log(0.3) + std::log(0.45 - 0.3) + std::log(0.15)) +
                    (N - NB - 3 * NF) * std::log(s2e);
   const double media = (r.sol[0] + r.sol[1]) / 2.0;
-  const double sq = NF * (r.sol[0] * r.sol[0] + r.sol[1] * r.sol[1] - media * media * NB);
+  const double sq = NF * ((r.sol[0] - media) * (r.sol[0] - media) + (r.sol[1] - media) * (r.sol[1] - media));
   std::vector<std::string> dev = {"Determinante;" + campo_e(std::exp(r.logdet), 15, 6),
                                   "Log Determinante;" + campo_f(r.logdet, 15, 6),
                                   "Log L;" + campo_f(-L / 2.0, 10, 4),
@@ -509,15 +485,83 @@ TEST(TerceiroArquivos, EfeitosEDesviosLinhaALinha) {
                                   "SQ Fixo;" + campo_f(sq, 10, 4),
                                   "QM Fixo;" + campo_f(sq / (NB - 1), 10, 4),
                                   "Residuos "};
-  for (const auto& reg : e.registros) {
+  for (std::size_t k = 0; k < e.registros.size(); ++k) {
+    const Registro& reg = e.registros[k];
     std::string rotulo = reg.codigo + ";" + e.clones[reg.clone - 1] + ";" + e.blocos[reg.bloco - 1];
     if (reg.arvore >= 1) rotulo += ";" + std::string(6, ' ') + std::to_string(reg.arvore);
-    dev.push_back(rotulo + ";" + campo_f(reg.y - r.sol[r.oa + reg.clone - 1] - r.sol[reg.bloco - 1], 10, 4));
+    dev.push_back(rotulo + ";" + campo_f(residuo[k], 10, 4));
   }
   EXPECT_EQ(linhas(pasta + "/terceiro_V000001.Dev"), dev);
   EXPECT_NEAR(DEVIANCE, L, 1e-8);
   EXPECT_NEAR(MEDIAGERAL, media, 1e-10);
   std::filesystem::remove_all(pasta);
+}
+
+// Codes 8 and 9 build and invert the dominance matrix only for a model with dominance (H2G not
+// H2A). On inbred clones (no heterozygote: a dominance matrix of rank 1) a run without dominance
+// writes nothing to the error file and leaves D1 as it was; a run with dominance, on clones with
+// heterozygotes, inverts the dominance matrix of the genotypes into D1 and fits the dominance effects.
+TEST(TerceiroMatrizes, DominanciaSoQuandoAjustada) {
+  struct Caso {
+    const char* nome;
+    int modelo;
+    bool endogamicos;
+    double h2g;
+  };
+  const std::vector<Caso> casos = {
+      {"codigo 8 sem dominancia, clones endogamicos", 8, true, 0.3},
+      {"codigo 9 sem dominancia, clones endogamicos", 9, true, 0.3},
+      {"codigo 8 com dominancia", 8, false, 0.45},
+      {"codigo 9 com dominancia", 9, false, 0.45},
+  };
+  const int NF = 6;
+  const double SENTINELA = 1234.5;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    const std::string pasta = pasta_temporaria();
+    Ensaio e = ensaio_seis(pasta);
+    e.modelo = c.modelo;
+    e.reml = 'N';
+    e.h2g = c.h2g;
+    if (c.endogamicos) {
+      for (int f = 0; f < NF; ++f)
+        for (std::size_t m = 0; m < e.genotipos[f].size(); ++m)
+          if (e.genotipos[f][m] == 1.0f) e.genotipos[f][m] = (f + m) % 2 == 0 ? 2.0f : 0.0f;
+    }
+    preparar3(e, 0.15);
+    if (c.modelo == 9) copiar_matriz(quadrado(matriz_genomica(e, false)), NF, INVERSASRARIRADUS::AA1);
+    for (int i = 1; i <= NF; ++i)
+      for (int j = 1; j <= NF; ++j) INVERSASRARIRADUS::D1(i, j) = SENTINELA;
+    CONSTANTES::UNIDADEERR.criar(pasta + "/terceiro.txt.Err");
+    {
+      ConsoleDesviado console("");
+      double coefz = 1.0, coeffamilia = 1.0;
+      if (c.modelo == 8) {
+        SOLUCAO_128::PROBLEMASOLUCAO_128(coefz, coeffamilia, e.arqnome, 8, plataforma::Saida::console());
+      } else {
+        SOLUCAO_129::PROBLEMASOLUCAO_129(coefz, coeffamilia, e.arqnome, 9, plataforma::Saida::console());
+      }
+      EXPECT_EQ(console.saida.str(), "");
+    }
+    CONSTANTES::UNIDADEERR.fechar();
+    EXPECT_EQ(linhas(pasta + "/terceiro.txt.Err"), std::vector<std::string>{});
+
+    int blocos_efe = 0;
+    for (const std::string& l : linhas(pasta + "/terceiro_V000001.Efe")) blocos_efe += l.rfind("Efeito ", 0) == 0;
+    const bool dominancia = c.h2g != e.h2a;
+    EXPECT_EQ(blocos_efe, dominancia ? 4 : 3);
+    EXPECT_EQ(COMPONENTESVARIANCIA::VARDOMINANCIA, c.h2g - e.h2a);
+    const Densa D1 = inversa(matriz_genomica(e, true), NF);
+    for (int i = 1; i <= NF; ++i)
+      for (int j = 1; j <= NF; ++j) {
+        if (dominancia) {
+          EXPECT_NEAR(INVERSASRARIRADUS::D1(i, j), D1[(i - 1) * NF + (j - 1)], 1e-9) << i << "," << j;
+        } else {
+          EXPECT_EQ(INVERSASRARIRADUS::D1(i, j), SENTINELA) << i << "," << j;
+        }
+      }
+    std::filesystem::remove_all(pasta);
+  }
 }
 
 // REML at convergence: the estimates maximise the dense REML likelihood of the model with the

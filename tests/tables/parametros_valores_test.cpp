@@ -180,6 +180,9 @@ TEST(VerificarValores, FaixaPorModeloEREML) {
                  " = " + std::to_string(c.valor));
     PARAMETROS::MODELO = c.modelo;
     PARAMETROS::OPCAOREML = c.reml;
+    PARAMETROS::H2A = PARAMETROS::H2G = 0.3;
+    PARAMETROS::C2PARCELA = PARAMETROS::C2FATOR4 = PARAMETROS::C2FATOR5 = 0.0;
+    PARAMETROS::C2EXTRA1 = PARAMETROS::C2EXTRA2 = 0.0;
     PARAMETROS::FATORLAMBDA = 1.0;
     PARAMETROS::TOLERANCIA = 1.0e-5;
     PARAMETROS::VARFENOTIPICA = 1.0;
@@ -198,6 +201,72 @@ TEST(VerificarValores, FaixaPorModeloEREML) {
       EXPECT_EQ(texto, "Erro no arquivo \"ensaio.par\", linha " + std::to_string(c.registro) + ", campo " +
                            std::to_string(c.campo) + ": " + c.texto + "\n");
     }
+  }
+}
+
+// Codes 6 to 10 set the residual variance to the share S = 1 - (H2G + C2PARCELA + C2FATOR4 +
+// C2FATOR5 + C2EXTRA1 + C2EXTRA2) of record 20; a share that is not above 0 (with or without REML,
+// whatever the code's own residual share) stops the run naming the six records and their sum. The
+// cases are proportions that pass the range checks, the first four those of examples/codigo6
+// changed as a user did: records 10 and 17 = 1 (with and without REML), code 8 with records 10 =
+// 0.3 and 13 = 0.7, and records 10 = 0.3, 11 = 0.1, 12 = 0.1, 14 = 0.5, 15 = 0.5 without REML.
+TEST(VerificarValores, ParteResidualDosClones) {
+  struct Caso {
+    int modelo;
+    char reml;
+    double h2a, h2g, c2parcela, c2fator4, c2fator5, c2extra1, c2extra2;
+    std::string soma;  // the sum as the message prints it; empty: no stop
+  };
+  const std::vector<Caso> casos = {
+      {6, 'R', 1.0, 1.0, 0.0, 0.0, 0.0, 0.0, 0.0, "1.000000"},
+      {6, 'N', 1.0, 1.0, 0.0, 0.0, 0.0, 0.0, 0.0, "1.000000"},
+      {8, 'R', 0.3, 0.3, 0.0, 0.0, 0.7, 0.0, 0.0, "1.000000"},
+      {6, 'N', 0.3, 0.3, 0.1, 0.1, 0.0, 0.5, 0.5, "1.500000"},
+      // 0.6 + 0.3 + 0.1 leaves 1.1e-16, a rounding error: no residual either.
+      {7, 'N', 0.3, 0.6, 0.3, 0.1, 0.0, 0.0, 0.0, "1.000000"},
+      {10, 'R', 0.2, 0.5, 0.0, 0.0, 0.0, 0.25, 0.25, "1.000000"},
+      {9, 'N', 0.3, 0.4, 0.0, 0.0, 0.35, 0.0, 0.25, "1.000000"},
+      // A residual share left: no stop.
+      {6, 'R', 0.3, 0.3, 0.0, 0.0, 0.0, 0.0, 0.0, ""},
+      {7, 'N', 0.3, 0.6, 0.3, 0.09, 0.0, 0.0, 0.0, ""},
+      {8, 'N', 0.3, 0.45, 0.0, 0.0, 0.15, 0.2, 0.1, ""},
+      // Codes outside 6 to 10 do not set the residual variance this way.
+      {15, 'R', 1.0, 1.0, 0.0, 0.0, 0.0, 0.0, 0.0, ""},
+      {1, 'N', 0.5, 1.0, 0.5, 0.5, 0.0, 0.0, 0.0, ""},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE("modelo " + std::to_string(c.modelo) + " " + c.reml + " soma " + c.soma);
+    PARAMETROS::MODELO = c.modelo;
+    PARAMETROS::OPCAOREML = c.reml;
+    PARAMETROS::H2A = c.h2a;
+    PARAMETROS::H2G = c.h2g;
+    PARAMETROS::C2PARCELA = c.c2parcela;
+    PARAMETROS::C2FATOR4 = c.c2fator4;
+    PARAMETROS::C2FATOR5 = c.c2fator5;
+    PARAMETROS::C2EXTRA1 = c.c2extra1;
+    PARAMETROS::C2EXTRA2 = c.c2extra2;
+    PARAMETROS::FATORLAMBDA = 1.0;
+    PARAMETROS::TOLERANCIA = 1.0e-5;
+    PARAMETROS::VARFENOTIPICA = 1.0;
+    PARAMETROS::FATORRELAXACAO = 0.5;
+    std::string texto;
+    const int status = status_da_parada([] { PARAMETROS::VERIFICAR_VALORES("ensaio.par"); }, &texto);
+    if (c.soma.empty()) {
+      EXPECT_EQ(status, -1) << texto;
+      continue;
+    }
+    const auto v = [](double x) {
+      std::ostringstream s;
+      s << x;
+      return s.str();
+    };
+    EXPECT_EQ(status, 2);
+    EXPECT_EQ(texto, "Erro no arquivo \"ensaio.par\", linha 17, campo 1: registro 17 (H2G) igual a " + v(c.h2g) +
+                         ", registro 11 (C2PARCELA) igual a " + v(c.c2parcela) + ", registro 12 (C2FATOR4) igual a " +
+                         v(c.c2fator4) + ", registro 13 (C2FATOR5) igual a " + v(c.c2fator5) +
+                         ", registro 14 (C2EXTRA1) igual a " + v(c.c2extra1) + ", registro 15 (C2EXTRA2) igual a " +
+                         v(c.c2extra2) + ": a soma H2G + C2PARCELA + C2FATOR4 + C2FATOR5 + C2EXTRA1 + C2EXTRA2 = " +
+                         c.soma + " n\xE3o deixa parte residual (deve ser menor que 1)\n");
   }
 }
 
