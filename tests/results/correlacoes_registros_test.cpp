@@ -16,7 +16,7 @@ namespace {
 using teste::f104;
 using teste::f156;
 
-// Six clones, records for clones 1 to 4 only (record j is read for clone j), four markers.
+// Six clones, one record each for clones 1 to 4 (record j belongs to clone j), four markers.
 struct FIXTURA {
   std::vector<double> A, D, Y;
   std::vector<std::vector<float>> M;
@@ -36,7 +36,10 @@ std::vector<std::string> relatorio(const FIXTURA& x, const std::string& nome) {
     SOLUCOES::D(f) = x.D[f - 1];
     for (int m = 1; m <= 4; ++m) GENOTIPOS::MARCADOR(f, m) = x.M[f - 1][m - 1];
   }
-  for (int i = 1; i <= ni; ++i) INDIVIDUOS::INDIVIDUODIAMETRO(i) = x.Y[i - 1];
+  for (int i = 1; i <= ni; ++i) {
+    INDIVIDUOS::INDIVIDUODIAMETRO(i) = x.Y[i - 1];
+    INDIVIDUOS::INDIVIDUOFAMILIA(i) = i;
+  }
   COMPONENTESVARIANCIA::VARADITIVA = 2.0;
   COMPONENTESVARIANCIA::VARDOMINANCIA = 0.5;
   COMPONENTESVARIANCIA::VARRESIDUAL = 3.0;

@@ -1,7 +1,8 @@
 // Reports of codes 8 and 9 (third genetic effect): whole lines against values computed here from
 // the storage the test fills: the variance block with the third effect's variance and share (and
 // rgloc for code 9), the ten correlations by the two-pass formula, the ranking by g = A + D with
-// its running mean, and the columns P(j), P(j) + g and, for code 9, the tree number of record j.
+// its running means, and the columns P(j), P(j) + g and, for code 9, the tree number of the clone's
+// record (one record per clone in the clone order).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -54,6 +55,7 @@ void carregar(const CLONES3& c, int ni, const VARIANCIAS& v, char reml) {
   for (int i = 1; i <= ni; ++i) {
     INDIVIDUOS::INDIVIDUODIAMETRO(i) = c.Y[i - 1];
     INDIVIDUOS::INDIVIDUOARVORE(i) = c.ARVORE[i - 1];
+    INDIVIDUOS::INDIVIDUOFAMILIA(i) = i;
   }
   using namespace COMPONENTESVARIANCIA;
   VARADITIVA = v.Va;
@@ -136,16 +138,20 @@ std::vector<std::string> esperado(int codigo, const CLONES3& c, int ni, const VA
     usado[melhor] = true;
     ordem.push_back(melhor);
   }
+  // Nova Média: u plus the mean g of the best k clones; Ganho: its rise over that of all clones.
+  double todos = 0.0;
+  for (double g : G) todos += g;
+  const double nova_todos = todos / nf + v.u;
   double soma = 0.0;
   for (int k = 1; k <= nf; ++k) {
     const int f = ordem[k - 1];
     const double g = G[f - 1];
     soma += g;
-    const double ganho = soma / k;
+    const double nova = soma / k + v.u;
     std::string l = i7(k) + " " + ("C" + std::to_string(f) + "       ").substr(0, 7) + " ";
     if (codigo == 9) l += i7(f <= ni ? c.ARVORE[f - 1] : 0) + " ";
-    const std::vector<double> valores = {f <= ni ? c.Y[f - 1] : NAO_NUMERO, c.A[f - 1],  c.D[f - 1], g, g + v.u, ganho, ganho + v.u,
-                                         H[f - 1], c.P[f - 1], c.P[f - 1] + g};
+    const std::vector<double> valores = {f <= ni ? c.Y[f - 1] : NAO_NUMERO, c.A[f - 1], c.D[f - 1], g, g + v.u,
+                                         nova - nova_todos, nova, H[f - 1], c.P[f - 1], c.P[f - 1] + g};
     for (std::size_t i = 0; i < valores.size(); ++i) l += (i ? " " : "") + f104(valores[i]);
     e.push_back(l);
   }
