@@ -51,17 +51,6 @@ std::vector<std::string> relatorio(const FIXTURA& x, const std::string& nome) {
   return teste::ler_linhas(pasta / "resultado");
 }
 
-// The ten correlation lines of a report (the line of "raf" and the nine after it).
-std::vector<std::string> correlacoes(const std::vector<std::string>& linhas) {
-  for (std::size_t i = 0; i < linhas.size(); ++i) {
-    if (linhas[i].rfind("   raf ", 0) == 0 && i + 10 <= linhas.size()) {
-      return std::vector<std::string>(linhas.begin() + static_cast<std::ptrdiff_t>(i),
-                                      linhas.begin() + static_cast<std::ptrdiff_t>(i + 10));
-    }
-  }
-  return {};
-}
-
 }  // namespace
 
 TEST(CorrelacoesComF, SobreOsClonesComRegistro) {
@@ -94,7 +83,7 @@ TEST(CorrelacoesComF, SobreOsClonesComRegistro) {
       "   rgh         = " + f156(correlacao_duas_passagens(G, H))};
   EXPECT_EQ(esperado[0], "   raf         =        0.407556");
   const std::vector<std::string> linhas = relatorio(SEIS_CLONES, "correlacoes_f");
-  EXPECT_EQ(correlacoes(linhas), esperado);
+  EXPECT_EQ(teste::bloco_correlacoes(linhas), esperado);
 
   // The f column of the untested clones (ranked 1 and 6 by g = 1.8 and -0.8) stays NaN.
   ASSERT_GE(linhas.size(), 6u);
@@ -110,7 +99,7 @@ TEST(CorrelacoesComF, EfeitoAusenteContinuaIndefinido) {
   x.D.assign(6, 0.0);
   for (auto& linha : x.M)
     for (float& v : linha) v = v == 1.0f ? 2.0f : v;
-  const std::vector<std::string> c = correlacoes(relatorio(x, "correlacoes_ausentes"));
+  const std::vector<std::string> c = teste::bloco_correlacoes(relatorio(x, "correlacoes_ausentes"));
   ASSERT_EQ(c.size(), 10u);
   const std::string nan = "            NaN";
   EXPECT_EQ(c[0], "   raf         = " + f156(0.7 / std::sqrt(0.59 * 5.0)));

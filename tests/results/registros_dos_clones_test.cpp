@@ -18,7 +18,6 @@
 namespace {
 
 using teste::f104;
-using teste::f156;
 using teste::i7;
 
 const double NAN_ = std::numeric_limits<double>::quiet_NaN();
@@ -104,32 +103,15 @@ double heterozigose(int f) {
   return n / 4.0;
 }
 
-// The ten correlation lines: those with f over the clones that have records, the others over all.
+// The ten correlation lines, f being each clone's mean over its own records.
 std::vector<std::string> correlacoes() {
-  std::vector<double> F, AF, DF, GF, HF, a, d, g, h;
+  std::vector<double> F, g, h;
   for (int f = 1; f <= 4; ++f) {
-    a.push_back(A[f - 1]);
-    d.push_back(D[f - 1]);
+    F.push_back(clone(f).f);
     g.push_back(A[f - 1] + D[f - 1]);
     h.push_back(heterozigose(f));
-    if (std::isnan(clone(f).f)) continue;
-    F.push_back(clone(f).f);
-    AF.push_back(a.back());
-    DF.push_back(d.back());
-    GF.push_back(g.back());
-    HF.push_back(h.back());
   }
-  using teste::correlacao_duas_passagens;
-  return {"   raf         = " + f156(correlacao_duas_passagens(AF, F)),
-          "   rdf         = " + f156(correlacao_duas_passagens(DF, F)),
-          "   rgf         = " + f156(correlacao_duas_passagens(GF, F)),
-          "   rhf         = " + f156(correlacao_duas_passagens(HF, F)),
-          "   rad         = " + f156(correlacao_duas_passagens(a, d)),
-          "   rag         = " + f156(correlacao_duas_passagens(a, g)),
-          "   rah         = " + f156(correlacao_duas_passagens(a, h)),
-          "   rdg         = " + f156(correlacao_duas_passagens(d, g)),
-          "   rdh         = " + f156(correlacao_duas_passagens(d, h)),
-          "   rgh         = " + f156(correlacao_duas_passagens(g, h))};
+  return teste::linhas_correlacoes(F, A, D, g, h);
 }
 
 // The clone rows of a code, in the order of g: 4, 1, 3, 2 (g = 0.8, 0.7, 0.05, -0.35). For code 6
@@ -194,12 +176,7 @@ TEST(RegistrosDosClones, ColunasECorrelacoesDosProprioRegistros) {
     SCOPED_TRACE("codigo " + std::to_string(caso.codigo));
     carregar();
     const std::vector<std::string> linhas = executar(caso.rotina);
-    std::size_t r = 0;
-    while (r < linhas.size() && linhas[r].rfind("   raf ", 0) != 0) ++r;
-    ASSERT_LE(r + 10, linhas.size());
-    EXPECT_EQ(std::vector<std::string>(linhas.begin() + static_cast<std::ptrdiff_t>(r),
-                                       linhas.begin() + static_cast<std::ptrdiff_t>(r + 10)),
-              correlacoes());
+    EXPECT_EQ(teste::bloco_correlacoes(linhas), correlacoes());
 
     const std::vector<std::string> esperado = linhas_clones(caso.codigo);
     ASSERT_GE(linhas.size(), 4u);

@@ -94,31 +94,15 @@ std::vector<int> ranking(const CLONES& c, int nf) {
 
 // The correlations with f over the clones that have a record (f <= ni), the others over every clone.
 std::vector<std::string> correlacoes(const CLONES& c, int nf, int ni) {
-  std::vector<double> F, AF, DF, GF, HF, A, D, G, H;
+  std::vector<double> F, A, D, G, H;
   for (int f = 1; f <= nf; ++f) {
+    F.push_back(f <= ni ? c.Y[f - 1] : NAN_);
     A.push_back(c.A[f - 1]);
     D.push_back(c.D[f - 1]);
     G.push_back(c.A[f - 1] + c.D[f - 1]);
     H.push_back(heterozigose(c, f));
-    if (f <= ni) {
-      F.push_back(c.Y[f - 1]);
-      AF.push_back(A.back());
-      DF.push_back(D.back());
-      GF.push_back(G.back());
-      HF.push_back(H.back());
-    }
   }
-  using teste::correlacao_duas_passagens;
-  return {"   raf         = " + f156(correlacao_duas_passagens(AF, F)),
-          "   rdf         = " + f156(correlacao_duas_passagens(DF, F)),
-          "   rgf         = " + f156(correlacao_duas_passagens(GF, F)),
-          "   rhf         = " + f156(correlacao_duas_passagens(HF, F)),
-          "   rad         = " + f156(correlacao_duas_passagens(A, D)),
-          "   rag         = " + f156(correlacao_duas_passagens(A, G)),
-          "   rah         = " + f156(correlacao_duas_passagens(A, H)),
-          "   rdg         = " + f156(correlacao_duas_passagens(D, G)),
-          "   rdh         = " + f156(correlacao_duas_passagens(D, H)),
-          "   rgh         = " + f156(correlacao_duas_passagens(G, H))};
+  return teste::linhas_correlacoes(F, A, D, G, H);
 }
 
 std::vector<std::string> executar(void (*relatorio)(plataforma::Saida&), const std::string& nome) {

@@ -99,27 +99,16 @@ std::vector<std::string> esperado(int codigo, const CLONES3& c, int ni, const VA
 
   // The correlations with f are taken over the clones that have a record (f <= ni), the others
   // over every clone.
-  std::vector<double> F, AF, DF, GF, HF, A, D, G, H;
+  std::vector<double> F, A, D, G, H;
   for (int f = 1; f <= nf; ++f) {
+    F.push_back(f <= ni ? c.Y[f - 1] : NAO_NUMERO);
     A.push_back(c.A[f - 1]);
     D.push_back(c.D[f - 1]);
     G.push_back(c.A[f - 1] + c.D[f - 1]);
     H.push_back(heterozigose(c, f));
-    if (f <= ni) {
-      F.push_back(c.Y[f - 1]);
-      AF.push_back(A.back());
-      DF.push_back(D.back());
-      GF.push_back(G.back());
-      HF.push_back(H.back());
-    }
   }
-  using teste::correlacao_duas_passagens;
-  const std::vector<std::pair<const char*, std::pair<std::vector<double>*, std::vector<double>*>>> pares = {
-      {"   raf         = ", {&AF, &F}}, {"   rdf         = ", {&DF, &F}}, {"   rgf         = ", {&GF, &F}},
-      {"   rhf         = ", {&HF, &F}}, {"   rad         = ", {&A, &D}}, {"   rag         = ", {&A, &G}},
-      {"   rah         = ", {&A, &H}}, {"   rdg         = ", {&D, &G}}, {"   rdh         = ", {&D, &H}},
-      {"   rgh         = ", {&G, &H}}};
-  for (const auto& [rotulo, xy] : pares) e.push_back(rotulo + f156(correlacao_duas_passagens(*xy.first, *xy.second)));
+  const std::vector<std::string> correlacoes = teste::linhas_correlacoes(F, A, D, G, H);
+  e.insert(e.end(), correlacoes.begin(), correlacoes.end());
   for (int vez = 0; vez < 2; ++vez) {
     e.insert(e.end(), {"", "", "", "Sele\xE7\xE3o de Clones"});
   }
