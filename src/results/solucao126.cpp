@@ -23,8 +23,8 @@ using plataforma::Vetor;
 
 constexpr double NAO_NUMERO = std::numeric_limits<double>::quiet_NaN();
 
-// Entry i of a solution vector; 0 outside its extent (a level that does not exist, such as the
-// levels of a clone number above the records).
+// Entry i of a solution vector; 0 outside its extent (a level that does not exist, or an effect
+// the model did not fit and whose solutions were not created).
 double efeito(const Vetor<double>& v, std::int64_t i) { return (i >= 1 && i <= v.tamanho()) ? v(i) : 0.0; }
 
 // What the report reads from the records of one clone, gathered in one pass over the records in
