@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "genomic/diagonal_g.h"
 #include "platform/arquivos.h"
 #include "platform/formato.h"
 #include "tables/armazenamento.h"
@@ -28,6 +29,10 @@ double valor_clone(const plataforma::Vetor<double>& v, std::int32_t f) {
 // Writes the value list (code, A(f) + MEDIAGERAL in the family table's order), two separator
 // lines, the header and the clones ranked by A descending with VG, accuracy, the confidence
 // limits and the phenotypic mean ZY(f) / ZZ(f, f). Leaves the ranking in FAMILIAPROXIMO.
+// The accuracy weighs the prediction error variance PEV = FAMDIAGC22(f) x VARRESIDUAL against the
+// clone's own prior variance G(f, f) x VARADITIVA: r2 = 1 - PEV / (G(f, f) x VARADITIVA), shown as
+// 0 when rounding takes it below 0; without additive variance every accuracy is 0 and the limits
+// close on VG. The limits are VG -/+ 1.96 sqrt(PEV / COEFFAMILIA).
 void GRAVAR_FAM(double& COEFZ, double& COEFFAMILIA, const std::string& ARQNOME) {
   using namespace COMPONENTESVARIANCIA;
   using FAMILIAS::FAMILIACODIGO;
@@ -51,6 +56,9 @@ void GRAVAR_FAM(double& COEFZ, double& COEFFAMILIA, const std::string& ARQNOME) 
   CLASSIFICACAO::LISTALIMPAR(FAMILIAPROXIMO, inicio, 1, NF);
   for (std::int32_t f = 1; f <= NF; ++f) CLASSIFICACAO::LISTAINSERIR(FAMILIAPROXIMO, inicio, chave, f);
 
+  plataforma::Vetor<double> G;
+  SOLUCAO_126::DIAGONAL_MATRIZ_A(G);
+
   plataforma::escrever(arquivo, "( a )", " ");
   plataforma::escrever(arquivo, "( a )", " ");
   plataforma::escrever(arquivo, "( 3 a )", "  Ordem Genotipo         VG  Acuracia    ", "LIIC      LSIC",
@@ -59,9 +67,14 @@ void GRAVAR_FAM(double& COEFZ, double& COEFFAMILIA, const std::string& ARQNOME) 
   std::int32_t k = 0;
   for (std::int32_t f : CLASSIFICACAO::LISTAPERCORRER(FAMILIAPROXIMO, inicio)) {
     ++k;
-    const double r2 = 1.0 - (valor_clone(RESULTADOSFAMILIA::FAMDIAGC22, f) * VARRESIDUAL) / VARADITIVA;
-    // The product over COEFFAMILIA first, the root last.
-    const double se = std::sqrt(((1.0 - r2) * VARADITIVA) / COEFFAMILIA);
+    const double PEV = valor_clone(RESULTADOSFAMILIA::FAMDIAGC22, f) * VARRESIDUAL;
+    double r2 = 0.0;
+    double se = 0.0;
+    if (VARADITIVA != 0.0) {
+      r2 = 1.0 - PEV / (valor_clone(G, f) * VARADITIVA);
+      if (r2 < 0.0) r2 = 0.0;
+      se = std::sqrt(PEV / COEFFAMILIA);
+    }
     const double VG = valor_clone(A, f) * COEFZ + MEDIAGERAL;
     const double LIIC = VG - QUANTIL_NORMAL * se;
     const double LSIC = VG + QUANTIL_NORMAL * se;

@@ -6,6 +6,7 @@
 #include <string>
 
 // Writes root + "_V" + trait number (six digits) + ".Fam" from the solutions, FAMDIAGC22 and the
-// variance components that the solver of the run left, and closes it. Ranks the clones through
+// variance components that the solver of the run left and the diagonal of the additive genomic
+// matrix (from the genotypes), and closes it. Ranks the clones through
 // FAMILIAS::FAMILIAPROXIMO with a head of its own; the record-table ranking list is not touched.
 void GRAVAR_FAM(double& COEFZ, double& COEFFAMILIA, const std::string& ARQNOME);

@@ -23,30 +23,72 @@ using plataforma::Vetor;
 
 constexpr double NAO_NUMERO = std::numeric_limits<double>::quiet_NaN();
 
-// Entry i of a solution vector; 0 outside its extent (a level that does not exist, such as the
-// levels of a clone number above the records).
+// Entry i of a solution vector; 0 outside its extent (a level that does not exist, or an effect
+// the model did not fit and whose solutions were not created).
 double efeito(const Vetor<double>& v, std::int64_t i) { return (i >= 1 && i <= v.tamanho()) ? v(i) : 0.0; }
 
-// Record number j read for clone j: its trait value and levels. A clone number above the records
-// has no record: its trait value is NaN, its levels 0 (they add nothing) and its tree number 0.
-struct REGISTRO {
-  bool EXISTE = false;
-  double Y = NAO_NUMERO;
-  std::int32_t BLOCO = 0, PARCELA = 0, FATOR4 = 0, ARVORE = 0;
+// What the report reads from the records of one clone, gathered in one pass over the records in
+// the data file's order: their number, the first of them, the sum of their trait values and the sum
+// of their deviations y - s from the fitted block, additive, dominance, plot and factor-4 effects.
+struct REGISTROSCLONE {
+  std::int32_t N = 0;
+  std::int32_t PRIMEIRO = 0;
+  double SOMAY = 0.0;
+  double SOMADESVIO = 0.0;
 };
 
-REGISTRO registro_do_clone(std::int32_t j) {
+// Entry f (1..NFAMILIAS) for clone f; a record whose clone index lies outside the clones is passed
+// over. Each sum starts at its first term, so that a clone of one record carries that record's
+// values unchanged.
+std::vector<REGISTROSCLONE> registros_dos_clones() {
   using namespace INDIVIDUOS;
-  REGISTRO r;
-  if (j >= 1 && j <= NINDIVIDUOS) {
-    r.EXISTE = true;
-    r.Y = INDIVIDUODIAMETRO(j);
-    r.BLOCO = INDIVIDUOBLOCO(j);
-    r.PARCELA = INDIVIDUOPARCELA(j);
-    r.FATOR4 = INDIVIDUOFATOR4(j);
-    r.ARVORE = INDIVIDUOARVORE(j);
+  using namespace SOLUCOES;
+  const std::int32_t NF = FAMILIAS::NFAMILIAS;
+  std::vector<REGISTROSCLONE> r(static_cast<std::size_t>(NF > 0 ? NF : 0) + 1);
+  for (std::int32_t i = 1; i <= NINDIVIDUOS; ++i) {
+    const std::int32_t f = INDIVIDUOFAMILIA(i);
+    if (f < 1 || f > NF) continue;
+    const double y = INDIVIDUODIAMETRO(i);
+    const double s = (((efeito(B, INDIVIDUOBLOCO(i)) + efeito(A, f)) + efeito(D, f)) + efeito(C, INDIVIDUOPARCELA(i))) +
+                     efeito(Q, INDIVIDUOFATOR4(i));
+    REGISTROSCLONE& c = r[static_cast<std::size_t>(f)];
+    if (c.N == 0) {
+      c.PRIMEIRO = i;
+      c.SOMAY = y;
+      c.SOMADESVIO = y - s;
+    } else {
+      c.SOMAY += y;
+      c.SOMADESVIO += y - s;
+    }
+    ++c.N;
   }
   return r;
+}
+
+// The clone's values of the table: its phenotypic mean (column f), its factor-4 solution (that of
+// its first record's level), the mean deviation of its records from their fitted sums and the tree
+// number of its first record. A clone without records has no phenotype and no level: NaN, and
+// tree number 0.
+struct CLONE {
+  bool TEMREGISTRO = false;
+  double Y = NAO_NUMERO;
+  double Q = NAO_NUMERO;
+  double DESVIO = NAO_NUMERO;
+  std::int32_t ARVORE = 0;
+};
+
+CLONE valores_do_clone(const std::vector<REGISTROSCLONE>& registros, std::int32_t f) {
+  CLONE c;
+  if (f < 1 || static_cast<std::size_t>(f) >= registros.size()) return c;
+  const REGISTROSCLONE& r = registros[static_cast<std::size_t>(f)];
+  if (r.N == 0) return c;
+  const double n = static_cast<double>(r.N);
+  c.TEMREGISTRO = true;
+  c.Y = r.SOMAY / n;
+  c.Q = efeito(SOLUCOES::Q, INDIVIDUOS::INDIVIDUOFATOR4(r.PRIMEIRO));
+  c.DESVIO = r.SOMADESVIO / n;
+  c.ARVORE = INDIVIDUOS::INDIVIDUOARVORE(r.PRIMEIRO);
+  return c;
 }
 
 // The variance components of the fit and the total variance of the code.
@@ -242,16 +284,17 @@ void RELATORIO_CLONES(plataforma::Saida& UNIDADERES, const DESCRICAORELATORIO& d
   verificar_capacidade();
   const std::vector<std::int32_t> ordem = ordenar_clones();
   const auto K = static_cast<std::int32_t>(ordem.size());
+  const std::vector<REGISTROSCLONE> registros = registros_dos_clones();
 
-  // Ranks of the clones that have a record to read f from (a genotyped clone numbered above the
-  // records has none).
+  // Ranks of the clones that have records to take f from (a genotyped clone without plants has
+  // none).
   std::vector<std::int32_t> com_registro;
   for (std::int32_t k = 1; k <= K; ++k) {
     const std::int32_t i = ordem[static_cast<std::size_t>(k - 1)];
     const std::int32_t f = i - NI;
-    const REGISTRO r = registro_do_clone(f);
-    if (r.EXISTE) com_registro.push_back(k);
-    VALOR_F(k) = r.Y;
+    const CLONE c = valores_do_clone(registros, f);
+    if (c.TEMREGISTRO) com_registro.push_back(k);
+    VALOR_F(k) = c.Y;
     VALOR_A(k) = efeito(A, f);
     VALOR_D(k) = efeito(D, f);
     VALOR_G(k) = INDIVIDUOVALOR(i);
@@ -293,33 +336,35 @@ void RELATORIO_CLONES(plataforma::Saida& UNIDADERES, const DESCRICAORELATORIO& d
   ENDOGAMIAS endogamias;
   if (descricao.ENDOGAMIA) endogamias = calcular_endogamias(HETEROZIGOSE, K);
 
-  // Clone table: Ganho is the running mean of g down the ranking.
+  // Clone table: Nova Media is u plus the running mean of g down the ranking, and Ganho its rise
+  // over the Nova Media of every clone (the last row's), the same running sum taken to the end.
+  double SOMATODOS = 0.0;
+  for (std::int32_t i : ordem) SOMATODOS += INDIVIDUOVALOR(i);
+  const double NOVAMEDIATODOS = SOMATODOS / static_cast<double>(K) + MEDIA;
   const double RAZAOFATOR4 = COMPONENTESVARIANCIA::VARFATOR4 / COMPONENTESVARIANCIA::VARRESIDUAL;
   double S = 0.0;
   for (std::int32_t k = 1; k <= K; ++k) {
     const std::int32_t i = ordem[static_cast<std::size_t>(k - 1)];
     const std::int32_t f = i - NI;
-    const REGISTRO r = registro_do_clone(f);
+    const CLONE c = valores_do_clone(registros, f);
     const double a = efeito(A, f);
     const double d = efeito(D, f);
     const double g = INDIVIDUOVALOR(i);
-    const double q = efeito(SOLUCOES::Q, r.FATOR4);
+    const double q = c.Q;
     S += g;
-    const double GANHO = S / static_cast<double>(k);
+    const double NOVAMEDIA = S / static_cast<double>(k) + MEDIA;
+    const double GANHO = NOVAMEDIA - NOVAMEDIATODOS;
 
-    std::vector<double> valores = {r.Y, a, d, g, g + MEDIA, GANHO, GANHO + MEDIA, HETEROZIGOSE(k)};
+    std::vector<double> valores = {c.Y, a, d, g, g + MEDIA, GANHO, NOVAMEDIA, HETEROZIGOSE(k)};
     for (COLUNA coluna : descricao.COLUNAS) {
       switch (coluna) {
         case COLUNA::ENDOGAMIA: valores.push_back(endogamias.F(k)); break;
         case COLUNA::PEDFAM: valores.push_back(q); break;
         case COLUNA::GT: valores.push_back(q + g); break;
-        case COLUNA::GTT: {
-          // Factor-4 to residual variance ratio times the deviation of record j from its fit.
-          const double s = (((efeito(SOLUCOES::B, r.BLOCO) + a) + d) + efeito(SOLUCOES::C, r.PARCELA)) + q;
-          const double T = RAZAOFATOR4 * (r.Y - s);
-          valores.push_back((q + g) + T);
+        case COLUNA::GTT:
+          // Factor-4 to residual variance ratio times the clone's mean deviation from its fit.
+          valores.push_back((q + g) + RAZAOFATOR4 * c.DESVIO);
           break;
-        }
         case COLUNA::TERCEIRO: valores.push_back(efeito(SOLUCOES::P, f)); break;
         case COLUNA::TOTAL: valores.push_back(efeito(SOLUCOES::P, f) + g); break;
       }
@@ -337,7 +382,7 @@ void RELATORIO_CLONES(plataforma::Saida& UNIDADERES, const DESCRICAORELATORIO& d
     plataforma::ListaItens itens;
     plataforma::detalhe::acrescentar_item(itens, k);
     plataforma::detalhe::acrescentar_item(itens, FAMILIAS::FAMILIACODIGO(INDIVIDUOFAMILIA(i)));
-    if (descricao.LOCAL) plataforma::detalhe::acrescentar_item(itens, r.ARVORE);
+    if (descricao.LOCAL) plataforma::detalhe::acrescentar_item(itens, c.ARVORE);
     plataforma::detalhe::acrescentar_item(itens, valores);
     if (texto != nullptr) plataforma::detalhe::acrescentar_item(itens, texto);
     plataforma::escrever_lista(UNIDADERES, formato, itens);

@@ -1,6 +1,8 @@
 // Clone-selection reports of the genomic clone models (codes 6, 7 and 10): variance components,
 // ten correlations between phenotype, genetic values and heterozygosity, and the clones ranked by
 // their genetic value with gains; code 6 adds inbreeding, effective size and differentiation.
+// A clone's phenotype and levels are read from its own records (INDIVIDUOFAMILIA): f is the mean
+// of their trait values, its factor-4 level and tree number those of its first record.
 //
 // The five reports of codes 6 to 10 share one scheme (SOLUCAO126::RELATORIO_CLONES) driven by a
 // description of what each code prints (DESCRICAORELATORIO): the lines of its variance block,
@@ -48,9 +50,9 @@ struct LINHAVARIANCIA {
 // Values of a clone row after "Heterozigose".
 enum class COLUNA {
   ENDOGAMIA,  // F(k) of the clone at rank k (code 6)
-  PEDFAM,     // Q(q), q the factor-4 level of record j
+  PEDFAM,     // Q(q), q the factor-4 level of the clone's first record
   GT,         // Q(q) + g
-  GTT,        // (Q(q) + g) + T, T the factor-4 correction of record j
+  GTT,        // (Q(q) + g) + T, T the factor-4 correction of the clone's records
   TERCEIRO,   // P(j), the third genetic effect
   TOTAL       // P(j) + g
 };
@@ -72,7 +74,7 @@ struct DESCRICAORELATORIO {
   std::vector<LINHAVARIANCIA> LINHASREML;  // variance block with REML estimation
   const char* CABECALHO[4];                // the four texts of the table header
   bool ENDOGAMIA;                         // code-6 statistics before the table
-  bool LOCAL;                             // tree number of record j after the clone code
+  bool LOCAL;                             // tree number of the clone's first record after its code
   std::vector<COLUNA> COLUNAS;            // values after "Heterozigose"
   const char* FORMATOLINHA;               // layout of every row not listed below
   std::vector<LINHAPOSTO> LINHASPOSTO;    // rows of their own layout by rank

@@ -1,5 +1,6 @@
 // Report of code 7: the scheme with the plot and factor-4 variances and the columns pedfam, gt
-// and gtt (gt corrected by the factor-4 share of record j's deviation from its fitted effects).
+// and gtt (gt corrected by the factor-4 share of the clone's mean deviation from its records' fitted
+// effects).
 #include "results/solucao126.h"
 
 namespace SOLUCAO127 {

@@ -1,7 +1,7 @@
 // Clone-selection reports of the clone models with a third genetic effect (codes 8 and 9): the
 // scheme of the clone reports with the third effect's variance and share in the variance block
 // (code 9 also rgloc), its value P(j) and the total P(j) + g per clone, and for code 9 the tree
-// number of record j in a column "Local".
+// number of the clone's first record in a column "Local".
 #pragma once
 
 #include "platform/arquivos.h"

@@ -622,6 +622,9 @@ void conferir_familias(const fs::path& arquivo, const Ensaio& e, const Proporcoe
   const double ve = (1.0 - (pr.h2g + (pr.modelo == 6 ? 0.0 : pr.c2p + pr.c2q))) * pr.vf;
   // Code 6 still counts the plot and factor-4 proportions in the residual when they are not 0.
   const double ve_fixo = pr.modelo == 6 ? (1.0 - (pr.h2g + pr.c2p + pr.c2q)) * pr.vf : ve;
+  // The accuracy weighs the prediction error variance against the clone's own prior variance
+  // G(f, f) Va; the limits are VG -/+ 1.96 sqrt(PEV).
+  const Matriz g = matriz_genomica(e.geno, false);
   const auto ordem = ordem_decrescente(sol.a);
   for (std::size_t k = 0; k < nf; ++k) {
     const std::size_t f = ordem[k];
@@ -629,8 +632,10 @@ void conferir_familias(const fs::path& arquivo, const Ensaio& e, const Proporcoe
     ASSERT_EQ(l.size(), 74u) << l;
     EXPECT_EQ(l.substr(0, 24), fmt("%7.0f", static_cast<double>(k + 1)) + " " + e.clone_codigo[f] +
                                    std::string(16 - e.clone_codigo[f].size(), ' '));
-    const double r2 = 1.0 - sol.c22[f] * ve_fixo / va;
-    const double se = std::sqrt((1.0 - r2) * va);
+    const double pev = sol.c22[f] * ve_fixo;
+    const double r2 = 1.0 - pev / (g[f][f] * va);
+    ASSERT_GT(r2, 0.0);
+    const double se = std::sqrt(pev);
     const double vg = sol.a[f] + media;
     double soma = 0, n = 0;
     for (std::size_t i = 0; i < e.y.size(); ++i)

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "genomic/apoio.h"
+#include "genomic/diagonal_g.h"
 #include "genomic/solucao_126.h"
 #include "platform/parada.h"
 #include "sparse/fatoracao.h"
@@ -265,7 +266,8 @@ TEST(MatrizG, ListasDoMontadoEInversasContraCalculoDenso) {
 
 TEST(MatrizG, TamanhosQueNaoFechamBlocosDaoOsMesmosBits) {
   // Clone counts around the panel width and marker counts past several marker chunks, with
-  // missing and fractional genotypes: every entry of G equals the plain dot product over s.
+  // missing and fractional genotypes: every entry of G equals the plain dot product over s, and
+  // the diagonal computed from the genotypes alone is G's own diagonal.
   std::mt19937 gerador(5555);
   const float valores[] = {0.0f, 1.0f, 2.0f, NA, 0.5f, 1.5f};
   for (const auto& [nfam, nmarc] : std::vector<std::pair<int, int>>{{1, 300}, {6, 129}, {13, 300}, {17, 257}}) {
@@ -284,6 +286,11 @@ TEST(MatrizG, TamanhosQueNaoFechamBlocosDaoOsMesmosBits) {
       for (int k = 0; k < nfam; ++k)
         ASSERT_EQ(em_a[i][k], g[i][k]) << nfam << " clones, " << nmarc << " marcadores, G(" << i + 1 << ","
                                        << k + 1 << ")";
+    plataforma::Vetor<double> diagonal;
+    SOLUCAO_126::DIAGONAL_MATRIZ_A(diagonal);
+    ASSERT_EQ(diagonal.tamanho(), nfam);
+    for (int i = 1; i <= nfam; ++i)
+      ASSERT_EQ(diagonal(i), em_a[i - 1][i - 1]) << nfam << " clones, G(" << i << "," << i << ")";
   }
 }
 

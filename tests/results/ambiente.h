@@ -136,4 +136,38 @@ inline double correlacao_duas_passagens(const std::vector<double>& x, const std:
   return sxy / std::sqrt(sxx * syy);
 }
 
+// The ten correlation lines of a clone report from the per-clone values (F NaN for a clone without
+// records): those with f over the clones that have records, the others over every clone.
+inline std::vector<std::string> linhas_correlacoes(const std::vector<double>& F, const std::vector<double>& A,
+                                                   const std::vector<double>& D, const std::vector<double>& G,
+                                                   const std::vector<double>& H) {
+  std::vector<double> FR, AR, DR, GR, HR;
+  for (std::size_t f = 0; f < F.size(); ++f) {
+    if (std::isnan(F[f])) continue;
+    FR.push_back(F[f]);
+    AR.push_back(A[f]);
+    DR.push_back(D[f]);
+    GR.push_back(G[f]);
+    HR.push_back(H[f]);
+  }
+  const auto r = [](const char* rotulo, const std::vector<double>& x, const std::vector<double>& y) {
+    return rotulo + f156(correlacao_duas_passagens(x, y));
+  };
+  return {r("   raf         = ", AR, FR), r("   rdf         = ", DR, FR), r("   rgf         = ", GR, FR),
+          r("   rhf         = ", HR, FR), r("   rad         = ", A, D),   r("   rag         = ", A, G),
+          r("   rah         = ", A, H),   r("   rdg         = ", D, G),   r("   rdh         = ", D, H),
+          r("   rgh         = ", G, H)};
+}
+
+// The correlation block of a report: the line of "raf" and the nine after it (empty without one).
+inline std::vector<std::string> bloco_correlacoes(const std::vector<std::string>& linhas) {
+  for (std::size_t i = 0; i < linhas.size(); ++i) {
+    if (linhas[i].rfind("   raf ", 0) == 0 && i + 10 <= linhas.size()) {
+      return std::vector<std::string>(linhas.begin() + static_cast<std::ptrdiff_t>(i),
+                                      linhas.begin() + static_cast<std::ptrdiff_t>(i + 10));
+    }
+  }
+  return {};
+}
+
 }  // namespace teste

@@ -16,7 +16,7 @@ namespace {
 using teste::f104;
 using teste::f156;
 
-// Six clones, records for clones 1 to 4 only (record j is read for clone j), four markers.
+// Six clones, one record each for clones 1 to 4 (record j belongs to clone j), four markers.
 struct FIXTURA {
   std::vector<double> A, D, Y;
   std::vector<std::vector<float>> M;
@@ -36,7 +36,10 @@ std::vector<std::string> relatorio(const FIXTURA& x, const std::string& nome) {
     SOLUCOES::D(f) = x.D[f - 1];
     for (int m = 1; m <= 4; ++m) GENOTIPOS::MARCADOR(f, m) = x.M[f - 1][m - 1];
   }
-  for (int i = 1; i <= ni; ++i) INDIVIDUOS::INDIVIDUODIAMETRO(i) = x.Y[i - 1];
+  for (int i = 1; i <= ni; ++i) {
+    INDIVIDUOS::INDIVIDUODIAMETRO(i) = x.Y[i - 1];
+    INDIVIDUOS::INDIVIDUOFAMILIA(i) = i;
+  }
   COMPONENTESVARIANCIA::VARADITIVA = 2.0;
   COMPONENTESVARIANCIA::VARDOMINANCIA = 0.5;
   COMPONENTESVARIANCIA::VARRESIDUAL = 3.0;
@@ -46,17 +49,6 @@ std::vector<std::string> relatorio(const FIXTURA& x, const std::string& nome) {
   res.criar((pasta / "resultado").string());
   SOLUCAO126::RESOLVER126(res);
   return teste::ler_linhas(pasta / "resultado");
-}
-
-// The ten correlation lines of a report (the line of "raf" and the nine after it).
-std::vector<std::string> correlacoes(const std::vector<std::string>& linhas) {
-  for (std::size_t i = 0; i < linhas.size(); ++i) {
-    if (linhas[i].rfind("   raf ", 0) == 0 && i + 10 <= linhas.size()) {
-      return std::vector<std::string>(linhas.begin() + static_cast<std::ptrdiff_t>(i),
-                                      linhas.begin() + static_cast<std::ptrdiff_t>(i + 10));
-    }
-  }
-  return {};
 }
 
 }  // namespace
@@ -91,7 +83,7 @@ TEST(CorrelacoesComF, SobreOsClonesComRegistro) {
       "   rgh         = " + f156(correlacao_duas_passagens(G, H))};
   EXPECT_EQ(esperado[0], "   raf         =        0.407556");
   const std::vector<std::string> linhas = relatorio(SEIS_CLONES, "correlacoes_f");
-  EXPECT_EQ(correlacoes(linhas), esperado);
+  EXPECT_EQ(teste::bloco_correlacoes(linhas), esperado);
 
   // The f column of the untested clones (ranked 1 and 6 by g = 1.8 and -0.8) stays NaN.
   ASSERT_GE(linhas.size(), 6u);
@@ -107,7 +99,7 @@ TEST(CorrelacoesComF, EfeitoAusenteContinuaIndefinido) {
   x.D.assign(6, 0.0);
   for (auto& linha : x.M)
     for (float& v : linha) v = v == 1.0f ? 2.0f : v;
-  const std::vector<std::string> c = correlacoes(relatorio(x, "correlacoes_ausentes"));
+  const std::vector<std::string> c = teste::bloco_correlacoes(relatorio(x, "correlacoes_ausentes"));
   ASSERT_EQ(c.size(), 10u);
   const std::string nan = "            NaN";
   EXPECT_EQ(c[0], "   raf         = " + f156(0.7 / std::sqrt(0.59 * 5.0)));

@@ -60,15 +60,18 @@ std::string linha_ranking(int k, int f, double vg, double acc, double li, double
   return i7(k) + " " + codigo15(f) + " " + f104(vg) + f104(acc) + f104(li) + f104(ls) + f104(media);
 }
 
-// Balanced one-way model: one block, F clones with n records each, G the identity, fixed
-// proportions (Va = Vp h2, Ve = Vp (1 - h2)). With lambda = Ve / Va:
+// Balanced one-way model: one block, F clones with n records each, G the identity (clone f
+// homozygous 2 at marker f, heterozygous elsewhere), fixed proportions (Va = Vp h2,
+// Ve = Vp (1 - h2)). With lambda = Ve / Va:
 //   mu = overall mean, a_f = n (ybar_f - mu) / (n + lambda),
 //   PEV_f = Ve [1/(n + lambda) + n / (F (n + lambda) lambda)], r2 = n/(n + lambda) (1 - 1/F).
 TEST(GravarFam, ModeloBalanceadoContraFormasFechadas) {
   const int F = 5, n = 3;
   const std::vector<std::vector<double>> y = {
       {10.0, 11.0, 12.0}, {13.0, 14.0, 12.5}, {8.0, 9.5, 9.0}, {12.5, 14.0, 13.0}, {11.5, 10.0, 12.0}};
-  teste::preparar({.NI = F * n, .NF = F, .NM = 1});
+  teste::preparar({.NI = F * n, .NF = F, .NM = F});
+  for (int f = 1; f <= F; ++f)
+    for (int m = 1; m <= F; ++m) GENOTIPOS::MARCADOR(f, m) = (m == f) ? 2.0f : 1.0f;
   const double Vp = 10.0, h2 = 0.4;
   const double Va = Vp * h2, Ve = Vp * (1.0 - h2), lambda = Ve / Va;
 
@@ -248,36 +251,41 @@ TEST(GravarFam, ModeloBalanceadoAjustadoPeloSolver) {
   EXPECT_TRUE(par == codigo15(2) + codigo15(4) || par == codigo15(4) + codigo15(2)) << par;
 }
 
-// Edge values: a clone without prediction error, one whose error exceeds the additive variance,
-// one without records, one whose effect is not a number (it does not stay last: a later, smaller
-// effect passes it), and an additive variance of 0.
+// Edge values: a clone without prediction error, one whose error exceeds its prior variance (r2
+// below 0, shown as accuracy 0), one without records, one whose effect is not a number (it does
+// not stay last: a later, smaller effect passes it), and an additive variance of 0 (every accuracy
+// 0, the limits on VG). Two markers give the clones the additive codings (1, -1), (1, 0), (-1, 1),
+// (1, 1) and (-1, 0): W W' has the diagonal 2, 1, 2, 2, 1, of mean 1.6, so G(f, f) = 1.25, 0.625,
+// 1.25, 1.25, 0.625. The accuracy is sqrt(1 - PEV / (G(f, f) Va)) with PEV = FAMDIAGC22 x Ve, the
+// limits VG -/+ 1.96 sqrt(PEV).
 TEST(GravarFam, ValoresLimite) {
   struct CENARIO {
     const char* nome;
     double Va, Ve;
     std::vector<std::string> linhas_ranking;
   };
-  const double se_neg = std::sqrt((1.0 - (1.0 - 3.0 * 2.0 / 4.0)) * 4.0);  // r2 = -0.5
-  const double se1 = std::sqrt((1.0 - (1.0 - 0.5 * 2.0 / 4.0)) * 4.0);    // r2 = 0.75
+  // Va = 4, Ve = 2: PEV = 0, 6, 1, 1, 1; r2 = 1, 1 - 6 / 2.5 < 0, 1 - 1 / 5, 1 - 1 / 5, 1 - 1 / 2.5.
+  const double se6 = std::sqrt(6.0), se1 = 1.0;
   const std::vector<CENARIO> cenarios = {
       {"variancias normais",
        4.0,
        2.0,
-       {linha_ranking(1, 2, 12.0, NAN_, 12.0 - C196 * se_neg, 12.0 + C196 * se_neg, 7.0),
+       {linha_ranking(1, 2, 12.0, 0.0, 12.0 - C196 * se6, 12.0 + C196 * se6, 7.0),
         linha_ranking(2, 1, 11.0, 1.0, 11.0, 11.0, 5.5),
-        linha_ranking(3, 3, 10.5, std::sqrt(0.75), 10.5 - C196 * se1, 10.5 + C196 * se1, NAN_),
-        linha_ranking(4, 4, NAN_, std::sqrt(0.75), NAN_, NAN_, 2.0),
-        linha_ranking(5, 5, 9.0, std::sqrt(0.75), 9.0 - C196 * se1, 9.0 + C196 * se1, 2.0)}},
+        linha_ranking(3, 3, 10.5, std::sqrt(0.8), 10.5 - C196 * se1, 10.5 + C196 * se1, NAN_),
+        linha_ranking(4, 4, NAN_, std::sqrt(0.8), NAN_, NAN_, 2.0),
+        linha_ranking(5, 5, 9.0, std::sqrt(0.6), 9.0 - C196 * se1, 9.0 + C196 * se1, 2.0)}},
       {"variancia aditiva nula",
        0.0,
        2.0,
-       {linha_ranking(1, 2, 12.0, NAN_, NAN_, NAN_, 7.0), linha_ranking(2, 1, 11.0, NAN_, NAN_, NAN_, 5.5),
-        linha_ranking(3, 3, 10.5, NAN_, NAN_, NAN_, NAN_), linha_ranking(4, 4, NAN_, NAN_, NAN_, NAN_, 2.0),
-        linha_ranking(5, 5, 9.0, NAN_, NAN_, NAN_, 2.0)}},
+       {linha_ranking(1, 2, 12.0, 0.0, 12.0, 12.0, 7.0), linha_ranking(2, 1, 11.0, 0.0, 11.0, 11.0, 5.5),
+        linha_ranking(3, 3, 10.5, 0.0, 10.5, 10.5, NAN_), linha_ranking(4, 4, NAN_, 0.0, NAN_, NAN_, 2.0),
+        linha_ranking(5, 5, 9.0, 0.0, 9.0, 9.0, 2.0)}},
   };
+  const std::vector<std::vector<float>> genotipos = {{2, 0}, {2, 1}, {0, 2}, {2, 2}, {0, 1}};
   for (const CENARIO& c : cenarios) {
     SCOPED_TRACE(c.nome);
-    teste::preparar({.NI = 4, .NF = 5, .NM = 1});
+    teste::preparar({.NI = 4, .NF = 5, .NM = 2});
     const std::vector<double> A = {1.0, 2.0, 0.5, NAN_, -1.0};
     const std::vector<double> diag = {0.0, 3.0, 0.5, 0.5, 0.5};
     const std::vector<double> zy = {11.0, 14.0, 0.0, 2.0, 2.0};
@@ -287,6 +295,7 @@ TEST(GravarFam, ValoresLimite) {
       RESULTADOSFAMILIA::FAMDIAGC22(f) = diag[f - 1];
       PRODUTOSCRUZADOS::ZY(f) = zy[f - 1];
       PRODUTOSCRUZADOS::ZZ(f, f) = zz[f - 1];
+      for (int m = 1; m <= 2; ++m) GENOTIPOS::MARCADOR(f, m) = genotipos[f - 1][m - 1];
     }
     COMPONENTESVARIANCIA::VARADITIVA = c.Va;
     COMPONENTESVARIANCIA::VARRESIDUAL = c.Ve;

@@ -53,7 +53,9 @@ CLONES oito_clones() {
           {{2, 1, 0, 1}, {1, 1, 1, 0}, {0, 2, 2, 1}, {2, 2, 1, -1}, {1, 0, 0, 2}, {0, 1, 2, 2}, {1, 2, 1, 1}, {2, 0, 1, 0}}};
 }
 
-// Fills the storage with the first nf clones of `c` and `ni` records (record i carries Y[i]).
+// Fills the storage with the first nf clones of `c` and `ni` records: record i carries Y[i] and
+// belongs to clone i (one record per clone in the genotype file's order); a record past the clones
+// belongs to none.
 void carregar(const CLONES& c, int nf, int ni, int nb = 1, int np = 1, int nq = 1) {
   const int nm = static_cast<int>(c.M[0].size());
   teste::preparar({.NI = ni, .NF = nf, .NM = nm, .NB = nb, .NP = np, .NQ = nq});
@@ -62,7 +64,10 @@ void carregar(const CLONES& c, int nf, int ni, int nb = 1, int np = 1, int nq = 
     SOLUCOES::D(f) = c.D[f - 1];
     for (int m = 1; m <= nm; ++m) GENOTIPOS::MARCADOR(f, m) = c.M[f - 1][m - 1];
   }
-  for (int i = 1; i <= ni; ++i) INDIVIDUOS::INDIVIDUODIAMETRO(i) = c.Y[i - 1];
+  for (int i = 1; i <= ni; ++i) {
+    INDIVIDUOS::INDIVIDUODIAMETRO(i) = c.Y[i - 1];
+    INDIVIDUOS::INDIVIDUOFAMILIA(i) = i <= nf ? i : 0;
+  }
 }
 
 double heterozigose(const CLONES& c, int f) {
@@ -89,31 +94,15 @@ std::vector<int> ranking(const CLONES& c, int nf) {
 
 // The correlations with f over the clones that have a record (f <= ni), the others over every clone.
 std::vector<std::string> correlacoes(const CLONES& c, int nf, int ni) {
-  std::vector<double> F, AF, DF, GF, HF, A, D, G, H;
+  std::vector<double> F, A, D, G, H;
   for (int f = 1; f <= nf; ++f) {
+    F.push_back(f <= ni ? c.Y[f - 1] : NAN_);
     A.push_back(c.A[f - 1]);
     D.push_back(c.D[f - 1]);
     G.push_back(c.A[f - 1] + c.D[f - 1]);
     H.push_back(heterozigose(c, f));
-    if (f <= ni) {
-      F.push_back(c.Y[f - 1]);
-      AF.push_back(A.back());
-      DF.push_back(D.back());
-      GF.push_back(G.back());
-      HF.push_back(H.back());
-    }
   }
-  using teste::correlacao_duas_passagens;
-  return {"   raf         = " + f156(correlacao_duas_passagens(AF, F)),
-          "   rdf         = " + f156(correlacao_duas_passagens(DF, F)),
-          "   rgf         = " + f156(correlacao_duas_passagens(GF, F)),
-          "   rhf         = " + f156(correlacao_duas_passagens(HF, F)),
-          "   rad         = " + f156(correlacao_duas_passagens(A, D)),
-          "   rag         = " + f156(correlacao_duas_passagens(A, G)),
-          "   rah         = " + f156(correlacao_duas_passagens(A, H)),
-          "   rdg         = " + f156(correlacao_duas_passagens(D, G)),
-          "   rdh         = " + f156(correlacao_duas_passagens(D, H)),
-          "   rgh         = " + f156(correlacao_duas_passagens(G, H))};
+  return teste::linhas_correlacoes(F, A, D, G, H);
 }
 
 std::vector<std::string> executar(void (*relatorio)(plataforma::Saida&), const std::string& nome) {
@@ -162,13 +151,22 @@ POPULACAO populacao(const CLONES& c, int nf) {
 }
 
 // The common part of a row: rank, code (7 characters), f .. Ganho each followed by `sep1`, Nova
-// Média and Heterozigose each followed by `sep2` (the last separator is left to the caller).
-std::string linha_comum(int k, int f, double y, const CLONES& c, double u, double ganho, const std::string& sep1,
-                        const std::string& sep2) {
+// Média and Heterozigose each followed by `sep2` (the last separator is left to the caller). Nova
+// Média is u plus the mean g of the best k clones, Ganho its rise over that of all clones.
+std::string linha_comum(int k, int f, double y, const CLONES& c, double u, double media_k, double media_todos,
+                        const std::string& sep1, const std::string& sep2) {
   const double g = c.A[f - 1] + c.D[f - 1];
   const std::string codigo = ("C" + std::to_string(f) + "       ").substr(0, 7);
   return i7(k) + " " + codigo + " " + f104(y) + sep1 + f104(c.A[f - 1]) + sep1 + f104(c.D[f - 1]) + sep1 +
-         f104(g) + sep1 + f104(g + u) + sep1 + f104(ganho) + sep1 + f104(ganho + u) + sep2 + f104(heterozigose(c, f));
+         f104(g) + sep1 + f104(g + u) + sep1 + f104((media_k + u) - (media_todos + u)) + sep1 + f104(media_k + u) +
+         sep2 + f104(heterozigose(c, f));
+}
+
+// Mean g = A + D of the first nf clones of the fixture.
+double media_g(const CLONES& c, int nf) {
+  double s = 0.0;
+  for (int f = 1; f <= nf; ++f) s += c.A[f - 1] + c.D[f - 1];
+  return s / nf;
 }
 
 // Expected code-6 report of the first nf clones of the fixture.
@@ -203,7 +201,7 @@ std::vector<std::string> esperado_126(const CLONES& c, int nf, int ni, double u)
   for (int k = 1; k <= nf; ++k) {
     const int f = ordem[k - 1];
     soma += c.A[f - 1] + c.D[f - 1];
-    std::string l = linha_comum(k, f, f <= ni ? c.Y[f - 1] : NAN_, c, u, soma / k, " ", q4) + q4 +
+    std::string l = linha_comum(k, f, f <= ni ? c.Y[f - 1] : NAN_, c, u, soma / k, media_g(c, nf), " ", q4) + q4 +
                     f104((H0 - heterozigose(c, f)) / H0);
     if (k == 1) l += q4 + f104(Fmedio) + q4 + f104(1.0 / (2.0 * Fmedio));
     if (k == 3) l += q4 + "      r             Ne";
@@ -280,8 +278,8 @@ TEST(Relatorio126, PoucosClones) {
   }
 }
 
-// Codes 7 and 10: three clones, four records that do not follow the clone order, two blocks,
-// plots and factor-4 levels. Record j gives clone j its trait value and levels.
+// Codes 7 and 10: three clones, one record each in the clone order (a fourth record belongs to no
+// clone), two blocks, plots and factor-4 levels: clone j's values are those of record j.
 struct NIVEIS {
   std::vector<int> bloco, parcela, fator4;
 };
@@ -336,12 +334,14 @@ std::vector<std::string> esperado_7_10(int codigo, const CLONES& c, int nf, int 
     const int f = ordem[k - 1];
     const double a = c.A[f - 1], d = c.D[f - 1], g = a + d;
     soma += g;
-    // Record f's levels; a clone above the records has no record: NaN phenotype, no level terms.
+    // Record f's levels; a clone above the records has no record: NaN phenotype and no level, so
+    // pedfam, gt and gtt are NaN too.
     const bool tem = f <= ni;
     const double y = tem ? c.Y[f - 1] : NAN_;
-    const double q = tem ? Q[nv.fator4[f - 1]] : 0.0;
-    const double s = tem ? B[nv.bloco[f - 1]] + a + d + C[nv.parcela[f - 1]] + q : a + d;
-    std::string l = linha_comum(k, f, y, c, u, soma / k, " ", " ") + " " + f104(q) + " " + f104(q + g);
+    const double q = tem ? Q[nv.fator4[f - 1]] : NAN_;
+    const double s = tem ? B[nv.bloco[f - 1]] + a + d + C[nv.parcela[f - 1]] + q : NAN_;
+    std::string l =
+        linha_comum(k, f, y, c, u, soma / k, media_g(c, nf), " ", " ") + " " + f104(q) + " " + f104(q + g);
     if (codigo == 7) l += " " + f104(q + g + (Vq / Ve) * (y - s));
     e.push_back(l);
   }

@@ -1,7 +1,8 @@
 // Reports of codes 8 and 9 (third genetic effect): whole lines against values computed here from
 // the storage the test fills: the variance block with the third effect's variance and share (and
 // rgloc for code 9), the ten correlations by the two-pass formula, the ranking by g = A + D with
-// its running mean, and the columns P(j), P(j) + g and, for code 9, the tree number of record j.
+// its running means, and the columns P(j), P(j) + g and, for code 9, the tree number of the clone's
+// record (one record per clone in the clone order).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -54,6 +55,7 @@ void carregar(const CLONES3& c, int ni, const VARIANCIAS& v, char reml) {
   for (int i = 1; i <= ni; ++i) {
     INDIVIDUOS::INDIVIDUODIAMETRO(i) = c.Y[i - 1];
     INDIVIDUOS::INDIVIDUOARVORE(i) = c.ARVORE[i - 1];
+    INDIVIDUOS::INDIVIDUOFAMILIA(i) = i;
   }
   using namespace COMPONENTESVARIANCIA;
   VARADITIVA = v.Va;
@@ -97,27 +99,16 @@ std::vector<std::string> esperado(int codigo, const CLONES3& c, int ni, const VA
 
   // The correlations with f are taken over the clones that have a record (f <= ni), the others
   // over every clone.
-  std::vector<double> F, AF, DF, GF, HF, A, D, G, H;
+  std::vector<double> F, A, D, G, H;
   for (int f = 1; f <= nf; ++f) {
+    F.push_back(f <= ni ? c.Y[f - 1] : NAO_NUMERO);
     A.push_back(c.A[f - 1]);
     D.push_back(c.D[f - 1]);
     G.push_back(c.A[f - 1] + c.D[f - 1]);
     H.push_back(heterozigose(c, f));
-    if (f <= ni) {
-      F.push_back(c.Y[f - 1]);
-      AF.push_back(A.back());
-      DF.push_back(D.back());
-      GF.push_back(G.back());
-      HF.push_back(H.back());
-    }
   }
-  using teste::correlacao_duas_passagens;
-  const std::vector<std::pair<const char*, std::pair<std::vector<double>*, std::vector<double>*>>> pares = {
-      {"   raf         = ", {&AF, &F}}, {"   rdf         = ", {&DF, &F}}, {"   rgf         = ", {&GF, &F}},
-      {"   rhf         = ", {&HF, &F}}, {"   rad         = ", {&A, &D}}, {"   rag         = ", {&A, &G}},
-      {"   rah         = ", {&A, &H}}, {"   rdg         = ", {&D, &G}}, {"   rdh         = ", {&D, &H}},
-      {"   rgh         = ", {&G, &H}}};
-  for (const auto& [rotulo, xy] : pares) e.push_back(rotulo + f156(correlacao_duas_passagens(*xy.first, *xy.second)));
+  const std::vector<std::string> correlacoes = teste::linhas_correlacoes(F, A, D, G, H);
+  e.insert(e.end(), correlacoes.begin(), correlacoes.end());
   for (int vez = 0; vez < 2; ++vez) {
     e.insert(e.end(), {"", "", "", "Sele\xE7\xE3o de Clones"});
   }
@@ -136,16 +127,20 @@ std::vector<std::string> esperado(int codigo, const CLONES3& c, int ni, const VA
     usado[melhor] = true;
     ordem.push_back(melhor);
   }
+  // Nova Média: u plus the mean g of the best k clones; Ganho: its rise over that of all clones.
+  double todos = 0.0;
+  for (double g : G) todos += g;
+  const double nova_todos = todos / nf + v.u;
   double soma = 0.0;
   for (int k = 1; k <= nf; ++k) {
     const int f = ordem[k - 1];
     const double g = G[f - 1];
     soma += g;
-    const double ganho = soma / k;
+    const double nova = soma / k + v.u;
     std::string l = i7(k) + " " + ("C" + std::to_string(f) + "       ").substr(0, 7) + " ";
     if (codigo == 9) l += i7(f <= ni ? c.ARVORE[f - 1] : 0) + " ";
-    const std::vector<double> valores = {f <= ni ? c.Y[f - 1] : NAO_NUMERO, c.A[f - 1],  c.D[f - 1], g, g + v.u, ganho, ganho + v.u,
-                                         H[f - 1], c.P[f - 1], c.P[f - 1] + g};
+    const std::vector<double> valores = {f <= ni ? c.Y[f - 1] : NAO_NUMERO, c.A[f - 1], c.D[f - 1], g, g + v.u,
+                                         nova - nova_todos, nova, H[f - 1], c.P[f - 1], c.P[f - 1] + g};
     for (std::size_t i = 0; i < valores.size(); ++i) l += (i ? " " : "") + f104(valores[i]);
     e.push_back(l);
   }
