@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "input/apoio.h"
 #include "input/entradadados.h"
 #include "platform/console.h"
 #include "platform/parada.h"
@@ -47,14 +48,7 @@ class AvisosLeitura : public ::testing::Test {
     fs::remove_all(pasta_);
   }
   static void zerar() {
-    DADOS::LIBERAR();
-    INDIVIDUOS::NINDIVIDUOS = 0;
-    FAMILIAS::NFAMILIAS = 0;
-    BLOCOS::NBLOCOS = 0;
-    PARCELAS::NPARCELAS = 0;
-    FATORES4::NFATORES4 = 0;
-    FATORES5::NFATORES5 = 0;
-    ARVORES::NARVORES = 0;
+    apoio_entrada::esvaziar_tabelas();
     PARAMETROS::NINDIVIDUOSGRUPO = 0;
   }
   std::string arquivo(const std::string& nome, const std::string& texto) {

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "input/apoio.h"
 #include "input/entradadados.h"
 #include "platform/aleatorio.h"
 #include "platform/parada.h"
@@ -59,14 +60,7 @@ class Leitores : public ::testing::Test {
     fs::remove_all(pasta_);
   }
   static void zerar() {
-    DADOS::LIBERAR();
-    NINDIVIDUOS = 0;
-    FAMILIAS::NFAMILIAS = 0;
-    BLOCOS::NBLOCOS = 0;
-    PARCELAS::NPARCELAS = 0;
-    FATORES4::NFATORES4 = 0;
-    FATORES5::NFATORES5 = 0;
-    ARVORES::NARVORES = 0;
+    apoio_entrada::esvaziar_tabelas();
     ACUMULADORESVALIDACAO::NGRUPOS = 0;
     PARAMETROS::OPCAOZEROS = 'N';
     PARAMETROS::NINDIVIDUOSGRUPO = 0;

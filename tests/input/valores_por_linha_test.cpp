@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "input/apoio.h"
 #include "input/entradadados.h"
 #include "platform/parada.h"
 #include "tables/arvores.h"
@@ -43,14 +44,7 @@ class ValoresPorLinha : public ::testing::Test {
     fs::remove_all(pasta_);
   }
   static void zerar() {
-    DADOS::LIBERAR();
-    INDIVIDUOS::NINDIVIDUOS = 0;
-    FAMILIAS::NFAMILIAS = 0;
-    BLOCOS::NBLOCOS = 0;
-    PARCELAS::NPARCELAS = 0;
-    FATORES4::NFATORES4 = 0;
-    FATORES5::NFATORES5 = 0;
-    ARVORES::NARVORES = 0;
+    apoio_entrada::esvaziar_tabelas();
     PARAMETROS::OPCAOZEROS = 'S';
     PARAMETROS::NINDIVIDUOSGRUPO = 0;
   }
