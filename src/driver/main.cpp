@@ -1,5 +1,6 @@
 // Process entry: keeps the command line for the main program and runs it. A stop of the run
-// arrives here as plataforma::Parada and becomes the exit status; nothing escapes main.
+// arrives here as plataforma::Parada and becomes the exit status; nothing escapes main. An
+// interruption by a signal ends the process in its own handler (status 128 + the signal).
 #include <exception>
 #include <new>
 #include <string>
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
   // run can be repeated on them and its files compared with the program's.
   FATORACAO::interno::TRANSCRICAO_SIMPLES = true;
 #endif
+  plataforma::instalar_interrupcao();
   try {
     VORNACE_W::ARGUMENTOS.assign(argv, argv + argc);
     MAIN__();

@@ -158,15 +158,25 @@ void EXECUTAR() {
   PARAMETROS::TOLERANCIA = PARAMETROS::TOLERANCIA_PADRAO;
   ESCREVER_ABERTURA();
 
-  // The parameter file names the data file, after which every output is named.
+  // The parameter file names the data file, after which every output is named. From record 1 on,
+  // the error file of that data file receives the message of any stop, unless it would take the
+  // place of an input file: the check of the output names then stops the run before it is created.
   const std::string nomeparametros = OBTER_NOME_PARAMETROS();
   PARAMETROS::ARQNOME = nomeparametros;
-  PARAMETROS::LER_PARAMETROS(nomeparametros);
+  bool erro_criado = false;
+  const auto criar_arquivo_erro = [&erro_criado] {
+    EXECUCAO::ARQERRNOME = PARAMETROS::NOMEARQERR(PARAMETROS::ARQNOME);
+    CONSTANTES::UNIDADEERR.criar(EXECUCAO::ARQERRNOME);
+    plataforma::registrar_arquivo_erro(&CONSTANTES::UNIDADEERR);
+    erro_criado = true;
+  };
+  PARAMETROS::LER_PARAMETROS(nomeparametros, [&] {
+    if (PARAMETROS::ERRO_ANTECIPAVEL(nomeparametros)) criar_arquivo_erro();
+  });
   PARAMETROS::NOMEAR_ARQUIVOS();
   PARAMETROS::VERIFICAR_NOMES_SAIDA(nomeparametros);
 
-  CONSTANTES::UNIDADEERR.criar(EXECUCAO::ARQERRNOME);
-  plataforma::registrar_arquivo_erro(&CONSTANTES::UNIDADEERR);
+  if (!erro_criado) criar_arquivo_erro();
   PARAMETROS::AVISAR_LEITURA();
   PARAMETROS::VERIFICAR_PROPORCOES(nomeparametros);
   PARAMETROS::VERIFICAR_VALORES(nomeparametros);

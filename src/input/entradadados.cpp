@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -14,6 +15,7 @@
 
 #include "platform/aleatorio.h"
 #include "platform/arquivos.h"
+#include "platform/console.h"
 #include "platform/formato.h"
 #include "platform/leitura.h"
 #include "platform/parada.h"
@@ -82,15 +84,80 @@ std::string descrever_tipo(const AlvoLeitura& alvo) {
   plataforma::parar(1, texto);
 }
 
-// Opens a data file and skips its header line; a missing file, or one without its header line,
-// ends the run in the file layer.
-void abrir_com_cabecalho(Entrada& arquivo, const std::string& nome) {
+// A warning of the readers, on the console and in the error file.
+void avisar(const std::string& texto) {
+  plataforma::escrever_console(texto);
+  plataforma::escrever_livre(CONSTANTES::UNIDADEERR, texto);
+}
+
+// Opens a data file and skips its header line, which it returns; a missing file, or one without its
+// header line, ends the run in the file layer.
+std::string abrir_com_cabecalho(Entrada& arquivo, const std::string& nome) {
   arquivo.abrir(std::string(plataforma::sem_brancos_finais(nome)));
   std::string cabecalho;
   if (!arquivo.ler_linha(cabecalho)) {
     plataforma::falha_arquivo(arquivo.nome(), 1, 0, "arquivo vazio: falta a linha de cabe\xE7" "alho");
   }
+  return cabecalho;
 }
+
+// The line read alone as one whole record of targets of the types of `alvos` (every field of its
+// type, no value left over on the line), into storage of its own, so that the buffers of `alvos`
+// keep their values: the texts of its text fields, in field order (empty for the other fields); no
+// value when the line is no such record.
+std::optional<std::vector<std::string>> como_registro(const std::string& linha, const std::vector<AlvoLeitura>& alvos) {
+  struct Campo {
+    std::string texto;
+    std::int64_t i64 = 0;
+    std::int32_t i32 = 0;
+    std::int16_t i16 = 0;
+    float f = 0.0f;
+    double d = 0.0;
+    char c = ' ';
+  };
+  std::vector<Campo> campos(alvos.size());
+  std::vector<AlvoLeitura> proprios = alvos;
+  for (std::size_t k = 0; k < proprios.size(); ++k) {
+    Campo& campo = campos[k];
+    switch (proprios[k].tipo) {
+      case TipoAlvo::INT64: proprios[k].destino = &campo.i64; break;
+      case TipoAlvo::INT32: proprios[k].destino = &campo.i32; break;
+      case TipoAlvo::INT16: proprios[k].destino = &campo.i16; break;
+      case TipoAlvo::FLOAT: proprios[k].destino = &campo.f; break;
+      case TipoAlvo::DOUBLE: proprios[k].destino = &campo.d; break;
+      case TipoAlvo::CARACTERE: proprios[k].destino = &campo.c; break;
+      default: proprios[k].destino = &campo.texto; break;
+    }
+  }
+  const plataforma::ResultadoLeitura r = plataforma::ler_texto_lista(linha, proprios);
+  const bool inteiro = r.ok() && !r.continuou && !r.barra && r.nulos == 0 &&
+                       r.lidos == static_cast<int>(alvos.size()) && r.valores_restantes == 0;
+  if (!inteiro) return std::nullopt;
+  std::vector<std::string> textos;
+  for (const Campo& campo : campos) textos.push_back(campo.texto);
+  return textos;
+}
+
+// A genotype as the readers take it: a number whose integer part is below 3 (a negative one is a
+// missing genotype), or, where `ausente` allows it, "NA".
+bool e_genotipo(const std::string& token, bool ausente) {
+  if (ausente && plataforma::iguais_sem_brancos(token, "NA")) return true;
+  float valor = 0.0f;
+  const plataforma::ResultadoLeitura r = plataforma::ler_lista_texto(plataforma::sem_brancos_finais(token), plataforma::estrito(valor));
+  return r.ok() && r.nulos == 0 && r.lidos == 1 && std::trunc(valor) < 3.0f;
+}
+
+// A file saved without its header line loses its first record to the header. When the first line
+// reads as a record of the file (every field of its type, genotypes where genotypes go), the
+// warning says so, naming the file and what the line holds.
+void avisar_cabecalho_com_registro(const std::string& arquivo, const std::string& nome, const std::string& registro) {
+  avisar("Aviso: a primeira linha do " + arquivo + " \"" + nome + "\" tem a forma de um registro (" + registro +
+         "), mas a primeira linha de um arquivo \xE9 sempre o cabe\xE7" "alho e n\xE3o \xE9 lida; se o arquivo n\xE3o "
+         "tem linha de cabe\xE7" "alho, acrescente uma.");
+}
+
+// The code of a text field as the messages quote it.
+std::string citar_codigo(const std::string& codigo) { return "\"" + std::string(plataforma::sem_brancos_finais(codigo)) + "\""; }
 
 // Stops the run in the file layer when a record read with status OK or a conversion error did not
 // give every target a new value: a field that is not of its type, a null value, a '/' before the
@@ -127,21 +194,26 @@ struct ValoresDaLinha {
 };
 
 // Stops the run in the file layer, naming the line and its count, when the record just read does
-// not hold on its line the number of values that `valores` asks for.
+// not hold on its line the number of values that `valores` asks for. A number written with a decimal
+// comma, which reads as two values, is named as the likely cause.
 void verificar_valores_da_linha(const Entrada& arquivo, const plataforma::ResultadoLeitura& r, const ValoresDaLinha& valores) {
   using plataforma::EstadoLeitura;
+  const auto falha = [&](std::int64_t linha, int achados) {
+    std::string descricao = valores.descrever(achados);
+    if (!r.virgula_decimal.empty()) {
+      descricao += "; o separador decimal \xE9 o ponto: " + plataforma::citar_valor(r.virgula_decimal) +
+                   " foi lido como dois valores";
+    }
+    plataforma::falha_arquivo(arquivo.nome(), linha, 0, descricao);
+  };
   if (r.estado == EstadoLeitura::FIM_ANTES_DO_REGISTRO || r.barra) return;
   if (!r.continuou) {
-    if (r.estado == EstadoLeitura::OK && r.valores_restantes > 0) {
-      plataforma::falha_arquivo(arquivo.nome(), r.linha, 0, valores.descrever(valores.esperados + r.valores_restantes));
-    }
+    if (r.estado == EstadoLeitura::OK && r.valores_restantes > 0) falha(r.linha, valores.esperados + r.valores_restantes);
     return;
   }
   const int achados = r.valores_linha_inicial - valores.iniciais;
   const bool terminou_com_a_linha = r.estado == EstadoLeitura::OK && r.valores_restantes == 0;
-  if (valores.uma_linha || (achados > 0 && !terminou_com_a_linha)) {
-    plataforma::falha_arquivo(arquivo.nome(), r.linha_inicial, 0, valores.descrever(std::max(achados, 0)));
-  }
+  if (valores.uma_linha || (achados > 0 && !terminou_com_a_linha)) falha(r.linha_inicial, std::max(achados, 0));
 }
 
 // "n genótipos" and "n valores de variáveis", singular for one.
@@ -294,7 +366,11 @@ void DADOSRARIRADU(int MODELO, const std::string& ARQNOME) {
   std::int64_t contados = 0;
   {
     Entrada arquivo;
-    abrir_com_cabecalho(arquivo, ARQNOME);
+    const auto primeira = como_registro(abrir_com_cabecalho(arquivo, ARQNOME), alvos);
+    if (primeira && std::all_of(primeira->begin() + primeirogenotipo - 1, primeira->end(),
+                                [](const std::string& token) { return e_genotipo(token, false); })) {
+      avisar_cabecalho_com_registro("arquivo de dados", arquivo.nome(), "indiv\xED" "duo " + citar_codigo(primeira->front()));
+    }
     while (ler_registro_completo(arquivo, alvos, linha, &valores)) {
       if (registro_passa(DIAMETRO[static_cast<std::size_t>(analisada - 1)])) ++contados;
     }
@@ -454,20 +530,38 @@ void DADOSRARIRADU_6(int MODELO, const std::string& ARQNOME, const std::string& 
                                }};
   std::int64_t linha = 0;
 
-  // First pass: the plants (and the analysed value must be a number).
+  // First pass: the plants (and the analysed value must be a number), and the analysed values of 0.
   NINDIVIDUOS = 0;
   std::int64_t plantas = 0;
+  std::int64_t zeros = 0;
+  std::int64_t primeirozero = 0;
   {
     Entrada arquivo;
-    abrir_com_cabecalho(arquivo, nomedados);
+    const auto primeira = como_registro(abrir_com_cabecalho(arquivo, nomedados), alvos);
+    if (primeira) {
+      avisar_cabecalho_com_registro("arquivo de dados", arquivo.nome(),
+                                    "planta " + citar_codigo((*primeira)[0]) + ", clone " + citar_codigo((*primeira)[1]));
+    }
     while (ler_registro_completo(arquivo, alvos, linha, &valores)) {
-      if (!std::isfinite(DIAMETRO[static_cast<std::size_t>(analisada - 1)])) {
+      const double valor = DIAMETRO[static_cast<std::size_t>(analisada - 1)];
+      if (!std::isfinite(valor)) {
         plataforma::falha_arquivo(arquivo.nome(), linha, campovalor, "o valor da vari\xE1vel analisada n\xE3o \xE9 um n\xFAmero finito");
       }
+      if (valor == 0.0 && zeros++ == 0) primeirozero = linha;
       ++plantas;
     }
   }
   if (plantas == 0) parar_entrada("Nenhum registro no arquivo de dados \"" + nomedados + "\"");
+  // The models of codes 6 to 10 take every value as data, while the marker models drop the values
+  // near 0 unless record 3 is "S": a 0 meant as missing would change the fit without a word.
+  if (MODELO >= 6 && MODELO <= 10 && PARAMETROS::OPCAOZEROS != 'S' && zeros > 0) {
+    const bool um = zeros == 1;
+    avisar("Aviso: " + std::to_string(zeros) + (um ? " valor 0" : " valores 0") +
+           " da vari\xE1vel analisada no arquivo de dados \"" + nomedados + "\" (" +
+           (um ? "linha " : "o primeiro na linha ") + std::to_string(primeirozero) + (um ? ") conta como dado" : ") contam como dados") +
+           ": nos c\xF3" "digos 6 a 10 todo valor \xE9 dado, qualquer que seja o registro 3 do arquivo de par\xE2metros, "
+           "e um valor ausente \xE9 um registro deixado fora do arquivo.");
+  }
 
   // Second pass: distinct blocks, plots and factor-4 levels, counted in provisional tables.
   CONSTANTES::MAXBLOCOS = static_cast<std::int32_t>(plantas);
@@ -497,6 +591,7 @@ void DADOSRARIRADU_6(int MODELO, const std::string& ARQNOME, const std::string& 
   // Counting pass over the genotype file: records only, tokens as text ("NA" counts); a line
   // with more or fewer genotypes than markers stops the run here, before the sizing.
   FAMILIAS::NFAMILIAS = 0;
+  std::string clonecabecalho;  // the clone of a first line that reads as a record
   {
     std::string codigo;
     std::vector<std::string> SMARCADOR(static_cast<std::size_t>(NMARCADORES));
@@ -504,7 +599,12 @@ void DADOSRARIRADU_6(int MODELO, const std::string& ARQNOME, const std::string& 
     for (auto& token : SMARCADOR) alvosgenotipo.push_back(alvo_texto(token));
     const ValoresDaLinha valores = valores_do_genotipo();
     Entrada arquivo;
-    abrir_com_cabecalho(arquivo, nomegenotipos);
+    const auto primeira = como_registro(abrir_com_cabecalho(arquivo, nomegenotipos), alvosgenotipo);
+    if (primeira && std::all_of(primeira->begin() + 1, primeira->end(),
+                                [](const std::string& token) { return e_genotipo(token, true); })) {
+      clonecabecalho = primeira->front();
+      avisar_cabecalho_com_registro("arquivo de gen\xF3tipos", arquivo.nome(), "clone " + citar_codigo(clonecabecalho));
+    }
     while (true) {
       const plataforma::ResultadoLeitura r = plataforma::ler_registro_lista(arquivo, alvosgenotipo);
       if (r.estado == plataforma::EstadoLeitura::FIM_ANTES_DO_REGISTRO) break;
@@ -565,9 +665,11 @@ void DADOSRARIRADU_6(int MODELO, const std::string& ARQNOME, const std::string& 
       }
       const std::int32_t f = FAMILIAS::FAMILIAID(clone);
       if (f == -1) {
+        const bool no_cabecalho = !clonecabecalho.empty() && plataforma::iguais_sem_brancos(clone, clonecabecalho);
         parar_entrada("O clone \"" + std::string(plataforma::sem_brancos_finais(clone)) + "\" do arquivo de dados \"" +
                       nomedados + "\" (linha " + std::to_string(linha) + ") n\xE3o consta do arquivo de gen\xF3tipos \"" +
-                      nomegenotipos + "\"");
+                      nomegenotipos + "\"" +
+                      (no_cabecalho ? " (est\xE1 na primeira linha desse arquivo, tomada como cabe\xE7" "alho)" : ""));
       }
       std::int32_t p = PARCELAS::PARCELAID(parcela);
       if (p == -1) {
@@ -588,7 +690,8 @@ void DADOSRARIRADU_6(int MODELO, const std::string& ARQNOME, const std::string& 
 }
 
 // Genotype file: every clone a family in file order with its row of MARCADOR (0, 1, 2; -1 for
-// "NA", counted per marker in MARCADOR_NA). A repeated clone writes into its earlier row.
+// "NA", counted per marker in MARCADOR_NA). A clone on two lines would keep the genotypes of one of
+// them without a word: it stops the run in the file layer, naming both lines.
 void DADOSMARCADOR_6(const std::string& ARQMARCADORNOME) {
   using GENOTIPOS::MARCADOR;
   using PARAMETROS::NMARCADORES;
@@ -609,12 +712,18 @@ void DADOSMARCADOR_6(const std::string& ARQMARCADORNOME) {
   abrir_com_cabecalho(arquivo, ARQMARCADORNOME);
   FAMILIAS::NFAMILIAS = 0;
   std::int64_t linha = 0;
+  std::vector<std::int64_t> linhadoclone;  // line of family i at i - 1
   while (ler_registro_completo(arquivo, alvos, linha, &valores)) {
     std::int32_t i = FAMILIAS::FAMILIAID(codigo);
-    if (i == -1) {
-      FAMILIAS::FAMILIAADICIONAR(codigo);
-      i = FAMILIAS::FAMILIAID(codigo);
+    if (i != -1) {
+      plataforma::falha_arquivo(arquivo.nome(), linha, 1,
+                                "o clone " + citar_codigo(codigo) + " repete o da linha " +
+                                    std::to_string(linhadoclone[static_cast<std::size_t>(i - 1)]) +
+                                    " (cada clone tem uma s\xF3 linha no arquivo de gen\xF3tipos)");
     }
+    FAMILIAS::FAMILIAADICIONAR(codigo);
+    i = FAMILIAS::FAMILIAID(codigo);
+    linhadoclone.push_back(linha);
     for (std::int32_t j = 1; j <= NMARCADORES; ++j) {
       const std::string& token = SMARCADOR[static_cast<std::size_t>(j - 1)];
       if (plataforma::iguais_sem_brancos(token, "NA")) {

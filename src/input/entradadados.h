@@ -3,8 +3,9 @@
 //   codes 1 to 5:  DADOSRARIRADU (genomic data file), then DADOSMARCADOR (marker list, codes 2-4);
 //   codes 6-10,15: DADOSRARIRADU_6 (field-trial data file), which calls DADOSMARCADOR_6 (genotypes);
 //   code 9:        DADOS_MATRIZAA (covariance matrix of the third genetic effect into AA1).
-// Every file starts with a header line that is skipped; the records after it are read
-// list-directed. A record that does not read completely (a field that is not of its type, a null
+// Every file starts with a header line that is skipped; when the first line of a data or genotype
+// file reads as one of its records (the file was saved without its header), a warning says so. The
+// records after it are read list-directed. A record that does not read completely (a field that is not of its type, a null
 // value, a '/' or the end of the file before its last field), a code longer than its 15 characters
 // and a number that is not finite (NaN, Inf; the trait values aside, where they mark a missing
 // value) stop the run in the file layer (exit status 2) with the file, the line and the field; data
@@ -31,11 +32,13 @@ void DADOSMARCADOR(const std::string& ARQMARCADORNOME);
 // Reads the field-trial data file ARQNOME (codes 6 to 10 and 15): counts plants, blocks, plots
 // and factor-4 levels, counts the clones of the genotype file, sizes the tables, reads the
 // genotypes (DADOSMARCADOR_6), then links every plant to its block, clone, plot, factor-4 level
-// and tree.
+// and tree. Every analysed value is data, 0 included; for codes 6 to 10, when record 3 is not "S",
+// analysed values of 0 are counted in a warning (console and error file) with the first line.
 void DADOSRARIRADU_6(int MODELO, const std::string& ARQNOME, const std::string& ARQMARCADORNOME);
 
 // Reads the genotype file: each clone becomes a family (file order) with its row of MARCADOR;
-// "NA" is a missing genotype (-1.0), counted per marker in MARCADOR_NA.
+// "NA" is a missing genotype (-1.0), counted per marker in MARCADOR_NA. A clone on a second line
+// stops the run in the file layer, naming the file, the clone and both lines.
 void DADOSMARCADOR_6(const std::string& ARQMARCADORNOME);
 
 // Reads the AA matrix file (code 9): row i of AA1 for the i-th clone, i = 1..NFAMILIAS.

@@ -82,6 +82,7 @@ void Saida::descartar_provisorio() {
   if (provisorio_.empty()) return;
   std::error_code ec;
   std::filesystem::remove(provisorio_, ec);
+  esquecer_provisorio(provisorio_);
   std::erase_if(seguras, [this](const SaidaSegura& s) { return s.provisorio == provisorio_; });
   provisorio_.clear();
 }
@@ -114,7 +115,14 @@ void Saida::criar_substituindo(const std::string& nome) {
     anterior->aberta->abandonar();
     anterior->aberta = nullptr;
   }
-  abrir(nome, provisorio);
+  // Noted before it exists, so that an interruption at any moment finds it.
+  anotar_provisorio(provisorio);
+  try {
+    abrir(nome, provisorio);
+  } catch (const Parada&) {
+    if (anterior == nullptr) esquecer_provisorio(provisorio);
+    throw;
+  }
   provisorio_ = provisorio;
   if (anterior != nullptr) {
     anterior->aberta = this;
@@ -152,6 +160,7 @@ void Saida::fechar() {
       descartar_provisorio();
       falha_arquivo(nome_, 0, 0, "falha na grava\xE7\xE3o (" + razao_do_sistema(ec.value()) + ")");
     }
+    esquecer_provisorio(provisorio_);
     provisorio_.clear();
   }
 }
@@ -173,9 +182,11 @@ void confirmar_saidas() {
     if (!colocar_no_lugar(s.provisorio, s.nome, ec)) {
       const int codigo = ec.value();
       std::filesystem::remove(s.provisorio, ec);
+      esquecer_provisorio(s.provisorio);
       descartar_saidas();
       falha_arquivo(s.nome, 0, 0, "falha na grava\xE7\xE3o (" + razao_do_sistema(codigo) + ")");
     }
+    esquecer_provisorio(s.provisorio);
   }
 }
 
@@ -185,6 +196,7 @@ void descartar_saidas() {
     if (s.aberta != nullptr) s.aberta->abandonar();
     std::error_code ec;
     std::filesystem::remove(s.provisorio, ec);
+    esquecer_provisorio(s.provisorio);
   }
   seguras.clear();
 }
@@ -203,6 +215,7 @@ void Saida::escrever_linha(std::string_view linha) {
     ultima_linha_.assign(linha);
     ++linhas_;
     if (linha.find_first_not_of(' ') != std::string_view::npos) ++linhas_com_texto_;
+    if (linha_a_linha_) f->flush();
     verificar(*f);
   }
 }
@@ -210,6 +223,7 @@ void Saida::escrever_linha(std::string_view linha) {
 void Saida::escrever_texto(std::string_view texto) {
   if (auto* f = fluxo()) {
     f->write(texto.data(), static_cast<std::streamsize>(texto.size()));
+    if (linha_a_linha_) f->flush();
     verificar(*f);
   }
 }

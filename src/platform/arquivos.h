@@ -44,6 +44,9 @@ class Saida {
   // Writes text with no line end (prompts).
   void escrever_texto(std::string_view texto);
   void descarregar();
+  // From now on every write goes to the file at once (the error file, which an interruption of the
+  // run completes with a line of its own).
+  void gravar_linha_a_linha() { linha_a_linha_ = true; }
 
   // The last line written (the stop service does not copy a message twice into the error file).
   const std::string& ultima_linha() const { return ultima_linha_; }
@@ -79,6 +82,7 @@ class Saida {
   std::int64_t linhas_ = 0;
   std::int64_t linhas_com_texto_ = 0;
   bool excesso_avisado_ = false;
+  bool linha_a_linha_ = false;
   std::unique_ptr<std::ofstream> arquivo_;
   bool e_console_ = false;
 };

@@ -362,14 +362,19 @@ class LeitorLista {
       : proxima_(std::move(proxima)), numero_linha_(std::move(numero_linha)) {}
 
   ResultadoLeitura ler(const std::vector<AlvoLeitura>& alvos) {
+    ResultadoLeitura r = ler_valores(alvos);
+    r.virgula_decimal = virgula_decimal_;
+    return r;
+  }
+
+ private:
+  ResultadoLeitura ler_valores(const std::vector<AlvoLeitura>& alvos) {
     ResultadoLeitura r;
-    if (!proxima_(linha_)) {
+    if (!carregar()) {
       r.estado = EstadoLeitura::FIM_ANTES_DO_REGISTRO;
       r.linha = numero_linha_();
       return r;
     }
-    tirar_cr();
-    pos_ = 0;
     bool separado = true;  // the start of a record, or a comma just read, separates values
     int restantes = 0;     // copies left of a repeated value
     std::optional<std::string> repetido;  // the repeated value (empty optional: repeated nulls)
@@ -385,14 +390,12 @@ class LeitorLista {
           while (pos_ < linha_.size() && e_branco(linha_[pos_])) ++pos_;
           if (pos_ >= linha_.size()) {
             if (r.linha_inicial > 0) r.continuou = true;
-            if (!proxima_(linha_)) {
+            if (!carregar()) {
               r.linha = numero_linha_();
               r.estado = (r.lidos == 0 && r.nulos == 0) ? EstadoLeitura::FIM_ANTES_DO_REGISTRO
                                                          : EstadoLeitura::FIM_DENTRO_DO_REGISTRO;
               return r;
             }
-            tirar_cr();
-            pos_ = 0;
             continue;
           }
           if (linha_[pos_] == ',' && !separado) {
@@ -468,9 +471,35 @@ class LeitorLista {
     return r;
   }
 
- private:
-  void tirar_cr() {
+  // The next line of the record from its start, without a CR; false at the end of the input.
+  bool carregar() {
+    if (!proxima_(linha_)) return false;
     if (!linha_.empty() && linha_.back() == '\r') linha_.pop_back();
+    pos_ = 0;
+    if (virgula_decimal_.empty()) virgula_decimal_ = virgula_decimal(linha_);
+    return true;
+  }
+
+  // The first word of the line that is a number written with a decimal comma: digits, one comma and
+  // digits, with an optional sign, between blanks. A comma-separated record ("1,2,3") is no such word.
+  static std::string virgula_decimal(const std::string& linha) {
+    std::size_t inicio = 0;
+    while (inicio < linha.size()) {
+      while (inicio < linha.size() && e_branco(linha[inicio])) ++inicio;
+      std::size_t fim = inicio;
+      while (fim < linha.size() && !e_branco(linha[fim])) ++fim;
+      const std::string_view palavra = std::string_view(linha).substr(inicio, fim - inicio);
+      const std::string_view numero = palavra.substr(!palavra.empty() && (palavra[0] == '+' || palavra[0] == '-') ? 1 : 0);
+      const std::size_t virgula = numero.find(',');
+      const auto digitos = [](std::string_view t) {
+        return !t.empty() && std::all_of(t.begin(), t.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+      };
+      if (virgula != std::string_view::npos && digitos(numero.substr(0, virgula)) && digitos(numero.substr(virgula + 1))) {
+        return std::string(palavra);
+      }
+      inicio = fim;
+    }
+    return "";
   }
 
   // A repeat count "r*" at the current position: returns r (and moves past the '*'), 0 when the
@@ -533,9 +562,7 @@ class LeitorLista {
       ++pos_;
       while (true) {
         if (pos_ >= linha_.size()) {
-          if (!proxima_(linha_)) return token;
-          tirar_cr();
-          pos_ = 0;
+          if (!carregar()) return token;
           continue;
         }
         char d = linha_[pos_++];
@@ -560,6 +587,7 @@ class LeitorLista {
   std::function<std::int64_t()> numero_linha_;
   std::string linha_;
   std::size_t pos_ = 0;
+  std::string virgula_decimal_;
 };
 
 std::string descrever(const ResultadoLeitura& r) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <string>
 #include <string_view>
 
 namespace plataforma {
@@ -31,10 +32,27 @@ struct Parada {
 [[noreturn]] void falha_arquivo(std::string_view nome_arquivo, std::int64_t linha, int campo,
                                 std::string_view descricao);
 
-// Registers the error file that receives a copy of file-layer messages (nullptr: none).
+// Registers the error file that receives a copy of file-layer messages (nullptr: none). From then on
+// every line written to it goes to the file at once, so that an interruption finds it complete.
 void registrar_arquivo_erro(Saida* saida);
 // The registered error file (nullptr: none).
 Saida* arquivo_erro();
+
+// Interruption by a signal (SIGINT, SIGTERM, SIGHUP): the run removes its provisional files, writes
+// "Execução interrompida pelo sinal <nome> (<número>): ..." to the error stream (descriptor 2) and at the
+// end of the registered error file, and ends with exit status 128 + the signal number; the files of
+// an earlier run stay as they were. The handler acts at once, wherever the run is (deep in a
+// factorization, waiting at the console), with only what a signal handler may do: unlink, open,
+// write, close and _exit on names stored beforehand. A signal that was ignored when the process
+// started (a run under nohup) stays ignored. The process entry installs it once.
+void instalar_interrupcao();
+
+// The provisional files that an interruption removes. The file layer notes a name before it creates
+// the file and forgets it once the file has been renamed or removed; a name is noted once however
+// often it is given. Room is fixed (64 names of up to 4095 bytes): a name beyond it is not removed
+// by an interruption.
+void anotar_provisorio(const std::string& nome);
+void esquecer_provisorio(const std::string& nome);
 
 // Error stream of the stop service (standard error unless redirected, for tests).
 std::ostream& fluxo_erro();

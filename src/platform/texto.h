@@ -26,6 +26,14 @@ inline std::string_view sem_brancos_finais(std::string_view s) {
   return s.substr(0, n);
 }
 
+// The text without its trailing blanks and tabs: a file name typed in an editor may be followed by
+// either, and neither belongs to the name.
+inline std::string_view sem_espacos_finais(std::string_view s) {
+  std::size_t n = s.size();
+  while (n > 0 && (s[n - 1] == ' ' || s[n - 1] == '\t')) --n;
+  return s.substr(0, n);
+}
+
 // The text without its leading and trailing blanks.
 inline std::string_view sem_brancos(std::string_view s) {
   std::size_t i = 0;

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <system_error>
 #include <vector>
@@ -55,11 +56,12 @@ std::string registro(plataforma::Entrada& arquivo) {
   return linha;
 }
 
-// "( a )" into a 255-character name, held without trailing blanks.
-std::string nome(plataforma::Entrada& arquivo) {
-  const std::string linha = registro(arquivo);
-  return std::string(plataforma::sem_brancos_finais(plataforma::completar(linha, TAMANHONOME)));
+// "( a )" into a 255-character name, held without trailing blanks or tabs.
+std::string nome_do_registro(const std::string& linha) {
+  return std::string(plataforma::sem_espacos_finais(plataforma::completar(linha, TAMANHONOME)));
 }
+
+std::string nome(plataforma::Entrada& arquivo) { return nome_do_registro(registro(arquivo)); }
 
 // "( a1 )": the character of column 1, a blank for an empty record.
 char letra(plataforma::Entrada& arquivo) {
@@ -92,7 +94,9 @@ std::string mostrar(double valor) { return std::string(plataforma::sem_brancos(p
 double real(plataforma::Entrada& arquivo, const std::string& linha, int coluna, int largura, int decimais, int campo) {
   double valor = 0.0;
   if (!plataforma::ler_campo_real(linha, coluna, largura, decimais, valor)) {
-    plataforma::falha_arquivo(arquivo.nome(), arquivo.linha_atual(), campo, "campo real ileg\xEDvel");
+    const bool virgula = plataforma::campo_texto(linha, coluna, largura).find(',') != std::string::npos;
+    plataforma::falha_arquivo(arquivo.nome(), arquivo.linha_atual(), campo,
+                              std::string("campo real ileg\xEDvel") + (virgula ? " (o separador decimal \xE9 o ponto)" : ""));
   }
   const std::string sem_ponto = plataforma::lido_sem_ponto_decimal(linha, coluna, largura, decimais, valor);
   if (!sem_ponto.empty()) {
@@ -117,10 +121,11 @@ constexpr std::int64_t INT32MAX = std::numeric_limits<std::int32_t>::max();
 // Records in order, each with its fixed format: names "( a )" in 255 columns, letters "( a1 )",
 // the model code "( i )" in 7 columns (2-byte), other integers "( i )" in 12, reals "( f11.6 )",
 // record 19 "( a, e13.5 )" and record 23 "( f7.3 )".
-void LER_PARAMETROS(const std::string& nome_arquivo) {
+void LER_PARAMETROS(const std::string& nome_arquivo, const std::function<void()>& apos_registro_1) {
   avisos_leitura.clear();
   plataforma::Entrada arquivo(nome_arquivo);
   ARQNOME = nome(arquivo);                                                        // 1
+  if (apos_registro_1) apos_registro_1();
   MODELO = static_cast<int>(inteiro(arquivo, 7, INT16MIN, INT16MAX));             // 2
   OPCAOZEROS = letra(arquivo);                                                    // 3
   OPCAOREML = letra(arquivo);                                                     // 4
@@ -340,13 +345,48 @@ bool mesmo_arquivo(const std::string& a, const std::string& b) {
   return !erro && equivalentes;
 }
 
+// The input files of a run of model code m (of every code when `todas`), from the parameter file, the
+// data file of record 1 and the names of records 21 and 24.
+std::vector<std::string> entradas_da_execucao(int m, bool todas, const std::string& nome_parametros,
+                                              const std::string& marcadores, const std::string& matriz) {
+  const auto sem_brancos = [](const std::string& s) { return std::string(plataforma::sem_brancos_finais(s)); };
+  const bool clones = (m >= 6 && m <= 10) || m == 15;
+  std::vector<std::string> entradas = {sem_brancos(ARQNOME), sem_brancos(nome_parametros)};
+  if (todas || (m >= 2 && m <= 4) || clones) entradas.push_back(sem_brancos(marcadores));
+  if (todas || m == 9) entradas.push_back(sem_brancos(matriz));
+  if (todas || m == 13) entradas.push_back(RAIZARQUIVO(ARQNOME) + "_Cor.Txt");
+  if (todas || (m >= 11 && m <= 14)) {
+    for (std::int32_t v = 1; v <= 99; ++v) entradas.push_back(NOMESAIDA(ARQNOME, v, ".Fam"));
+  }
+  return entradas;
+}
+
 }  // namespace
+
+bool ERRO_ANTECIPAVEL(const std::string& nome_parametros) {
+  // Records 21 and 24 as the parameter file holds them, read as names whatever the other records hold.
+  std::string registros[2];
+  {
+    plataforma::Entrada arquivo(nome_parametros);
+    std::string linha;
+    for (int r = 1; r <= 24 && arquivo.ler_linha(linha); ++r) {
+      if (r == 21) registros[0] = nome_do_registro(linha);
+      if (r == 24) registros[1] = nome_do_registro(linha);
+    }
+  }
+  const std::string erro = NOMEARQERR(ARQNOME);
+  std::error_code falha;
+  if (std::filesystem::is_directory(erro, falha)) return false;
+  for (const std::string& entrada : entradas_da_execucao(0, true, nome_parametros, registros[0], registros[1])) {
+    if (!entrada.empty() && mesmo_arquivo(erro, entrada)) return false;
+  }
+  return true;
+}
 
 // Output names of the run by model code against the input files it reads.
 void VERIFICAR_NOMES_SAIDA(const std::string& nome_parametros) {
   const auto sem_brancos = [](const std::string& s) { return std::string(plataforma::sem_brancos_finais(s)); };
   const int m = MODELO;
-  const bool clones = (m >= 6 && m <= 10) || m == 15;
 
   std::vector<std::string> saidas = {EXECUCAO::ARQERRNOME, EXECUCAO::ARQRESNOME};
   if (m >= 6 && m <= 10) {
@@ -360,13 +400,8 @@ void VERIFICAR_NOMES_SAIDA(const std::string& nome_parametros) {
     saidas.push_back(RAIZARQUIVO(ARQNOME) + "_Disp.CSV");
   }
 
-  std::vector<std::string> entradas = {sem_brancos(ARQNOME), sem_brancos(nome_parametros)};
-  if ((m >= 2 && m <= 4) || clones) entradas.push_back(sem_brancos(ARQMARCADORNOME));
-  if (m == 9) entradas.push_back(sem_brancos(ARQMATRIZAANOME));
-  if (m == 13) entradas.push_back(RAIZARQUIVO(ARQNOME) + "_Cor.Txt");
-  if (m >= 11 && m <= 14) {
-    for (std::int32_t v = 1; v <= 99; ++v) entradas.push_back(NOMESAIDA(ARQNOME, v, ".Fam"));
-  }
+  const std::vector<std::string> entradas =
+      entradas_da_execucao(m, false, nome_parametros, ARQMARCADORNOME, ARQMATRIZAANOME);
 
   for (const std::string& saida : saidas) {
     for (const std::string& entrada : entradas) {

@@ -4,11 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace PARAMETROS {
 
-// Texts of 255 characters (records 1, 21, 24) are held without their trailing blanks; a record
+// Texts of 255 characters (records 1, 21, 24) are held without their trailing blanks and tabs; a record
 // longer than 255 characters is cut at 255. One-character texts hold the character of column 1
 // (a blank for an empty record).
 extern std::string ARQNOME;          // 1: data-file name
@@ -44,7 +45,16 @@ inline constexpr double TOLERANCIA_PADRAO = 1.0e-5f;
 // into "D" and an "r" of record 4 into "R", and closes the file. A missing file, a missing record or
 // a numeric field that cannot be read stops the run in the file layer (exit status 2). A real value
 // written without a decimal point keeps the format's implied decimals and is noted for AVISAR_LEITURA.
-void LER_PARAMETROS(const std::string& nome_arquivo);
+// `apos_registro_1`, when given, is called once record 1 has named the data file and before record 2
+// is read: the main program opens the error file there, so that a stop on a later record leaves its
+// message in it.
+void LER_PARAMETROS(const std::string& nome_arquivo, const std::function<void()>& apos_registro_1 = {});
+
+// True when the error file of the data file of record 1 (NOMEARQERR of ARQNOME) may be created while
+// the parameter file is still being read: it is no folder and none of the files that a run of any
+// model code could read under the names the parameter file holds (the parameter file itself, the
+// names of records 1, 21 and 24 as written there, the files that VERIFICAR_NOMES_SAIDA lists).
+bool ERRO_ANTECIPAVEL(const std::string& nome_parametros);
 
 // Writes a warning to the console and to the error file for every real record of the last reading
 // that was written without a decimal point and read with its implied decimals (record, text, value).
@@ -95,11 +105,12 @@ std::string NOMEARQRES(const std::string& nome, int modelo, std::int32_t variave
 // Sets EXECUCAO::ARQERRNOME and EXECUCAO::ARQRESNOME from ARQNOME, MODELO and VARIAVELANALISADA.
 void NOMEAR_ARQUIVOS();
 
-// Stops the run (exit status 1, one message on the error stream, nothing written) when a file that
-// the run of MODELO would write has the name of one of the input files it reads (the parameter file
-// `nome_parametros`, data file, marker or genotype file, AA matrix file, correlation file of code
-// 13), and stops it in the file layer (exit status 2) when a folder has the name of one of its
-// outputs. The main program calls it after NOMEAR_ARQUIVOS and before it creates the error file.
+// Stops the run (exit status 1, one message on the error stream, and in the error file when that was
+// opened early) when a file that the run of MODELO would write has the name of one of the input files
+// it reads (the parameter file `nome_parametros`, data file, marker or genotype file, AA matrix file,
+// correlation file of code 13), and stops it in the file layer (exit status 2) when a folder has the
+// name of one of its outputs. The main program calls it after NOMEAR_ARQUIVOS and, unless the error
+// file was opened early (ERRO_ANTECIPAVEL), before it creates the error file.
 void VERIFICAR_NOMES_SAIDA(const std::string& nome_parametros = "");
 
 }  // namespace PARAMETROS

@@ -60,6 +60,42 @@ TEST_F(ParametrosNumeros, ForaDaFaixaParaAntesDosDados) {
   }
 }
 
+// Once record 1 has named the data file, a record that cannot be read stops the run with its message
+// in that file's error file too, which replaces the error file of an earlier run; a parameter file
+// that bears the error file's name is not written over.
+TEST_F(ParametrosNumeros, ParadaNaLeituraVaiAoArquivoDeErros) {
+  struct Caso {
+    std::map<int, std::string> trocas;
+    std::size_t registros;  // records kept in the file
+    std::string mensagem;
+  };
+  const std::vector<Caso> casos = {
+      {{{10, "abc"}}, 24, "linha 10, campo 1: campo real ileg\xEDvel"},
+      {{{10, "0,3"}}, 24, "linha 10, campo 1: campo real ileg\xEDvel (o separador decimal \xE9 o ponto)"},
+      {{{2, "seis"}}, 24, "linha 2, campo 1: campo inteiro ileg\xEDvel"},
+      {{{1, "outro.txt"}}, 5, "linha 6: fim do arquivo onde se esperava um registro"},
+  };
+  int k = 0;
+  for (const auto& c : casos) {
+    const fs::path p = ensaio("caso" + std::to_string(++k));
+    const auto registros = linhas_de(parametros_ensaio_sem_reml(c.trocas));
+    std::string texto;
+    for (std::size_t r = 0; r < c.registros; ++r) texto += registros[r] + "\n";
+    gravar(p / "p.par", texto);
+    const std::string dados = c.trocas.count(1) ? c.trocas.at(1) : "ensaio.txt";
+    gravar(p / (dados + ".Err"), "Aviso de uma execu\xE7\xE3o anterior\n");
+    apoio::conferir_parada_parametros(executar(p, "p.par"), p, dados, c.mensagem, k);
+  }
+
+  const fs::path p = ensaio("com_o_nome");
+  const std::string texto = parametros_ensaio_sem_reml({{10, "abc"}});
+  gravar(p / "ensaio.txt.Err", texto);
+  const Execucao e = executar(p, "ensaio.txt.Err");
+  EXPECT_EQ(e.status, 2);
+  EXPECT_EQ(e.erro, "Erro no arquivo \"ensaio.txt.Err\", linha 10, campo 1: campo real ileg\xEDvel\n");
+  EXPECT_EQ(ler(p / "ensaio.txt.Err"), texto);
+}
+
 // An empty tolerance is 0.0 and stays valid, as does a weight of 0; the run ends normally.
 TEST_F(ParametrosNumeros, ToleranciaVaziaEPesoZeroValem) {
   const fs::path p = ensaio("zero");

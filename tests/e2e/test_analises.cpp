@@ -1075,7 +1075,8 @@ TEST_F(Analises, ExecucoesInvalidas) {
     EXPECT_EQ(e.erro.find('\n'), e.erro.size() - 1) << "one line: " << e.erro;
     EXPECT_FALSE(fs::exists(p / "ensaio_V000001.Fam"));
   }
-  // A parameter file cut short stops before any output file is created.
+  // A parameter file cut short stops before the result file is created; the error file that record 1
+  // names holds the message.
   const fs::path p = nova_pasta("curto", "ensaio");
   std::string texto = parametros({{1, "ensaio.txt"}, {2, "6"}});
   texto.resize(texto.find("P1.0E-5"));
@@ -1083,7 +1084,7 @@ TEST_F(Analises, ExecucoesInvalidas) {
   const Execucao e = executar(p, "p.par");
   EXPECT_EQ(e.status, 2);
   EXPECT_NE(e.erro.find("p.par"), std::string::npos) << e.erro;
-  EXPECT_FALSE(fs::exists(p / "ensaio.txt.Err"));
+  EXPECT_EQ(ler(p / "ensaio.txt.Err"), e.erro);
   EXPECT_FALSE(fs::exists(p / "ensaio_V000001.Res"));
 }
 

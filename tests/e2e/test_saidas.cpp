@@ -136,7 +136,8 @@ TEST_F(Saidas, AjusteQueFalhaNaoDeixaArquivoDeFamilia) {
   EXPECT_EQ(e.status, 2);
   EXPECT_EQ(e.erro, "Erro no arquivo \"ensaio_V000001.Fam\": o nome indica uma pasta, n\xE3o um arquivo\n");
   EXPECT_TRUE(fs::is_directory(r / "ensaio_V000001.Fam"));
-  for (const char* saida : {"ensaio.txt.Err", "ensaio_V000001.Res", "ensaio_V000001.Efe", "ensaio_V000001.Dev",
+  EXPECT_EQ(ler(r / "ensaio.txt.Err"), e.erro);
+  for (const char* saida : {"ensaio_V000001.Res", "ensaio_V000001.Efe", "ensaio_V000001.Dev",
                             "ensaio_V000001.Fam.provisorio"}) {
     EXPECT_FALSE(fs::exists(r / saida)) << saida;
   }
@@ -174,7 +175,8 @@ TEST_F(Saidas, SaidasAoLadoDoArquivoDeDados) {
   EXPECT_EQ(res.substr(0, 82), "VORNACE-RARIRADU: RR-BLUP; RR-BLUP-HET; GWAS; GWAS-PSE; RFixa; G-BLUP; REML-G-BLUP");
 }
 
-// A parameter file named like an output of its own run is refused before anything is written.
+// A parameter file named like an output of its own run is refused before anything but the error
+// file is written (and that one only when the parameter file does not bear its name).
 TEST_F(Saidas, ArquivoDeParametrosNaoESubstituido) {
   struct Caso {
     std::string nome;
@@ -197,8 +199,11 @@ TEST_F(Saidas, ArquivoDeParametrosNaoESubstituido) {
     EXPECT_EQ(e.erro, "O arquivo de sa\xED" "da " + c.nome + " seria gravado sobre o arquivo de entrada " + c.nome +
                           "; d\xEA outro nome ao arquivo de entrada.\n");
     EXPECT_EQ(ler(p / c.nome), texto);
-    // Nothing was created: the trial's two files, the parameter file and the test's three files.
-    EXPECT_EQ(std::distance(fs::directory_iterator(p), fs::directory_iterator{}), 6);
+    // Nothing else was created: the trial's two files, the parameter file, the test's three files and
+    // the error file holding the message.
+    const bool erro = c.nome != "ensaio.txt.Err";
+    EXPECT_EQ(std::distance(fs::directory_iterator(p), fs::directory_iterator{}), erro ? 7 : 6);
+    if (erro) EXPECT_EQ(ler(p / "ensaio.txt.Err"), e.erro);
   }
 }
 

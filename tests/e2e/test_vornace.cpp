@@ -207,7 +207,7 @@ TEST_F(Execucoes, EntradasInvalidas) {
     int status;
     std::string trecho;      // in the error stream
     std::string trecho_err;  // in the error file
-    bool sobre_entrada = false;  // an output named as an input: the run stops before any output
+    bool sobre_entrada = false;  // an output named as an input: the run stops before any other output
   };
   const auto par = [](int modelo, const std::string& dados, int nvar = 1, int analisada = 1) {
     Parametros p;
@@ -262,7 +262,7 @@ TEST_F(Execucoes, EntradasInvalidas) {
     EXPECT_EQ(e.status, c.status) << c.nome << "\n" << e.erro;
     EXPECT_NE(e.erro.find(c.trecho), std::string::npos) << c.nome << "\n" << e.erro;
     if (c.sobre_entrada) {
-      EXPECT_FALSE(fs::exists(p / (c.par.dados + ".Err"))) << c.nome;
+      EXPECT_EQ(ler(p / (c.par.dados + ".Err")), e.erro) << c.nome;
       EXPECT_EQ(ler(p / c.par.dados), "x\n") << c.nome << ": the input file is untouched";
       continue;
     }

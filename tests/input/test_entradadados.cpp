@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "input/apoio.h"
 #include "input/entradadados.h"
 #include "platform/aleatorio.h"
 #include "platform/parada.h"
@@ -59,14 +60,7 @@ class Leitores : public ::testing::Test {
     fs::remove_all(pasta_);
   }
   static void zerar() {
-    DADOS::LIBERAR();
-    NINDIVIDUOS = 0;
-    FAMILIAS::NFAMILIAS = 0;
-    BLOCOS::NBLOCOS = 0;
-    PARCELAS::NPARCELAS = 0;
-    FATORES4::NFATORES4 = 0;
-    FATORES5::NFATORES5 = 0;
-    ARVORES::NARVORES = 0;
+    apoio_entrada::esvaziar_tabelas();
     ACUMULADORESVALIDACAO::NGRUPOS = 0;
     PARAMETROS::OPCAOZEROS = 'N';
     PARAMETROS::NINDIVIDUOSGRUPO = 0;
@@ -353,19 +347,35 @@ TEST_F(Leitores, EnsaioEGenotipos) {
 }
 
 TEST_F(Leitores, CloneRepetidoNoArquivoDeGenotipos) {
-  // A repeated clone keeps one family: later numbers replace, a later "NA" leaves the earlier value.
-  const std::string genotipos = arquivo("geno.txt", "Clone S1 S2\nC1 0 1\nC2 2 2\nC1 NA 2\n");
+  // A clone on two lines stops the run in the file layer, naming the file, the clone and both lines,
+  // whether its second line repeats the genotypes or not; a code that differs only in case is another
+  // clone.
   const std::string dados = arquivo("ensaio.txt", "h\nP1 C1 B1 1 1 0 10.0\nP2 C2 B1 2 1 -4 11.0\n");
-  parametros(6, 1, 1, 2);
-  ENTRADADADOS::DADOSRARIRADU_6(6, dados, genotipos);
-  EXPECT_EQ(FAMILIAS::NFAMILIAS, 2);
-  EXPECT_EQ(CONSTANTES::MAXFAMILIAS, 3);
-  EXPECT_EQ(MARCADOR(1, 1), 0.0f);
-  EXPECT_EQ(MARCADOR(1, 2), 2.0f);
-  EXPECT_EQ(MARCADOR(3, 1), -1.0f);  // the spare row stays missing
-  EXPECT_EQ(MARCADORES::MARCADOR_NA(1), 1.0f);
-  EXPECT_EQ(ARVORES::MAIORARVORE, 0.0);  // no tree number above 0
-  EXPECT_EQ(ARVORES::NARVORES, 2);
+  struct Caso {
+    std::string genotipos;
+    std::string mensagem;  // "" when the file reads
+  };
+  const std::vector<Caso> casos = {
+      {"Clone S1 S2\nC1 0 1\nC2 2 2\nC1 NA 2\n", "linha 4, campo 1: o clone \"C1\" repete o da linha 2"},
+      {"Clone S1 S2\nC1 0 1\nC2 2 2\nC2 2 2\n", "linha 4, campo 1: o clone \"C2\" repete o da linha 3"},
+      {"Clone S1 S2\nC1 0 1\n\nC2 2 2\nc1 1 1\n", ""},
+  };
+  for (const auto& c : casos) {
+    zerar();
+    parametros(6, 1, 1, 2);
+    const std::string genotipos = arquivo("geno.txt", c.genotipos);
+    const int status = status_de([&] { ENTRADADADOS::DADOSRARIRADU_6(6, dados, genotipos); });
+    if (c.mensagem.empty()) {
+      EXPECT_EQ(status, -1) << mensagem();
+      EXPECT_EQ(FAMILIAS::NFAMILIAS, 3);
+      EXPECT_EQ(ARVORES::MAIORARVORE, 0.0);  // no tree number above 0
+      EXPECT_EQ(ARVORES::NARVORES, 2);
+      continue;
+    }
+    EXPECT_EQ(status, 2) << c.genotipos;
+    EXPECT_EQ(mensagem(), "Erro no arquivo \"" + genotipos + "\", " + c.mensagem +
+                              " (cada clone tem uma s\xF3 linha no arquivo de gen\xF3tipos)\n");
+  }
 }
 
 TEST_F(Leitores, MatrizAA) {

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "input/apoio.h"
 #include "input/entradadados.h"
 #include "platform/parada.h"
 #include "tables/arvores.h"
@@ -43,14 +44,7 @@ class ValoresPorLinha : public ::testing::Test {
     fs::remove_all(pasta_);
   }
   static void zerar() {
-    DADOS::LIBERAR();
-    INDIVIDUOS::NINDIVIDUOS = 0;
-    FAMILIAS::NFAMILIAS = 0;
-    BLOCOS::NBLOCOS = 0;
-    PARCELAS::NPARCELAS = 0;
-    FATORES4::NFATORES4 = 0;
-    FATORES5::NFATORES5 = 0;
-    ARVORES::NARVORES = 0;
+    apoio_entrada::esvaziar_tabelas();
     PARAMETROS::OPCAOZEROS = 'S';
     PARAMETROS::NINDIVIDUOSGRUPO = 0;
   }
@@ -116,6 +110,17 @@ TEST_F(ValoresPorLinha, LinhaComMaisOuMenosValoresQueOsRegistros5E8) {
        "dados.txt\", linha 2: 1 valor de vari\xE1vel na linha, ap\xF3s 6 campos iniciais, mas " + std::string(REGISTRO_8) + "2"},
       {"ultima planta curta", 10, 2, 2, "h\nP1 C1 B1 1 1 1 10.0 1.0\nP2 C2 B1 2 1 1 11.0\n", GENO,
        "dados.txt\", linha 3: 1 valor de vari\xE1vel na linha, ap\xF3s 6 campos iniciais, mas " + std::string(REGISTRO_8) + "2"},
+      // A decimal comma reads as two values: the message names the number and the separator.
+      {"virgula decimal (6)", 6, 2, 2, "h\nP1 C1 B1 1 1 1 10.5 8.25\nP2 C2 B1 2 1 1 -11,5 8.5\n", GENO,
+       "dados.txt\", linha 3: 3 valores de vari\xE1veis na linha, ap\xF3s 6 campos iniciais, mas " + std::string(REGISTRO_8) +
+           "2; o separador decimal \xE9 o ponto: \"-11,5\" foi lido como dois valores"},
+      {"virgula decimal (1)", 1, 1, 2, "h\nA x B1 0 10,25 1 2\n", "",
+       "dados.txt\", linha 2: 3 gen\xF3tipos na linha, ap\xF3s 4 campos iniciais e 1 valor de vari\xE1vel (registro 8), mas " +
+           std::string(REGISTRO_5) + "2; o separador decimal \xE9 o ponto: \"10,25\" foi lido como dois valores"},
+      // Commas that separate the values of a record are no decimal commas.
+      {"registro separado por virgulas", 6, 1, 2, "h\nP1,C1,B1,1,1,1,10.0\nP2, C2, B1, 2, 1, 1, 11.0\n", GENO, ""},
+      {"registro separado por virgulas com um valor a mais", 6, 1, 2, "h\nP1,C1,B1,1,1,1,10.0,3\n", GENO,
+       "dados.txt\", linha 2: 2 valores de vari\xE1veis na linha, ap\xF3s 6 campos iniciais, mas " + std::string(REGISTRO_8) + "1"},
   };
   for (const auto& c : casos) {
     zerar();

@@ -193,6 +193,13 @@ TEST(LerParametros, FormatosDosRegistros) {
       {1, "\xEF\xBB\xBF" "dados.txt", [] { EXPECT_EQ(PARAMETROS::ARQNOME, "dados.txt"); }},  // a byte-order mark
       {1, std::string(254, 'a') + "bcd", [] { EXPECT_EQ(PARAMETROS::ARQNOME, std::string(254, 'a') + "b"); }},
       {21, "  com brancos.txt", [] { EXPECT_EQ(PARAMETROS::ARQMARCADORNOME, "  com brancos.txt"); }},
+      // Tabs after a name count as blanks; one inside it stays.
+      {1, "ensaio.txt\t", [] {
+         EXPECT_EQ(PARAMETROS::ARQNOME, "ensaio.txt");
+         EXPECT_EQ(PARAMETROS::NOMEARQERR(PARAMETROS::ARQNOME), "ensaio.txt.Err");
+       }},
+      {21, "geno\t1.txt \t\t ", [] { EXPECT_EQ(PARAMETROS::ARQMARCADORNOME, "geno\t1.txt"); }},
+      {24, "aa.txt\t", [] { EXPECT_EQ(PARAMETROS::ARQMATRIZAANOME, "aa.txt"); }},
   };
   for (std::size_t k = 0; k < casos.size(); ++k) {
     const auto& c = casos[k];
