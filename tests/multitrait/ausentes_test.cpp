@@ -76,7 +76,9 @@ TEST(Ausentes, CadaArquivoComSuaContagem) {
     std::vector<std::string> mantidos;
   };
   const std::vector<Caso> casos = {
-      {{{1, {{"A", 1}, {"B", 2}, {"D", 5}}}, {3, {{"B", 3}, {"C", 4}, {"D", 1}}}, {4, {{"A", 1}, {"B", 2}, {"C", 3}, {"D", 4}}}},
+      {{{1, {{"A", 1}, {"B", 2}, {"D", 5}}},
+        {3, {{"B", 3}, {"C", 4}, {"D", 1}}},
+        {4, {{"A", 1}, {"B", 2}, {"C", 3}, {"D", 4}}}},
        {"1|1 dos 4 gen\xF3tipos (C", "3|1 dos 4 gen\xF3tipos (A"},
        {"B", "D"}},
       {{{2, {{"A", 1}, {"B", 2}, {"C", 3}}}, {5, {{"C", 3}, {"A", 1}, {"B", 2}}}}, {}, {"A", "B", "C"}},
@@ -122,9 +124,10 @@ TEST(Ausentes, Codigo11SoComOsGenotiposDeTodosOsArquivos) {
   const int s = teste::procurar(linhas, "  Ordem Genitor             Indice   Ganho   Ganho %");
   ASSERT_GT(s, 0);
   ASSERT_EQ(linhas.size(), static_cast<std::size_t>(s) + 4);
-  EXPECT_EQ(linhas[static_cast<std::size_t>(s) + 1].substr(0, 34), "      1 B               " + teste::f104(2 / sx + 8 / sy));
-  EXPECT_EQ(linhas[static_cast<std::size_t>(s) + 2].substr(0, 34), "      2 D               " + teste::f104(4 / sx + 2 / sy));
-  EXPECT_EQ(linhas[static_cast<std::size_t>(s) + 3].substr(0, 34), "      3 A               " + teste::f104(1 / sx + 4 / sy));
+  const auto linha = [&](int k) { return linhas[static_cast<std::size_t>(s + k)].substr(0, 34); };
+  EXPECT_EQ(linha(1), "      1 B               " + teste::f104(2 / sx + 8 / sy));
+  EXPECT_EQ(linha(2), "      2 D               " + teste::f104(4 / sx + 2 / sy));
+  EXPECT_EQ(linha(3), "      3 A               " + teste::f104(1 / sx + 4 / sy));
   for (const std::string& l : linhas) EXPECT_NE(l.rfind("C ", 0), 0u) << l;
   const std::string aviso = aviso_ausentes(amb, 2, "1 dos 4 gen\xF3tipos (C");
   const auto console = linhas_de(amb.console.str());

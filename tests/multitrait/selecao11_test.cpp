@@ -124,8 +124,8 @@ TEST(Selecao11, PostoMedio) {
            (amb.pasta / ("ensaio_V00000" + std::to_string(V) + ".Fam")).string() + "\n";
   };
   EXPECT_EQ(amb.console.str(), " Aviso: o arquivo de fam\xEDlia " + (amb.pasta / "ensaio_V000001.Fam").string() +
-                                   " n\xE3o tem 1 dos 4 gen\xF3tipos (D); eles ficam fora da an\xE1lise, que usa s\xF3 os "
-                                   "gen\xF3tipos presentes em todos os arquivos de fam\xEDlia.\n" +
+                                   " n\xE3o tem 1 dos 4 gen\xF3tipos (D); eles ficam fora da an\xE1lise, que usa s\xF3 "
+                                   "os gen\xF3tipos presentes em todos os arquivos de fam\xEDlia.\n" +
                                    familia(1) + "Direcao ( maior, menor, nula )  1 : \n" + familia(2) +
                                    "Direcao ( maior, menor, nula )  2 : \n");
   // Trait 1: B 1, C 2, A 3.  Trait 2: B 1, C 2, A 3.
