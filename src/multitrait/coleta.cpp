@@ -5,6 +5,8 @@
 #include <limits>
 #include <string>
 #include <system_error>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -46,6 +48,12 @@ std::string RAIZARQUIVO(const std::string& ARQNOME) { return PARAMETROS::RAIZARQ
 
 std::string NOMEFAMILIA(const std::string& raiz, std::int32_t V) {
   return std::string(plataforma::sem_brancos_finais(plataforma::formatar("( a, a, i6.6, a )", raiz, "_V", V, ".Fam")));
+}
+
+void PARAR_COM_MENSAGEM(int status, const std::string& texto) {
+  plataforma::escrever(CONSTANTES::UNIDADEERR, "( a )", texto);
+  CONSTANTES::UNIDADEERR.descarregar();
+  plataforma::parar(status, texto);
 }
 
 namespace {
@@ -93,57 +101,56 @@ bool existe(const std::string& nome) {
   const std::string texto = "Nenhum arquivo de fam\xEDlia encontrado para a raiz \"" + raiz + "\": procurados " +
                             NOMEFAMILIA(raiz, 1) + ", " + NOMEFAMILIA(raiz, 2) + " ... " + NOMEFAMILIA(raiz, 99) +
                             ". Rode antes os modelos de clones (c\xF3" "digos 6 a 10) das vari\xE1veis.";
-  plataforma::escrever(CONSTANTES::UNIDADEERR, "( a )", texto);
-  CONSTANTES::UNIDADEERR.descarregar();
-  plataforma::parar(1, texto);
-}
-
-// One line to the error file, then the stop with status 1 and the same line on the error stream.
-[[noreturn]] void parar_com_mensagem(const std::string& texto) {
-  plataforma::escrever(CONSTANTES::UNIDADEERR, "( a )", texto);
-  CONSTANTES::UNIDADEERR.descarregar();
-  plataforma::parar(1, texto);
+  PARAR_COM_MENSAGEM(1, texto);
 }
 
 // A family file without a single genotype gives a trait with no values at all.
 [[noreturn]] void parar_familia_vazia(const std::string& nome, std::int32_t V) {
-  parar_com_mensagem("O arquivo de fam\xEDlia " + nome + " (vari\xE1vel " + std::to_string(V) +
-                     ") n\xE3o tem nenhum gen\xF3tipo. Rode de novo o modelo de clones dessa vari\xE1vel ou retire o "
-                     "arquivo da pasta.");
+  PARAR_COM_MENSAGEM(1, "O arquivo de fam\xEDlia " + nome + " (vari\xE1vel " + std::to_string(V) +
+                        ") n\xE3o tem nenhum gen\xF3tipo. Rode de novo o modelo de clones dessa vari\xE1vel ou "
+                        "retire o arquivo da pasta.");
 }
 
-// Warning for a trait file that lacks some of the genotypes of the other files: those genotypes
-// keep the value 0.0 for that trait, and every statistic of the trait counts it. Written to the
-// console and to the error file, with the first codes that are missing.
-void avisar_ausentes(const std::string& nome, std::int32_t V, const std::vector<std::int32_t>& ausentes) {
-  constexpr std::size_t MOSTRADOS = 5;
+// Warning for a trait file that lacks genotypes listed by other files: those genotypes are left out
+// of the run, for every trait. Written to the console and to the error file, with every code missing.
+void avisar_ausentes(const std::string& nome, const std::vector<std::string>& ausentes, std::int32_t distintos) {
   std::string codigos;
-  for (std::size_t k = 0; k < ausentes.size() && k < MOSTRADOS; ++k) {
-    if (k > 0) codigos += ", ";
-    codigos += plataforma::sem_brancos_finais(FAMILIAS::FAMILIACODIGO(ausentes[k]));
+  for (const std::string& codigo : ausentes) {
+    if (!codigos.empty()) codigos += ", ";
+    codigos += plataforma::sem_brancos_finais(codigo);
   }
-  if (ausentes.size() > MOSTRADOS) codigos += ", ...";
   const std::string texto = "Aviso: o arquivo de fam\xEDlia " + nome + " n\xE3o tem " + std::to_string(ausentes.size()) +
-                            " dos " + std::to_string(FAMILIAS::NFAMILIAS) + " gen\xF3tipos (" + codigos +
-                            "); eles entram com valor 0.0 na vari\xE1vel " + std::to_string(V) + ".";
+                            " dos " + std::to_string(distintos) + " gen\xF3tipos (" + codigos +
+                            "); eles ficam fora da an\xE1lise, que usa s\xF3 os gen\xF3tipos presentes em todos os "
+                            "arquivos de fam\xEDlia.";
   plataforma::escrever_console(texto);
   plataforma::escrever_livre(CONSTANTES::UNIDADEERR, texto);
+}
+
+// Family files without a genotype in common leave nothing to analyse.
+[[noreturn]] void parar_sem_comuns(const std::vector<std::string>& nomes) {
+  std::string lista;
+  for (const std::string& nome : nomes) lista += (lista.empty() ? "" : ", ") + nome;
+  PARAR_COM_MENSAGEM(1, "Nenhum gen\xF3tipo est\xE1 em todos os arquivos de fam\xEDlia (" + lista +
+                        "): as an\xE1lises de v\xE1rias vari\xE1veis usam s\xF3 os gen\xF3tipos presentes em todos "
+                        "eles.");
 }
 
 }  // namespace
 
 void PARAR_SEM_VARIANCIA(std::int32_t V, const std::string& origem, double valor, const std::string& conselho) {
-  parar_com_mensagem("A vari\xE1vel " + std::to_string(V) + " (" + origem +
-                     ") n\xE3o varia entre os gen\xF3tipos: todos os " + std::to_string(FAMILIAS::NFAMILIAS) +
-                     " valores s\xE3o iguais a " +
-                     std::string(plataforma::sem_brancos(plataforma::formatar("( f10.4 )", valor))) +
-                     ". Sem vari\xE2ncia, a vari\xE1vel n\xE3o entra nas an\xE1lises de v\xE1rias vari\xE1veis; " +
-                     conselho + ".");
+  PARAR_COM_MENSAGEM(1, "A vari\xE1vel " + std::to_string(V) + " (" + origem +
+                        ") n\xE3o varia entre os gen\xF3tipos: todos os " + std::to_string(FAMILIAS::NFAMILIAS) +
+                        " valores s\xE3o iguais a " +
+                        std::string(plataforma::sem_brancos(plataforma::formatar("( f10.4 )", valor))) +
+                        ". Sem vari\xE2ncia, a vari\xE1vel n\xE3o entra nas an\xE1lises de v\xE1rias vari\xE1veis; " +
+                        conselho + ".");
 }
 
-// Pass 1 sizes (longest block L, checking every value), pass 2 registers the codes in a provisional
-// family table of capacity L (2L for model 14), then the tables are sized and pass 3 takes the
-// values. Models 13 and 14 without any family file ask their direct input for the genotype count.
+// Pass 1 sizes (longest block L, checking every value), pass 2 lists the distinct codes and the
+// files that list each one, warns about the genotypes that some file lacks (they are left out), then
+// the tables are sized and pass 3 takes the values of the genotypes listed by every file. Models 13
+// and 14 without any family file ask their direct input for the genotype count.
 std::int32_t COLETAR(const std::string& ARQNOME, const ColetaConfig& config, plataforma::Matriz<double>& VALOR,
                      plataforma::Vetor<std::int32_t>& VARIAVEL) {
   using CONSTANTES::MAXFAMILIAS;
@@ -156,33 +163,56 @@ std::int32_t COLETAR(const std::string& ARQNOME, const ColetaConfig& config, pla
 
   // Pass 1: the longest block.
   std::int32_t maior = 0;
-  std::int32_t arquivos = 0;
+  std::vector<std::string> nomes;  // the family files found, by ascending trait number
   for (std::int32_t V = 1; V <= 99; ++V) {
     const std::string nome = NOMEFAMILIA(raiz, V);
     if (!existe(nome)) continue;
-    ++arquivos;
+    nomes.push_back(nome);
     plataforma::Entrada arquivo(nome);
     std::int32_t linhas = 0;
     while (ler_linha_familia(arquivo, codigo, valor)) ++linhas;
     if (linhas == 0) parar_familia_vazia(nome, V);
     maior = std::max(maior, linhas);
   }
+  const std::int32_t arquivos = static_cast<std::int32_t>(nomes.size());
   if (arquivos == 0 && por_numero) parar_sem_familias(raiz);
-  MAXFAMILIAS = (MODELO == 104) ? 2 * maior : maior;
 
-  // Pass 2: the distinct codes, in order of first appearance.
-  FAMILIAS::FAMILIAALOCAR();
-  NFAMILIAS = 0;
-  for (std::int32_t V = 1; V <= 99; ++V) {
-    const std::string nome = NOMEFAMILIA(raiz, V);
-    if (!existe(nome)) continue;
-    plataforma::Entrada arquivo(nome);
+  // Pass 2: the distinct codes (15 characters, so trailing blanks do not count), in order of first
+  // appearance, and in how many files each one is listed.
+  std::vector<std::string> codigos;
+  std::vector<std::int32_t> listado_em;  // files that list each code
+  std::unordered_map<std::string, std::size_t> indice;
+  std::vector<std::vector<bool>> listados(nomes.size());  // per file, per code
+  for (std::size_t f = 0; f < nomes.size(); ++f) {
+    plataforma::Entrada arquivo(nomes[f]);
     while (ler_linha_familia(arquivo, codigo, valor)) {
-      if (FAMILIAS::FAMILIAID(codigo) < 1) FAMILIAS::FAMILIAADICIONAR(codigo);
+      const auto [posicao, novo] = indice.try_emplace(CONSTANTES::CODIGO15(codigo), codigos.size());
+      if (novo) {
+        codigos.push_back(posicao->first);
+        listado_em.push_back(0);
+      }
+      std::vector<bool>& listado = listados[f];
+      if (listado.size() < codigos.size()) listado.resize(codigos.size(), false);
+      if (!listado[posicao->second]) ++listado_em[posicao->second];
+      listado[posicao->second] = true;
     }
   }
-  const std::int32_t distintos = NFAMILIAS;
-  FAMILIAS::FAMILIALIBERAR();
+  const std::int32_t distintos = static_cast<std::int32_t>(codigos.size());
+
+  // A genotype that some file lacks has no value for that trait: it is left out of the run, named
+  // file by file.
+  std::unordered_set<std::string> fora;
+  for (std::size_t k = 0; k < codigos.size(); ++k) {
+    if (listado_em[k] < arquivos) fora.insert(codigos[k]);
+  }
+  for (std::size_t f = 0; f < nomes.size() && !fora.empty(); ++f) {
+    std::vector<std::string> ausentes;
+    for (std::size_t k = 0; k < codigos.size(); ++k) {
+      if (k >= listados[f].size() || !listados[f][k]) ausentes.push_back(codigos[k]);
+    }
+    if (!ausentes.empty()) avisar_ausentes(nomes[f], ausentes, distintos);
+  }
+  if (arquivos > 0 && fora.size() == codigos.size()) parar_sem_comuns(nomes);
 
   // Sizing. Model 14 keeps the clustering's working rows below the genotypes' rows, so its capacity
   // is at least twice the number of genotypes; the direct inputs size from the data file.
@@ -225,14 +255,13 @@ std::int32_t COLETAR(const std::string& ARQNOME, const ColetaConfig& config, pla
   NFAMILIAS = 0;
   std::int32_t encontrados = 0;
 
-  // Pass 3: the values. Which genotypes each trait file lists, and the smallest and largest value
-  // read (the rank step of model 11 replaces the values), are kept for the checks below.
+  // Pass 3: the values of the genotypes listed by every file, and the smallest and largest value
+  // read of each trait (the rank step of model 11 replaces the values), kept for the check below.
   struct Lidos {
     std::int32_t V;
-    std::vector<bool> presente;
     double menor, maior;
   };
-  std::vector<Lidos> listados;
+  std::vector<Lidos> lidos_por_arquivo;
   for (std::int32_t V = 1; V <= 99; ++V) {
     const std::string nome = NOMEFAMILIA(raiz, V);
     if (!existe(nome)) continue;
@@ -246,20 +275,19 @@ std::int32_t COLETAR(const std::string& ARQNOME, const ColetaConfig& config, pla
       VARIAVEL(r) = V;
     }
     if (config.antes_leitura) config.antes_leitura(V, r);
-    listados.push_back({V, std::vector<bool>(static_cast<std::size_t>(MAXFAMILIAS) + 1, false),
-                        std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()});
-    Lidos& lidos = listados.back();
-    std::vector<bool>& presente = lidos.presente;
+    lidos_por_arquivo.push_back(
+        {V, std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()});
+    Lidos& lidos = lidos_por_arquivo.back();
     {
       plataforma::Entrada arquivo(nome);
       while (ler_linha_familia(arquivo, codigo, valor)) {
+        if (!fora.empty() && fora.count(CONSTANTES::CODIGO15(codigo)) > 0) continue;
         std::int32_t j = FAMILIAS::FAMILIAID(codigo);
         if (j < 1) {
           FAMILIAS::FAMILIAADICIONAR(codigo);
           j = FAMILIAS::FAMILIAID(codigo);
         }
         VALOR(r, j) = valor;
-        presente[static_cast<std::size_t>(j)] = true;
         lidos.menor = std::min(lidos.menor, valor);
         lidos.maior = std::max(lidos.maior, valor);
       }
@@ -267,20 +295,8 @@ std::int32_t COLETAR(const std::string& ARQNOME, const ColetaConfig& config, pla
     if (config.depois_leitura) config.depois_leitura(V, r);
   }
 
-  // A genotype that one trait file lacks keeps 0.0 for that trait; say so, file by file.
-  for (Lidos& lidos : listados) {
-    std::vector<std::int32_t> ausentes;
-    for (std::int32_t j = 1; j <= NFAMILIAS; ++j) {
-      if (!lidos.presente[static_cast<std::size_t>(j)]) ausentes.push_back(j);
-    }
-    if (ausentes.empty()) continue;
-    avisar_ausentes(NOMEFAMILIA(raiz, lidos.V), lidos.V, ausentes);
-    lidos.menor = std::min(lidos.menor, 0.0);
-    lidos.maior = std::max(lidos.maior, 0.0);
-  }
-
   // Every trait must vary among the genotypes before any section is written.
-  for (const Lidos& lidos : listados) {
+  for (const Lidos& lidos : lidos_por_arquivo) {
     if (lidos.menor == lidos.maior) {
       PARAR_SEM_VARIANCIA(lidos.V, "arquivo de fam\xEDlia " + NOMEFAMILIA(raiz, lidos.V), lidos.menor,
                           "retire o arquivo da pasta");

@@ -51,15 +51,21 @@ struct ColetaConfig {
   std::function<std::int32_t()> genotipos_diretos;
 };
 
-// Runs the family-file collection: finds the family files of traits 1 to 99, registers the distinct
-// genotype codes in FAMILIAS (order of first appearance), sizes the shared tables with
-// DADOS::ALOCAR(MODELO) and fills VALOR (99 x MAXFAMILIAS) and VARIAVEL (99). Codes 101 and 102
-// index the rows by trait number and flag VARIAVEL(V) = 1; codes 103 and 104 index them by the
-// order found and set VARIAVEL(r) = V. Each file taken is named on the console with its trait. A
-// family file without genotypes, or a trait whose values (the 0.0 of the genotypes its file lacks
-// included) are all equal, stops the run with status 1. Returns the number of trait files found.
+// Runs the family-file collection: finds the family files of traits 1 to 99, registers in FAMILIAS
+// the genotype codes that every file lists (order of first appearance), sizes the shared tables
+// with DADOS::ALOCAR(MODELO) and fills VALOR (99 x MAXFAMILIAS) and VARIAVEL (99). A genotype that
+// some file lacks is left out, after a warning (console and error file) that names each file with
+// the codes it lacks. Codes 101 and 102 index the rows by trait number and flag VARIAVEL(V) = 1;
+// codes 103 and 104 index them by the order found and set VARIAVEL(r) = V. Each file taken is named
+// on the console with its trait. A family file without genotypes, files without a genotype in
+// common, or a trait whose values are all equal stop the run with status 1. Returns the number of
+// trait files found.
 std::int32_t COLETAR(const std::string& ARQNOME, const ColetaConfig& config, plataforma::Matriz<double>& VALOR,
                      plataforma::Vetor<std::int32_t>& VARIAVEL);
+
+// One line to the error file, then the stop with the given status and the same line on the error
+// stream.
+[[noreturn]] void PARAR_COM_MENSAGEM(int status, const std::string& texto);
 
 // Stops the run (status 1; error file and error stream) on trait V, whose values in `origem` (the
 // file it came from, as the message names it) are all equal to `valor` over the NFAMILIAS genotypes:

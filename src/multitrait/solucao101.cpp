@@ -111,6 +111,25 @@ void passo_ordem(std::int32_t V, plataforma::Matriz<double>& VALOR) {
   }
 }
 
+// Stops the run (status 2) when the answers leave no trait in the index: every weight 0 with "A", or
+// every trait answered "nula" with "R". The other methods take every trait found.
+void verificar_indice(char OPCAO, const plataforma::Vetor<std::int32_t>& VARIAVEL,
+                      const plataforma::Vetor<double>& PESO) {
+  if (OPCAO == 'A') {
+    for (std::int32_t V = 1; V <= 99; ++V) {
+      if (VARIAVEL(V) != 0 && PESO(V) != 0.0) return;
+    }
+    MULTIVARIADA::PARAR_COM_MENSAGEM(
+        2, "Nenhuma vari\xE1vel entra no \xEDndice: o peso de todas \xE9 0 (dire\xE7\xE3o \"nula\" ou peso 0). "
+           "D\xEA a pelo menos uma vari\xE1vel a dire\xE7\xE3o \"maior\" ou \"menor\" e um peso diferente de 0.");
+  }
+  if (OPCAO == 'R' && PARAMETROS::NVARIAVEIS == 0) {
+    MULTIVARIADA::PARAR_COM_MENSAGEM(
+        2, "Nenhuma vari\xE1vel entra no rank m\xE9" "dio: todas foram respondidas \"nula\". Responda \"maior\" ou "
+           "\"menor\" para pelo menos uma vari\xE1vel.");
+  }
+}
+
 }  // namespace
 
 // Collects the values (asking the console per trait for "A" and "R"), writes the values table with
@@ -137,6 +156,7 @@ void RESOLVER101(plataforma::Saida& UNIDADERES, const std::string& ARQNOME) {
     if (OPCAO == 'R') passo_ordem(V, VALOR);
   };
   MULTIVARIADA::COLETAR(ARQNOME, config, VALOR, VARIAVEL);
+  verificar_indice(OPCAO, VARIAVEL, PESO);
 
   plataforma::Vetor<double> INDICE(CONSTANTES::MAXFAMILIAS);
   plataforma::Vetor<double> DESVIO(99), MEDIA(99), VARIANCIA(99);

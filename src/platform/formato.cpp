@@ -6,6 +6,7 @@
 #include "platform/formato.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -453,15 +454,85 @@ class Escritor {
   Excesso excesso_;
 };
 
+// Fields written as asterisks into a text that the caller writes later (formatar, formatar_linhas:
+// a report line built piece by piece, a line formatted before it is known where it goes). Each is
+// kept as the text of its line, without leading and trailing blanks, and the field's place in it,
+// until a line written later holds that text (the line carries the field) or until VIDA_GUARDADO
+// more statements have been written to output files: the line it goes into is written right after
+// it is built, and a text formatted for something else (a message, a name) must not be matched by
+// an unrelated line later.
+struct ExcessoGuardado {
+  std::string texto;
+  std::size_t coluna = 0;  // 0-based start of the field in the text
+  int largura = 0;
+  std::uint64_t instrucao = 0;  // statements written to output files when it was formatted
+};
+constexpr std::uint64_t VIDA_GUARDADO = 16;
+std::mutex trava_guardados;
+std::vector<ExcessoGuardado> guardados;
+std::atomic<bool> ha_guardados{false};
+std::atomic<std::uint64_t> instrucoes_escritas{0};
+
+void guardar_excesso(const std::string& linha, const Excesso& e) {
+  const std::size_t inicio = linha.find_first_not_of(' ');
+  const std::size_t fim = linha.find_last_not_of(' ');
+  const std::size_t campo = e.coluna - 1;
+  if (inicio == std::string::npos || campo < inicio) return;
+  ExcessoGuardado g{linha.substr(inicio, fim - inicio + 1), campo - inicio, e.largura, instrucoes_escritas.load()};
+  std::lock_guard<std::mutex> guarda(trava_guardados);
+  for (auto& outro : guardados) {
+    if (outro.texto == g.texto && outro.coluna == g.coluna) {
+      outro.instrucao = g.instrucao;
+      return;
+    }
+  }
+  guardados.push_back(std::move(g));
+  ha_guardados.store(true);
+}
+
+// The first field (line, then leftmost column) that the lines of a statement carry, taken out of
+// the kept ones with every other kept field those lines hold; its line `indice` in the statement
+// and its columns go to `e` (its field number on the built line is not known: 0). Fields past their
+// life are dropped first.
+void retirar_guardados(const std::vector<std::string>& linhas, Excesso& e) {
+  if (!ha_guardados.load()) return;
+  std::lock_guard<std::mutex> guarda(trava_guardados);
+  const std::uint64_t agora = instrucoes_escritas.load();
+  std::erase_if(guardados, [agora](const ExcessoGuardado& g) { return agora - g.instrucao > VIDA_GUARDADO; });
+  for (std::size_t k = 0; k < linhas.size() && !guardados.empty(); ++k) {
+    std::erase_if(guardados, [&](const ExcessoGuardado& g) {
+      const std::size_t p = linhas[k].find(g.texto);
+      if (p == std::string::npos) return false;
+      const std::size_t coluna = p + g.coluna + 1;
+      if (!e.houve || (k == e.linha && coluna < e.coluna)) e = {true, k, 0, coluna, g.largura};
+      return true;
+    });
+  }
+  if (guardados.empty()) ha_guardados.store(false);
+}
+
 // Warning, on the console and in the error file, of the first value of an output file written as
-// asterisks (once per file; not for the console or the error file themselves).
-void avisar_excesso(Saida& saida, const Excesso& e, std::int64_t linha) {
+// asterisks (once per file; not for the console or the error file themselves): the first field of
+// the statement's lines, whether the format wrote it (`excesso`) or the lines carry a kept field.
+// `antes` is the number of lines the file held before the statement.
+void avisar_excesso(Saida& saida, std::int64_t antes, const std::vector<std::string>& linhas, Excesso excesso) {
   Saida* erro = arquivo_erro();
-  if (&saida == &Saida::console() || &saida == erro || !saida.primeiro_excesso()) return;
+  const bool relatorio = &saida != &Saida::console() && &saida != erro;
+  if (relatorio) instrucoes_escritas.fetch_add(1);
+  Excesso carregado;
+  retirar_guardados(linhas, carregado);
+  if (!relatorio) return;
+  if (carregado.houve && (!excesso.houve || carregado.linha < excesso.linha ||
+                          (carregado.linha == excesso.linha && carregado.coluna < excesso.coluna))) {
+    excesso = carregado;
+  }
+  if (!excesso.houve || !saida.primeiro_excesso()) return;
+  const std::string campo = excesso.campo > 0 ? ", campo " + std::to_string(excesso.campo) : "";
   const std::string texto = "Aviso: valor grande demais para o seu campo no arquivo \"" + saida.nome() +
-                            "\", escrito com asteriscos (o primeiro na linha " + std::to_string(linha) + ", campo " +
-                            std::to_string(e.campo) + ", colunas " + std::to_string(e.coluna) + " a " +
-                            std::to_string(e.coluna + static_cast<std::size_t>(e.largura) - 1) + ").";
+                            "\", escrito com asteriscos (o primeiro na linha " +
+                            std::to_string(antes + static_cast<std::int64_t>(excesso.linha) + 1) + campo +
+                            ", colunas " + std::to_string(excesso.coluna) + " a " +
+                            std::to_string(excesso.coluna + static_cast<std::size_t>(excesso.largura) - 1) + ").";
   escrever_livre(Saida::console(), texto);
   if (erro != nullptr && erro->aberta()) {
     escrever_livre(*erro, texto);
@@ -488,7 +559,11 @@ std::string numero_livre(const ItemFormato& item) {
 }  // namespace
 
 std::vector<std::string> formatar_lista(std::string_view formato, const ListaItens& itens) {
-  return Escritor(formato_de(formato), itens).executar();
+  Escritor escritor(formato_de(formato), itens);
+  std::vector<std::string> linhas = escritor.executar();
+  const Excesso& excesso = escritor.excesso();
+  if (excesso.houve) guardar_excesso(linhas[excesso.linha], excesso);
+  return linhas;
 }
 
 std::string formatar_livre_lista(const ListaItens& itens) {
@@ -506,9 +581,16 @@ std::string formatar_livre_lista(const ListaItens& itens) {
 void escrever_lista(Saida& saida, std::string_view formato, const ListaItens& itens) {
   Escritor escritor(formato_de(formato), itens);
   const std::int64_t antes = saida.linhas_escritas();
-  for (const auto& linha : escritor.executar()) saida.escrever_linha(linha);
-  const Excesso& excesso = escritor.excesso();
-  if (excesso.houve) avisar_excesso(saida, excesso, antes + static_cast<std::int64_t>(excesso.linha) + 1);
+  const std::vector<std::string> linhas = escritor.executar();
+  for (const auto& linha : linhas) saida.escrever_linha(linha);
+  avisar_excesso(saida, antes, linhas, escritor.excesso());
+}
+
+void escrever_livre_lista(Saida& saida, const ListaItens& itens) {
+  const std::int64_t antes = saida.linhas_escritas();
+  const std::vector<std::string> linhas{formatar_livre_lista(itens)};
+  saida.escrever_linha(linhas.front());
+  avisar_excesso(saida, antes, linhas, Excesso{});
 }
 
 }  // namespace plataforma

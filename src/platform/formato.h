@@ -13,6 +13,10 @@
 //   integer in the type the layout expects (std::int16_t / std::int32_t).
 // - A number too wide for its field is written as asterisks; a float is written from its exact
 //   value widened to double; NaN and infinities print as NaN, Infinity, Inf.
+// - The first asterisk field written to an output file (not the console or the error file) is
+//   warned about once, on the console and in the error file, with its line and columns: a field of
+//   the statement's own format, or one that formatar / formatar_linhas wrote into a text that a
+//   later statement writes (a line built piece by piece and written with "( a )").
 // - An integer item under F or E is written as its real value; any other mismatch between an
 //   item and its descriptor (text under I/F/E, number under A, real under I) gives asterisks.
 // - The statement ends at the first data descriptor for which no item is left; literals, "/" and
@@ -136,9 +140,11 @@ std::string formatar_livre(const Itens&... itens) {
 }
 
 // Writes one free-format line to the target.
+void escrever_livre_lista(Saida& saida, const ListaItens& itens);
+
 template <class... Itens>
 void escrever_livre(Saida& saida, const Itens&... itens) {
-  saida.escrever_linha(formatar_livre(itens...));
+  escrever_livre_lista(saida, detalhe::montar_lista(itens...));
 }
 
 }  // namespace plataforma

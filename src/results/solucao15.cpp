@@ -138,11 +138,14 @@ void RESOLVER15(plataforma::Saida& UNIDADERES, const std::string& ARQMARCADORNOM
     VALOR_1(i) = 1.0 - p;
     VALOR_2(i) = (2.0 * p) * VALOR_1(i);
     MAF(i) = (p < VALOR_1(i)) ? p : VALOR_1(i);
-    // Call rate in single precision: missing count over the non-missing genotypes.
+    // Call rate in single precision: missing count over the non-missing genotypes. Below 0 (more
+    // than half the clones missing, minus infinity when all are) it is taken as 0; such a marker
+    // fails the filter either way.
     const float na = MARCADOR_NA(i);
     const float presentes = nf - na;
     const float razao = na / presentes;
-    VALOR_3(i) = 1.0f - razao;
+    const float call = 1.0f - razao;
+    VALOR_3(i) = call < 0.0f ? 0.0f : call;
     plataforma::escrever(UNIDADERES, "( i8, 8 f15.7 )", i, p, VALOR_1(i), VALOR_2(i), MAF(i), na, VALOR_3(i));
     somap = somap + p;
     somamaf = somamaf + MAF(i);

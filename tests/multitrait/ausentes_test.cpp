@@ -1,6 +1,7 @@
-// Family files that do not fit together: a trait file that lacks genotypes listed by another one
-// (the values stay 0.0, a warning names the file, the count and the first codes), and codes 11 and
-// 12 that find no family file at all (the run stops naming the root and the names looked for).
+// Family files that do not fit together: a genotype that some trait file lacks is left out of the
+// run (a warning names each file with the codes it lacks), files without a genotype in common stop
+// the run, and codes 11 and 12 that find no family file at all stop naming the root and the names
+// looked for.
 #include "multitrait/apoio.h"
 #include "multitrait/comum.h"
 
@@ -30,9 +31,17 @@ teste::Genotipos clones(int primeiro, int ultimo, double base) {
   return g;
 }
 
-// Trait 2's file cut after 17 of the 24 clones: every model keeps 0.0 for E18 .. E24 in trait 2,
-// and warns once, on the console and in the error file, with the file, the count and five codes.
-TEST(Ausentes, ArquivoCortadoAvisaEMantemZero) {
+std::string aviso_ausentes(const Ambiente& amb, int V, const std::string& resto) {
+  char nome[32];
+  std::snprintf(nome, sizeof nome, "ensaio_V%06d.Fam", V);
+  return " Aviso: o arquivo de fam\xEDlia " + (amb.pasta / nome).string() + " n\xE3o tem " + resto +
+         "); eles ficam fora da an\xE1lise, que usa s\xF3 os gen\xF3tipos presentes em todos os arquivos de "
+         "fam\xEDlia.";
+}
+
+// Trait 2's file cut after 17 of the 24 clones: every model keeps E01 .. E17 only, with their values,
+// and warns once, on the console and in the error file, with the file, the count and every code.
+TEST(Ausentes, ArquivoCortadoAvisaEDeixaDeFora) {
   for (int modelo : {101, 102, 103, 104}) {
     Ambiente amb("ausentes_" + std::to_string(modelo));
     ArquivoErro err(amb);
@@ -43,34 +52,39 @@ TEST(Ausentes, ArquivoCortadoAvisaEMantemZero) {
     MULTIVARIADA::ColetaConfig config;
     config.MODELO = modelo;
     ASSERT_EQ(MULTIVARIADA::COLETAR(amb.arqnome, config, VALOR, VARIAVEL), 2);
-    ASSERT_EQ(FAMILIAS::NFAMILIAS, 24);
-    for (int j = 1; j <= 24; ++j) {
+    ASSERT_EQ(FAMILIAS::NFAMILIAS, 17);
+    for (int j = 1; j <= 17; ++j) {
+      char codigo[8];
+      std::snprintf(codigo, sizeof codigo, "E%02d", j);
+      EXPECT_EQ(FAMILIAS::FAMILIACODIGO(j), CONSTANTES::CODIGO15(codigo)) << modelo;
       EXPECT_EQ(VALOR(1, j), 10.0 + j);
-      EXPECT_EQ(VALOR(2, j), j <= 17 ? 100.0 + j : 0.0) << modelo << " " << j;
+      EXPECT_EQ(VALOR(2, j), 100.0 + j) << modelo << " " << j;
     }
-    const std::string aviso = " Aviso: o arquivo de fam\xEDlia " + (amb.pasta / "ensaio_V000002.Fam").string() +
-                              " n\xE3o tem 7 dos 24 gen\xF3tipos (E18, E19, E20, E21, E22, ...); eles entram com "
-                              "valor 0.0 na vari\xE1vel 2.";
+    const std::string aviso = aviso_ausentes(amb, 2, "7 dos 24 gen\xF3tipos (E18, E19, E20, E21, E22, E23, E24");
     EXPECT_EQ(avisos_de(amb.console.str()), std::vector<std::string>{aviso}) << modelo;
     EXPECT_EQ(err.linhas(), std::vector<std::string>{aviso}) << modelo;
   }
 }
 
-// Each file that lacks genotypes is named, in trait order, with its own count; a file that lacks
-// only a few lists them all; complete files give no warning.
+// Each file that lacks genotypes is named, in trait order, with its own count and codes; the
+// genotypes kept are those of every file, in order of first appearance; complete files give no
+// warning.
 TEST(Ausentes, CadaArquivoComSuaContagem) {
   struct Caso {
     std::vector<std::pair<int, teste::Genotipos>> arquivos;
     std::vector<std::string> avisos;  // file number and the rest of the line
+    std::vector<std::string> mantidos;
   };
   const std::vector<Caso> casos = {
-      {{{1, {{"A", 1}, {"B", 2}}}, {3, {{"B", 3}, {"C", 4}}}, {4, {{"A", 1}, {"B", 2}, {"C", 3}}}},
-       {"1| n\xE3o tem 1 dos 3 gen\xF3tipos (C); eles entram com valor 0.0 na vari\xE1vel 1.",
-        "3| n\xE3o tem 1 dos 3 gen\xF3tipos (A); eles entram com valor 0.0 na vari\xE1vel 3."}},
-      {{{2, {{"A", 1}, {"B", 2}, {"C", 3}}}, {5, {{"C", 3}, {"A", 1}, {"B", 2}}}}, {}},
-      {{{1, {{"X", 1}}}, {2, {{"Y", 1}, {"Z", 2}, {"W", 3}}}},
-       {"1| n\xE3o tem 3 dos 4 gen\xF3tipos (Y, Z, W); eles entram com valor 0.0 na vari\xE1vel 1.",
-        "2| n\xE3o tem 1 dos 4 gen\xF3tipos (X); eles entram com valor 0.0 na vari\xE1vel 2."}}};
+      {{{1, {{"A", 1}, {"B", 2}, {"D", 5}}},
+        {3, {{"B", 3}, {"C", 4}, {"D", 1}}},
+        {4, {{"A", 1}, {"B", 2}, {"C", 3}, {"D", 4}}}},
+       {"1|1 dos 4 gen\xF3tipos (C", "3|1 dos 4 gen\xF3tipos (A"},
+       {"B", "D"}},
+      {{{2, {{"A", 1}, {"B", 2}, {"C", 3}}}, {5, {{"C", 3}, {"A", 1}, {"B", 2}}}}, {}, {"A", "B", "C"}},
+      {{{1, {{"X", 1}, {"Q", 2}, {"R", 3}}}, {2, {{"Y", 1}, {"Z", 2}, {"W", 3}, {"R", 4}, {"Q", 5}}}},
+       {"1|3 dos 6 gen\xF3tipos (Y, Z, W", "2|1 dos 6 gen\xF3tipos (X"},
+       {"Q", "R"}}};
   int n = 0;
   for (const auto& c : casos) {
     Ambiente amb("ausentes_caso" + std::to_string(++n));
@@ -83,39 +97,69 @@ TEST(Ausentes, CadaArquivoComSuaContagem) {
     MULTIVARIADA::COLETAR(amb.arqnome, config, VALOR, VARIAVEL);
     std::vector<std::string> esperado;
     for (const std::string& a : c.avisos) {
-      const std::string V = a.substr(0, a.find('|'));
-      char nome[32];
-      std::snprintf(nome, sizeof nome, "ensaio_V%06d.Fam", std::stoi(V));
-      esperado.push_back(" Aviso: o arquivo de fam\xEDlia " + (amb.pasta / nome).string() + a.substr(a.find('|') + 1));
+      esperado.push_back(aviso_ausentes(amb, std::stoi(a.substr(0, a.find('|'))), a.substr(a.find('|') + 1)));
     }
     EXPECT_EQ(avisos_de(amb.console.str()), esperado) << n;
     EXPECT_EQ(err.linhas(), esperado) << n;
+    ASSERT_EQ(FAMILIAS::NFAMILIAS, static_cast<std::int32_t>(c.mantidos.size())) << n;
+    for (std::size_t j = 0; j < c.mantidos.size(); ++j) {
+      EXPECT_EQ(FAMILIAS::FAMILIACODIGO(static_cast<std::int32_t>(j) + 1), CONSTANTES::CODIGO15(c.mantidos[j])) << n;
+    }
   }
 }
 
-// The report of code 11 over the cut file still ranks with the 0.0 values (index = sum of the
-// values over the standard deviations, weights 1), and the warning comes after the two questions.
-TEST(Ausentes, Codigo11ClassificaComZeroEAvisa) {
+// The report of code 11 over the cut file ranks the genotypes of both files only (index = sum of
+// the values over the standard deviations, weights 1), and the warning comes before the questions.
+TEST(Ausentes, Codigo11SoComOsGenotiposDeTodosOsArquivos) {
   Ambiente amb("ausentes_11");
   ArquivoErro err(amb);
-  amb.familia(1, {{"A", 1}, {"B", 2}, {"C", 3}});
-  amb.familia(2, {{"A", 4}, {"B", 8}});
+  amb.familia(1, {{"A", 1}, {"B", 2}, {"C", 3}, {"D", 4}});
+  amb.familia(2, {{"A", 4}, {"B", 8}, {"D", 2}});
   amb.entrada.str("maior 1.0\nmaior 1.0\n");
   EXECUCAO::OPCAOSELECAO = 'A';
   const auto linhas = amb.executar(11);
-  // Trait 1: 1, 2, 3 (sd 1); trait 2: 4, 8, 0 (sd 4): indices A 2, B 4, C 3.
+  // Trait 1: 1, 2, 4 (sd sqrt(7/3)); trait 2: 4, 8, 2 (sd sqrt(28/3)): indices A, B, D.
+  const std::vector<double> x = {1, 2, 4}, y = {4, 8, 2};
+  const double sx = teste::media_desvio(x).second, sy = teste::media_desvio(y).second;
   const int s = teste::procurar(linhas, "  Ordem Genitor             Indice   Ganho   Ganho %");
   ASSERT_GT(s, 0);
   ASSERT_EQ(linhas.size(), static_cast<std::size_t>(s) + 4);
-  EXPECT_EQ(linhas[static_cast<std::size_t>(s) + 1].substr(0, 34), "      1 B               " + teste::f104(4.0));
-  EXPECT_EQ(linhas[static_cast<std::size_t>(s) + 2].substr(0, 34), "      2 C               " + teste::f104(3.0));
-  EXPECT_EQ(linhas[static_cast<std::size_t>(s) + 3].substr(0, 34), "      3 A               " + teste::f104(2.0));
-  const std::string aviso = " Aviso: o arquivo de fam\xEDlia " + (amb.pasta / "ensaio_V000002.Fam").string() +
-                            " n\xE3o tem 1 dos 3 gen\xF3tipos (C); eles entram com valor 0.0 na vari\xE1vel 2.";
+  const auto linha = [&](int k) { return linhas[static_cast<std::size_t>(s + k)].substr(0, 34); };
+  EXPECT_EQ(linha(1), "      1 B               " + teste::f104(2 / sx + 8 / sy));
+  EXPECT_EQ(linha(2), "      2 D               " + teste::f104(4 / sx + 2 / sy));
+  EXPECT_EQ(linha(3), "      3 A               " + teste::f104(1 / sx + 4 / sy));
+  for (const std::string& l : linhas) EXPECT_NE(l.rfind("C ", 0), 0u) << l;
+  const std::string aviso = aviso_ausentes(amb, 2, "1 dos 4 gen\xF3tipos (C");
   const auto console = linhas_de(amb.console.str());
   ASSERT_FALSE(console.empty());
-  EXPECT_EQ(console.back(), aviso);
+  EXPECT_EQ(console.front(), aviso);
   EXPECT_EQ(err.linhas(), std::vector<std::string>{aviso});
+}
+
+// Family files without a genotype in common leave nothing to analyse: every code stops (status 1)
+// before writing, naming the files, after the warnings.
+TEST(Ausentes, SemGenotipoEmComumParaAExecucao) {
+  for (int modelo : {11, 12, 13, 14}) {
+    Ambiente amb("sem_comum_" + std::to_string(modelo));
+    ArquivoErro err(amb);
+    amb.familia(1, {{"A", 1}, {"B", 2}, {"C", 4}});
+    amb.familia(2, {{"D", 1}, {"E", 5}, {"F", 3}});
+    amb.entrada.str("maior 1.0\nmaior 1.0\n");
+    EXECUCAO::OPCAOSELECAO = 'A';
+    std::vector<std::string> linhas;
+    EXPECT_EQ(amb.executar_parada(modelo, linhas), 1) << modelo;
+    EXPECT_TRUE(linhas.empty()) << modelo;
+    const std::string mensagem = "Nenhum gen\xF3tipo est\xE1 em todos os arquivos de fam\xEDlia (" +
+                                 (amb.pasta / "ensaio_V000001.Fam").string() + ", " +
+                                 (amb.pasta / "ensaio_V000002.Fam").string() +
+                                 "): as an\xE1lises de v\xE1rias vari\xE1veis usam s\xF3 os gen\xF3tipos presentes "
+                                 "em todos eles.";
+    EXPECT_EQ(linhas_de(amb.erro.str()), std::vector<std::string>{mensagem}) << modelo;
+    EXPECT_EQ(err.linhas(), (std::vector<std::string>{aviso_ausentes(amb, 1, "3 dos 6 gen\xF3tipos (D, E, F"),
+                                                      aviso_ausentes(amb, 2, "3 dos 6 gen\xF3tipos (A, B, C"),
+                                                      mensagem}))
+        << modelo;
+  }
 }
 
 // Codes 11 and 12 without any family file stop (status 1) before writing, naming the root and the

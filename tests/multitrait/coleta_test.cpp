@@ -22,14 +22,15 @@ TEST(Coleta, RaizENomeDoArquivoDeFamilia) {
   EXPECT_EQ(MULTIVARIADA::NOMEFAMILIA("x", 99), "x_V000099.Fam");
 }
 
-// Traits 1 and 3 found, 2 missing; a code listed only by the later file comes after the others; a
-// code listed twice keeps its later value; a value without a point has four implied decimals and a
-// blank value field reads 0.
+// Traits 1 and 3 found, 2 missing; the genotypes of both files are kept in order of first
+// appearance, a code listed by one file only (G4 by the first, G3 by the later) is left out; a code
+// listed twice keeps its later value; a value without a point has four implied decimals and a blank
+// value field reads 0.
 TEST(Coleta, ValoresPorLinhaDeVariavelEOrdemDeRegistro) {
   for (int modelo : {101, 102, 103, 104}) {
     Ambiente amb("coleta_" + std::to_string(modelo));
-    amb.familia(1, {{"G1", 1.5}, {"G2", 2.5}, {"G1", 3.5}});
-    amb.arquivo("ensaio_V000003.Fam", "G2              12345\nG3\n \n \nrest not read\n");
+    amb.familia(1, {{"G1", 1.5}, {"G4", 4.0}, {"G2", 2.5}, {"G1", 3.5}});
+    amb.arquivo("ensaio_V000003.Fam", "G3              1.0\nG2              12345\nG1\n \n \nrest not read\n");
     amb.familia(100, {{"G9", 9.0}});  // never looked for
     plataforma::Matriz<double> VALOR;
     plataforma::Vetor<std::int32_t> VARIAVEL;
@@ -40,10 +41,9 @@ TEST(Coleta, ValoresPorLinhaDeVariavelEOrdemDeRegistro) {
     config.depois_leitura = [&](std::int32_t V, std::int32_t r) { depois.push_back({V, r}); };
     const std::int32_t achados = MULTIVARIADA::COLETAR(amb.arqnome, config, VALOR, VARIAVEL);
     EXPECT_EQ(achados, 2);
-    ASSERT_EQ(FAMILIAS::NFAMILIAS, 3);
+    ASSERT_EQ(FAMILIAS::NFAMILIAS, 2);
     EXPECT_EQ(FAMILIAS::FAMILIACODIGO(1), CONSTANTES::CODIGO15("G1"));
     EXPECT_EQ(FAMILIAS::FAMILIACODIGO(2), CONSTANTES::CODIGO15("G2"));
-    EXPECT_EQ(FAMILIAS::FAMILIACODIGO(3), CONSTANTES::CODIGO15("G3"));
     const bool por_numero = modelo <= 102;
     const int r3 = por_numero ? 3 : 2;
     EXPECT_EQ(antes, (std::vector<std::pair<int, int>>{{1, 1}, {3, r3}}));
@@ -59,23 +59,21 @@ TEST(Coleta, ValoresPorLinhaDeVariavelEOrdemDeRegistro) {
     }
     EXPECT_EQ(VALOR(1, 1), 3.5);
     EXPECT_EQ(VALOR(1, 2), 2.5);
-    EXPECT_EQ(VALOR(1, 3), 0.0);
     EXPECT_DOUBLE_EQ(VALOR(r3, 2), 1.2345);
     EXPECT_EQ(VALOR(r3, 1), 0.0);
-    EXPECT_EQ(VALOR(r3, 3), 0.0);
     if (por_numero) {
-      for (int j = 1; j <= 3; ++j) EXPECT_EQ(VALOR(2, j), 0.0);
+      for (int j = 1; j <= 2; ++j) EXPECT_EQ(VALOR(2, j), 0.0);
     }
-    // Capacities: L = 3 lines in the longest block, D = 3 codes.
-    const std::int32_t esperado[] = {3, 3, 3, 6};
+    // Capacities: L = 4 lines in the longest block, D = 4 codes.
+    const std::int32_t esperado[] = {4, 4, 4, 8};
     EXPECT_EQ(CONSTANTES::MAXFAMILIAS, esperado[modelo - 101]) << modelo;
-    const std::int32_t individuos[] = {6, 6, 3 + 99, 12};
+    const std::int32_t individuos[] = {8, 8, 4 + 99, 16};
     EXPECT_EQ(CONSTANTES::MAXINDIVIDUOS, individuos[modelo - 101]) << modelo;
   }
 }
 
-// Two files of three lines with four distinct codes between them: models 11 to 13 stop on the
-// family capacity 3; model 14 accepts them and sizes its distance matrices for twice the genotypes.
+// Two files of three lines with four distinct codes between them: C and D are left out, and no
+// model stops on the capacity (at least the longest file, or twice it for model 14).
 TEST(Coleta, CapacidadeDeGenotipos) {
   for (int modelo : {101, 102, 103, 104}) {
     Ambiente amb("capacidade_" + std::to_string(modelo));
@@ -85,34 +83,10 @@ TEST(Coleta, CapacidadeDeGenotipos) {
     plataforma::Vetor<std::int32_t> VARIAVEL;
     MULTIVARIADA::ColetaConfig config;
     config.MODELO = modelo;
-    if (modelo == 104) {
-      MULTIVARIADA::COLETAR(amb.arqnome, config, VALOR, VARIAVEL);
-      EXPECT_EQ(FAMILIAS::NFAMILIAS, 4);
-      EXPECT_GE(CONSTANTES::MAXFAMILIAS, 2 * FAMILIAS::NFAMILIAS);
-    } else {
-      try {
-        MULTIVARIADA::COLETAR(amb.arqnome, config, VALOR, VARIAVEL);
-        ADD_FAILURE() << "no stop for model " << modelo;
-      } catch (const plataforma::Parada& p) {
-        EXPECT_EQ(p.status, 1);
-      }
-    }
+    MULTIVARIADA::COLETAR(amb.arqnome, config, VALOR, VARIAVEL);
+    EXPECT_EQ(FAMILIAS::NFAMILIAS, 2) << modelo;
+    EXPECT_GE(CONSTANTES::MAXFAMILIAS, (modelo == 104 ? 2 : 1) * FAMILIAS::NFAMILIAS) << modelo;
   }
-}
-
-// Disjoint genotype lists in the family files of model 14 (D = 2L): the capacity still holds the
-// clustering's working rows.
-TEST(Coleta, Modelo14ComGenotiposDiferentesPorArquivo) {
-  Ambiente amb("disjuntos");
-  amb.familia(1, {{"A", 1}, {"B", 2}, {"C", 4}});
-  amb.familia(2, {{"D", 1}, {"E", 5}, {"F", 3}});
-  plataforma::Matriz<double> VALOR;
-  plataforma::Vetor<std::int32_t> VARIAVEL;
-  MULTIVARIADA::ColetaConfig config;
-  config.MODELO = 104;
-  MULTIVARIADA::COLETAR(amb.arqnome, config, VALOR, VARIAVEL);
-  EXPECT_EQ(FAMILIAS::NFAMILIAS, 6);
-  EXPECT_EQ(CONSTANTES::MAXFAMILIAS, 12);
 }
 
 // A value field that does not read as a number (the asterisks of a value that did not fit) ends

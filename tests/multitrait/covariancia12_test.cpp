@@ -8,15 +8,15 @@ using teste::Ambiente;
 using teste::f104;
 using teste::largura;
 
-// Traits 2 and 5 (a genotype missing from trait 5 counts there with 0): header titles by trait
-// number, rows labelled by it, covariance and correlation against the two-pass forms.
+// Traits 2 and 5 (G4, missing from trait 5, is left out of both): header titles by trait number,
+// rows labelled by it, covariance and correlation against the two-pass forms over G1 to G3.
 TEST(Relatorio12, MatrizesDeCovarianciaECorrelacao) {
   Ambiente amb("r12");
   amb.familia(2, {{"G1", 10}, {"G2", 12}, {"G3", 14}, {"G4", 11.5}});
   amb.familia(5, {{"G1", 5}, {"G2", 9}, {"G3", 4}});
   const auto linhas = amb.executar(12);
 
-  const std::vector<double> x = {10, 12, 14, 11.5}, y = {5, 9, 4, 0};
+  const std::vector<double> x = {10, 12, 14}, y = {5, 9, 4};
   const double vx = teste::covariancia(x, x), vy = teste::covariancia(y, y), cxy = teste::covariancia(x, y);
   const double r = cxy / std::sqrt(vx * vy);
   const std::string cab = largura(" Variavel Var.    2 Var.    5", 255);
@@ -44,6 +44,24 @@ TEST(Relatorio12, MatrizesDeCovarianciaECorrelacao) {
       largura("         5" + f104(r) + f104(1.0), 255),
   };
   EXPECT_EQ(linhas, esperado);
+}
+
+// One family value of -9999.9999: the variance of trait 1 does not fit its ten columns. The line,
+// built value by value and written as a text, holds the asterisks, and the console warns about them
+// with the line and the columns of the field.
+TEST(Relatorio12, ValorGrandeDemaisNaMatrizEAvisado) {
+  Ambiente amb("r12_grande");
+  amb.familia(1, {{"A", -9999.9999}, {"B", 1}, {"C", 2}});
+  amb.familia(2, {{"A", 3.5}, {"B", 1}, {"C", 2}});
+  const auto linhas = amb.executar(12);
+  const std::vector<double> x = {-9999.9999, 1, 2}, y = {3.5, 1, 2};
+  ASSERT_GT(teste::covariancia(x, x), 1.0e6);
+  ASSERT_EQ(linhas.size(), 21u);
+  EXPECT_EQ(linhas[9], largura("         1**********" + f104(teste::covariancia(x, y)), 255));
+  const std::string aviso = " Aviso: valor grande demais para o seu campo no arquivo \"" +
+                            (amb.pasta / "ensaio.Res").string() +
+                            "\", escrito com asteriscos (o primeiro na linha 10, colunas 11 a 20).";
+  EXPECT_EQ(teste::linhas_de(amb.console.str()).back(), aviso);
 }
 
 // No family file: the run stops before the report writes anything.

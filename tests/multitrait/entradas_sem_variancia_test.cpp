@@ -62,8 +62,9 @@ TEST(SemVariancia, ColunaConstanteNaTabelaDoCodigo13) {
   EXPECT_EQ(err.linhas(), std::vector<std::string>{mensagem});
 }
 
-// What counts as constant: the values the file lists and the 0.0 of the genotypes it lacks; the
-// values as read, before code 11's mean-rank method replaces them by ranks.
+// What counts as constant: the values of the genotypes that every file lists (C, missing from
+// trait 1, is left out); the values as read, before code 11's mean-rank method replaces them by
+// ranks.
 TEST(SemVariancia, ValoresAusentesEPostos) {
   struct Caso {
     char opcao;
@@ -71,8 +72,9 @@ TEST(SemVariancia, ValoresAusentesEPostos) {
     std::string mensagem;  // "V|n|value"; empty: the report runs
   };
   const std::vector<Caso> casos = {
-      {'A', {{1, {{"A", 0.0}, {"B", 0.0}}}, {2, {{"A", 1}, {"B", 2}, {"C", 3}}}}, "1|3|0.0000"},
-      {'A', {{1, {{"A", 5.0}, {"B", 5.0}}}, {2, {{"A", 1}, {"B", 2}, {"C", 3}}}}, ""},
+      {'A', {{1, {{"A", 0.0}, {"B", 0.0}}}, {2, {{"A", 1}, {"B", 2}, {"C", 3}}}}, "1|2|0.0000"},
+      {'A', {{1, {{"A", 5.0}, {"B", 5.0}}}, {2, {{"A", 1}, {"B", 2}, {"C", 3}}}}, "1|2|5.0000"},
+      {'A', {{1, {{"A", 5.0}, {"B", 5.5}}}, {2, {{"A", 1}, {"B", 2}, {"C", 3}}}}, ""},
       {'R', {{1, {{"A", 1}, {"B", 2}, {"C", 3}}}, {3, {{"A", -2.5}, {"B", -2.5}, {"C", -2.5}}}}, "3|3|-2.5000"},
       {'R', {{1, {{"A", 1}, {"B", 2}, {"C", 3}}}, {3, {{"A", -2.5}, {"B", -2.5}, {"C", -2.4}}}}, ""},
   };

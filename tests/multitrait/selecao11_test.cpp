@@ -73,8 +73,13 @@ TEST(Selecao11, IndiceAditivoPonderadoRelatorioCompleto) {
   EXPECT_EQ(linhas.back().substr(46), f104(0.0));
 }
 
+const std::string SEM_PESO =
+    "Nenhuma vari\xE1vel entra no \xEDndice: o peso de todas \xE9 0 (dire\xE7\xE3o \"nula\" ou peso 0). D\xEA a pelo "
+    "menos uma vari\xE1vel a dire\xE7\xE3o \"maior\" ou \"menor\" e um peso diferente de 0.";
+
 // The reply decides the weight: "menor" changes its sign, "nula" makes it 0, any other word keeps
-// it as typed; a weight without a point has three implied decimals.
+// it as typed; a weight without a point has three implied decimals. A weight of 0 leaves this only
+// trait out of the index, and the run stops (status 2) with nothing written.
 TEST(Selecao11, RespostaDeDirecaoEPeso) {
   struct Caso {
     std::string resposta;
@@ -91,6 +96,13 @@ TEST(Selecao11, RespostaDeDirecaoEPeso) {
     amb.familia(3, {{"A", v[0]}, {"B", v[1]}, {"C", v[2]}});
     amb.entrada.str(c.resposta + "\n");
     EXECUCAO::OPCAOSELECAO = 'A';
+    if (c.peso == 0.0) {
+      std::vector<std::string> linhas;
+      EXPECT_EQ(amb.executar_parada(11, linhas), 2) << c.resposta;
+      EXPECT_TRUE(linhas.empty()) << c.resposta;
+      EXPECT_EQ(amb.erro.str(), SEM_PESO + "\n") << c.resposta;
+      continue;
+    }
     const auto m = indices(amb.executar(11));
     ASSERT_EQ(m.size(), 3u) << c.resposta;
     EXPECT_EQ(f104(m.at("A")), f104(1 * c.peso / sd)) << c.resposta;
@@ -98,8 +110,8 @@ TEST(Selecao11, RespostaDeDirecaoEPeso) {
   }
 }
 
-// Mean rank: ranks per trait (ties in registration order), a genotype registered only by the later
-// trait keeps 0 in the earlier one, ascending mean rank, gains over the mean.
+// Mean rank: ranks per trait (ties in registration order), a genotype listed only by the later
+// trait is left out (warned before the questions), ascending mean rank, gains over the mean.
 TEST(Selecao11, PostoMedio) {
   Ambiente amb("s11_r");
   amb.familia(1, {{"A", 5}, {"B", 7}, {"C", 7}});
@@ -107,29 +119,70 @@ TEST(Selecao11, PostoMedio) {
   amb.entrada.str("maior\nmaior\n");
   EXECUCAO::OPCAOSELECAO = 'R';
   const auto linhas = amb.executar(11);
-  // The questions, then the warning that trait 1's file lacks D (its rank stays 0 there).
   const auto familia = [&](int V) {
     return " Vari\xE1vel " + std::to_string(V) + ": arquivo de fam\xEDlia " +
            (amb.pasta / ("ensaio_V00000" + std::to_string(V) + ".Fam")).string() + "\n";
   };
-  EXPECT_EQ(amb.console.str(), familia(1) + "Direcao ( maior, menor, nula )  1 : \n" + familia(2) +
-                                   "Direcao ( maior, menor, nula )  2 : \n"
-                                   " Aviso: o arquivo de fam\xEDlia " + (amb.pasta / "ensaio_V000001.Fam").string() +
-                                   " n\xE3o tem 1 dos 4 gen\xF3tipos (D); eles entram com valor 0.0 na vari\xE1vel 1.\n");
-  // Trait 1: B 1, C 2, A 3, D 0.  Trait 2: D 1, B 2, C 3, A 4.
+  EXPECT_EQ(amb.console.str(), " Aviso: o arquivo de fam\xEDlia " + (amb.pasta / "ensaio_V000001.Fam").string() +
+                                   " n\xE3o tem 1 dos 4 gen\xF3tipos (D); eles ficam fora da an\xE1lise, que usa s\xF3 "
+                                   "os gen\xF3tipos presentes em todos os arquivos de fam\xEDlia.\n" +
+                                   familia(1) + "Direcao ( maior, menor, nula )  1 : \n" + familia(2) +
+                                   "Direcao ( maior, menor, nula )  2 : \n");
+  // Trait 1: B 1, C 2, A 3.  Trait 2: B 1, C 2, A 3.
   std::vector<std::string> esperado = {"", "", "", "", "Valores Geneticos ", "", "",
                                        largura(" Genotipo Var.    1 Var.    2", 255)};
-  esperado.push_back(largura("A" + f104(3) + f104(4), 255));
-  esperado.push_back(largura("B" + f104(1) + f104(2), 255));
-  esperado.push_back(largura("C" + f104(2) + f104(3), 255));
-  esperado.push_back(largura("D" + f104(0) + f104(1), 255));
+  esperado.push_back(largura("A" + f104(3) + f104(3), 255));
+  esperado.push_back(largura("B" + f104(1) + f104(1), 255));
+  esperado.push_back(largura("C" + f104(2) + f104(2), 255));
   for (const char* s : {"", "", "", "Selecao de Genotipos ", "", ""}) esperado.push_back(s);
   esperado.push_back("  Ordem Genitor         Rank-Medio       Ganho    Ganho %");
-  esperado.push_back(linha_selecao(1, "D", 0.5, 0.5, 300));
-  esperado.push_back(linha_selecao(2, "B", 1.5, 1.0, 100));
-  esperado.push_back(linha_selecao(3, "C", 2.5, 1.5, 100.0 / 3));
-  esperado.push_back(linha_selecao(4, "A", 3.5, 2.0, 0));
+  esperado.push_back(linha_selecao(1, "B", 1.0, 1.0, 100));
+  esperado.push_back(linha_selecao(2, "C", 2.0, 1.5, 100.0 / 3));
+  esperado.push_back(linha_selecao(3, "A", 3.0, 2.0, 0));
   EXPECT_EQ(linhas, esperado);
+}
+
+// No trait in the index once the answers are read: every weight 0 ("A") or every trait answered
+// "nula" ("R") stops the run (status 2) with its message on the error stream and in the error file,
+// nothing in the result file. One trait left in suffices; "M" asks nothing and takes every trait.
+TEST(Selecao11, NenhumaVariavelNoIndice) {
+  const std::string SEM_NULA =
+      "Nenhuma vari\xE1vel entra no rank m\xE9" "dio: todas foram respondidas \"nula\". Responda \"maior\" ou "
+      "\"menor\" para pelo menos uma vari\xE1vel.";
+  struct Caso {
+    char opcao;
+    std::string respostas, mensagem;  // empty: the report runs
+  };
+  const std::vector<Caso> casos = {
+      {'A', "maior 0.000\nmaior 0.000\n", SEM_PESO},
+      {'A', "nula  1.000\nmenor 0.000\n", SEM_PESO},
+      {'A', "\n\n", SEM_PESO},
+      {'A', "nula  1.000\nmenor 0.500\n", ""},
+      {'R', "nula\nnula\n", SEM_NULA},
+      {'R', "nula\nmenor\n", ""},
+      {'M', "", ""},
+  };
+  int k = 0;
+  for (const Caso& c : casos) {
+    Ambiente amb("s11_sem_indice" + std::to_string(++k));
+    teste::ArquivoErro err(amb);
+    amb.familia(1, {{"A", 1}, {"B", 2}, {"C", 4}});
+    amb.familia(2, {{"A", 3}, {"B", 1}, {"C", 2}});
+    amb.entrada.str(c.respostas);
+    EXECUCAO::OPCAOSELECAO = c.opcao;
+    std::vector<std::string> linhas;
+    const int status = amb.executar_parada(11, linhas);
+    if (c.mensagem.empty()) {
+      EXPECT_EQ(status, -1) << k << amb.erro.str();
+      ASSERT_FALSE(linhas.empty()) << k;
+      EXPECT_EQ(linhas.back().substr(0, 8), "      3 ") << k;  // the last of the three selection rows
+      continue;
+    }
+    EXPECT_EQ(status, 2) << k;
+    EXPECT_TRUE(linhas.empty()) << k;
+    EXPECT_EQ(amb.erro.str(), c.mensagem + "\n") << k;
+    EXPECT_EQ(err.linhas(), std::vector<std::string>{c.mensagem}) << k;
+  }
 }
 
 // Mean rank with a "nula" trait (its row becomes 0 and the divisor drops by one), a capitalised

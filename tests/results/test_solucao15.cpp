@@ -34,7 +34,6 @@ using teste::fx;
 
 const std::string CABECALHO =
     "   Marca              p            1-p            2pq            MAF             NA           CALL";
-const double INF_ = std::numeric_limits<double>::infinity();
 const double NAN_ = std::numeric_limits<double>::quiet_NaN();
 
 void comparar(const std::vector<std::string>& linhas, const std::vector<std::string>& esperado) {
@@ -126,7 +125,8 @@ std::string linha_marcador(int i, double p, double maf, double na, double call) 
 // The 21-clone fixture through the clone model's additive step (code 15), then the report.
 // Markers: 1 monomorphic; 2 one genotype written -1 (not counted as missing); 3 two missing;
 // 4, 6, 8 one missing each (CALL exactly 0.95) with p = 10/21, 3/21, 17/21 (imputed 1, 0, 2);
-// 5 all missing; 7 twenty clones homozygous and one missing (p = 20/21, MAF below 0.05).
+// 5 all missing (CALL 0: the formula gives minus infinity); 7 twenty clones homozygous and one
+// missing (p = 20/21, MAF below 0.05). CALL sum by hand: 1 + 1 + 17/19 + 0 + 4 x 0.95.
 TEST(Solucao15, FixtureCompletoPeloModeloDeClones) {
   const std::string fixtures = std::string(VORNACE_FIXTURES) + "/results/fixtures/qc15/";
   const GENOTIPOSLIDOS g = ler_genotipos(fixtures + "geno.txt");
@@ -180,13 +180,13 @@ TEST(Solucao15, FixtureCompletoPeloModeloDeClones) {
       "       2      0.4047619      0.5952381      0.4818594      0.4047619      0.0000000      1.0000000",
       "       3      0.4523810      0.5476190      0.4954649      0.4523810      2.0000000      0.8947368",
       "       4      0.4761905      0.5238095      0.4988662      0.4761905      1.0000000      0.9500000",
-      "       5      0.0000000      1.0000000      0.0000000      0.0000000     21.0000000      -Infinity",
+      "       5      0.0000000      1.0000000      0.0000000      0.0000000     21.0000000      0.0000000",
       "       6      0.1428571      0.8571429      0.2448980      0.1428571      1.0000000      0.9500000",
       "       7      0.9523810      0.0476190      0.0907029      0.0476190      1.0000000      0.9500000",
       "       8      0.8095238      0.1904762      0.3083900      0.1904762      1.0000000      0.9500000",
       "",
-      "Soma          3.2380952      4.7619048      2.1201814      1.7142857     27.0000000      -Infinity",
-      "Media         0.4047619      0.5952381      0.2650227      0.2142857      3.3750000      -Infinity",
+      "Soma          3.2380952      4.7619048      2.1201814      1.7142857     27.0000000      6.6947368",
+      "Media         0.4047619      0.5952381      0.2650227      0.2142857      3.3750000      0.8368421",
   });
 
   // Kept: 2, 4, 6, 8; the last clone, missing at all four, takes 1, 1, 0, 2.
@@ -230,8 +230,8 @@ TEST(Solucao15, FiltroNosLimites) {
       {"CALL 1 - 1/19 (20 clones, 1 ausente)", 20, 0.4, 1, 0.4, 1.0 - 1.0 / 19.0, false},
       {"CALL em precis\xE3o simples (4 clones, 1 ausente)", 4, 0.4, 1, 0.4, 0.6666666269302368, false},
       {"CALL 0 (10 clones, 5 ausentes)", 10, 0.4, 5, 0.4, 0.0, false},
-      {"CALL -0,5 (10 clones, 6 ausentes)", 10, 0.4, 6, 0.4, -0.5, false},
-      {"todos ausentes: CALL -infinito", 4, 0.0, 4, 0.0, -INF_, false},
+      {"CALL -0,5 escrito como 0 (10 clones, 6 ausentes)", 10, 0.4, 6, 0.4, 0.0, false},
+      {"todos ausentes: CALL -infinito escrito como 0", 4, 0.0, 4, 0.0, 0.0, false},
       {"monom\xF3rfico p = 0", 10, 0.0, 0, 0.0, 1.0, false},
       {"monom\xF3rfico p = 1", 10, 1.0, 0, 0.0, 1.0, false},
       {"CALL passa, MAF falha", 21, 0.02, 1, 0.02, 0.949999988079071, false},
@@ -291,6 +291,23 @@ TEST(Solucao15, ImputacaoESomas) {
   EXPECT_EQ(linhas[10], "");
   EXPECT_EQ(linhas[11], "Soma          3.5000000      4.5000000      2.3600000      1.7000000      0.0000000      8.0000000");
   EXPECT_EQ(linhas[12], "Media         0.4375000      0.5625000      0.2950000      0.2125000      0.0000000      1.0000000");
+  verificar_liberados();
+  fs::remove_all(pasta);
+}
+
+// A CALL below 0 (more than half the clones missing, all of them for marker 3) is written as 0 in
+// its row, and counts 0 in the sum and the mean; the filter keeps only marker 2, as with the
+// formula's own values. Sums and means by hand.
+TEST(Solucao15, CallNegativaEscritaComoZero) {
+  preparar_direto(10, {0.4, 0.3, 0.2}, {6.0f, 0.0f, 10.0f});
+  const fs::path pasta = teste::pasta_temporaria("qc15_call");
+  nomear(pasta);
+  const auto linhas = executar(pasta, (pasta / "g.txt").string());
+  comparar(linhas, {"Hora : 12:00:00", CABECALHO, linha_marcador(1, 0.4, 0.4, 6.0, 0.0),
+                    linha_marcador(2, 0.3, 0.3, 0.0, 1.0), linha_marcador(3, 0.2, 0.2, 10.0, 0.0), "",
+                    "Soma          0.9000000      2.1000000      1.2200000      0.9000000     16.0000000      1.0000000",
+                    "Media         0.3000000      0.7000000      0.4066667      0.3000000      5.3333333      0.3333333"});
+  EXPECT_EQ(teste::ler_linhas(pasta / "g.txt_Cor.txt").front(), "    id V000002");
   verificar_liberados();
   fs::remove_all(pasta);
 }
