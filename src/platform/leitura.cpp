@@ -476,7 +476,8 @@ class LeitorLista {
     if (!proxima_(linha_)) return false;
     if (!linha_.empty() && linha_.back() == '\r') linha_.pop_back();
     pos_ = 0;
-    if (virgula_decimal_.empty()) virgula_decimal_ = virgula_decimal(linha_);
+    // Only a line with a comma can hold such a number; most lines are passed over at once.
+    if (virgula_decimal_.empty() && linha_.find(',') != std::string::npos) virgula_decimal_ = virgula_decimal(linha_);
     return true;
   }
 
