@@ -15,6 +15,9 @@ namespace GENOMICA {
 // is not a number counts as missing (-1).
 std::int32_t CLASSEGENOTIPO(float x);
 
+// Additive code of a genotype value: the value - 1, 0 for a missing genotype (class below 0).
+inline double CODIGOADITIVO(float x) { return CLASSEGENOTIPO(x) < 0 ? 0.0 : static_cast<double>(x) - 1.0; }
+
 // Writes the text to the error file, then stops the run with exit status 1 and the same text.
 [[noreturn]] void PARAR_COM_MENSAGEM(const std::string& texto);
 

@@ -360,10 +360,28 @@ void CALCULAR_CENTRALIZACAO_INDIVIDUOMARCA_A(const Vetor<double>&, Matriz<double
   const std::int32_t m = PARAMETROS::NMARCADORES;
   for (std::int32_t j = 1; j <= m; ++j) {
     for (std::int32_t i = 1; i <= n; ++i) {
-      const float x = MARCADOR(i, j);
-      CENTRALIZACAO(i, j) = GENOMICA::CLASSEGENOTIPO(x) < 0 ? 0.0 : static_cast<double>(x) - 1.0;
+      CENTRALIZACAO(i, j) = GENOMICA::CODIGOADITIVO(MARCADOR(i, j));
     }
   }
+}
+
+// (W W')(f, f) = sum over the markers of W(f, m)^2, the markers in ascending order; the walk goes
+// marker by marker over the genotype columns and keeps one running sum per clone.
+void DIAGONAL_MATRIZ_A(Vetor<double>& DIAGONAL) {
+  const auto& MARCADOR = GENOTIPOS::MARCADOR;
+  const std::int32_t n = FAMILIAS::NFAMILIAS;
+  const std::int32_t m = PARAMETROS::NMARCADORES;
+  DIAGONAL.alocar(n);
+  for (std::int32_t j = 1; j <= m; ++j) {
+    for (std::int32_t i = 1; i <= n; ++i) {
+      const double w = GENOMICA::CODIGOADITIVO(MARCADOR(i, j));
+      DIAGONAL(i) = DIAGONAL(i) + w * w;
+    }
+  }
+  double s = 0.0;
+  for (std::int32_t i = 1; i <= n; ++i) s = s + DIAGONAL(i);
+  s = s / static_cast<double>(n);
+  for (std::int32_t i = 1; i <= n; ++i) DIAGONAL(i) = DIAGONAL(i) / s;
 }
 
 void CALCULAR_CENTRALIZACAO_INDIVIDUOMARCA_D(const Vetor<double>&, Matriz<double>& CENTRALIZACAO) {

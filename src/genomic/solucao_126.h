@@ -33,6 +33,12 @@ void CALCULAR_HETEROZIGOSE_MARCAS(const plataforma::Vetor<double>& FREQUENCIA,
 void CALCULAR_CENTRALIZACAO_INDIVIDUOMARCA_A(const plataforma::Vetor<double>& FREQUENCIA,
                                              plataforma::Matriz<double>& CENTRALIZACAO);
 
+// DIAGONAL(f) := G(f, f) for f = 1..NFAMILIAS, G = W W' / s as the additive step builds it (W the
+// additive coding of GENOTIPOS::MARCADOR, s the mean diagonal of W W'), computed from the genotypes
+// without forming G. Every sum runs from 0.0 in the builder's order, so the values are G's own.
+// A scale of 0 (no informative marker) leaves values that are not numbers.
+void DIAGONAL_MATRIZ_A(plataforma::Vetor<double>& DIAGONAL);
+
 // Dominance coding: +0.5 for a heterozygote (value exactly 1), -0.5 for any other value >= 0,
 // 0 for a missing genotype. The per-marker vector is not read.
 void CALCULAR_CENTRALIZACAO_INDIVIDUOMARCA_D(const plataforma::Vetor<double>& HETEROZIGOSE,

@@ -458,12 +458,9 @@ void PROBLEMASOLUCAO(std::int32_t grupo, double COEFZ, double COEFFAMILIA, int M
         if (K >= 1) {
           // A single-marker fit runs between two rows of the association table: the result file
           // gets its notice after the table.
-          const std::string texto = CONVERGENCIAREML::TEXTONAOCONVERGIU(
+          AVISOSMARCADORES.push_back(CONVERGENCIAREML::AVISARNAOCONVERGIU(
               ITERACOESAJUSTE, medida, PARAMETROS::TOLERANCIA,
-              " no ajuste do marcador " + std::string(plataforma::sem_brancos(MARCADORES::MARCADORCODIGO(K))));
-          plataforma::escrever_console(texto);
-          if (CONSTANTES::UNIDADEERR.aberta()) plataforma::escrever(CONSTANTES::UNIDADEERR, "( a )", texto);
-          AVISOSMARCADORES.push_back(texto);
+              " no ajuste do marcador " + std::string(plataforma::sem_brancos(MARCADORES::MARCADORCODIGO(K))), false));
         } else {
           CONVERGENCIAREML::AVISARNAOCONVERGIU(ITERACOESAJUSTE, medida, PARAMETROS::TOLERANCIA);
         }

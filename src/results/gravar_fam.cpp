@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "genomic/diagonal_g.h"
+#include "genomic/solucao_126.h"
 #include "platform/arquivos.h"
 #include "platform/formato.h"
 #include "tables/armazenamento.h"

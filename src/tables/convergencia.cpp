@@ -18,13 +18,15 @@ std::string TEXTONAOCONVERGIU(std::int32_t iteracoes, double medida, double tole
          numero(medida) + ", toler\xE2ncia " + numero(tolerancia);
 }
 
-void AVISARNAOCONVERGIU(std::int32_t iteracoes, double medida, double tolerancia, const std::string& ajuste) {
+std::string AVISARNAOCONVERGIU(std::int32_t iteracoes, double medida, double tolerancia, const std::string& ajuste,
+                               bool no_resultado) {
   const std::string texto = TEXTONAOCONVERGIU(iteracoes, medida, tolerancia, ajuste);
   plataforma::escrever_console(texto);
   if (CONSTANTES::UNIDADEERR.aberta()) plataforma::escrever(CONSTANTES::UNIDADEERR, "( a )", texto);
-  if (EXECUCAO::UNIDADERES != nullptr && EXECUCAO::UNIDADERES->aberta()) {
+  if (no_resultado && EXECUCAO::UNIDADERES != nullptr && EXECUCAO::UNIDADERES->aberta()) {
     plataforma::escrever(*EXECUCAO::UNIDADERES, "( a )", texto);
   }
+  return texto;
 }
 
 }  // namespace CONVERGENCIAREML

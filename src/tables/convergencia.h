@@ -12,8 +12,10 @@ namespace CONVERGENCIAREML {
 std::string TEXTONAOCONVERGIU(std::int32_t iteracoes, double medida, double tolerancia,
                               const std::string& ajuste = "");
 
-// Writes the notice as one line to the console, the error file and the result file (each when
-// open). The run goes on: the report that follows holds the values of the last iteration.
-void AVISARNAOCONVERGIU(std::int32_t iteracoes, double medida, double tolerancia, const std::string& ajuste = "");
+// Writes the notice as one line to the console, the error file and, unless `no_resultado` is false,
+// the result file (each when open), and returns it. The run goes on: the report that follows holds
+// the values of the last iteration.
+std::string AVISARNAOCONVERGIU(std::int32_t iteracoes, double medida, double tolerancia, const std::string& ajuste = "",
+                               bool no_resultado = true);
 
 }  // namespace CONVERGENCIAREML

@@ -13,7 +13,6 @@
 #include <gtest/gtest.h>
 
 #include "genomic/apoio.h"
-#include "genomic/diagonal_g.h"
 #include "genomic/solucao_126.h"
 #include "platform/parada.h"
 #include "sparse/fatoracao.h"
