@@ -19,7 +19,11 @@ constexpr double DEVIANCE_INVALIDA = 1.0e34f;
 // block, dominance, plot, factor 4, third effect, in that order, each from the double-precision
 // observation), the deviation sum y'e, the determinant of the coefficient matrix with its logarithm,
 // the log-likelihood -L/2 and DEVIANCE = L, where
-// L = y'e / s2e + ln|C| + sum over random effects with positive variance of q ln s2 + (N - r) ln s2e.
+// L = y'e / s2e + ln|C| + sum over random effects with positive variance of (q ln s2 + ln|K|)
+//     + (N - r) ln s2e,
+// K the covariance matrix of the effect's levels (G, D, G o G or AA; the identity, ln|K| = 0, for
+// plots and factor-4 levels). L is -2 log L_R less the constant (N - r_X) ln 2 pi, so runs on the same
+// records that fit different effects compare.
 void DESVIOS_VEROSSIMILHANCA(const ESQUEMAEQUACOES& e, double COEFZ, double& DETERMINANTE,
                              double& LOGDETERMINANTE, double& LOGL, double& SOMADESVIOS) {
   using namespace INDIVIDUOS;
@@ -56,10 +60,12 @@ void DESVIOS_VEROSSIMILHANCA(const ESQUEMAEQUACOES& e, double COEFZ, double& DET
   L = L + LOGDETERMINANTE;
   if (VARADITIVA > 0.0) {
     L = L + static_cast<double>(e.NF) * std::log(VARADITIVA);
+    L = L + INVERSASRARIRADUS::LOGDETERMINANTEG;
     r += e.NF;
   }
   if (e.DOMINANCIA && VARDOMINANCIA > 0.0) {
     L = L + static_cast<double>(e.NF) * std::log(VARDOMINANCIA);
+    L = L + INVERSASRARIRADUS::LOGDETERMINANTED;
     r += e.NF;
   }
   if (e.PARCELA && VARPARCELA > 0.0) {
@@ -72,6 +78,7 @@ void DESVIOS_VEROSSIMILHANCA(const ESQUEMAEQUACOES& e, double COEFZ, double& DET
   }
   if (e.FATOR5 && VARFATOR5 > 0.0) {
     L = L + static_cast<double>(e.NF) * std::log(VARFATOR5);
+    L = L + INVERSASRARIRADUS::LOGDETERMINANTEAA;
     r += e.NF;
   }
   if (VARRESIDUAL > 0.0) {

@@ -32,9 +32,10 @@ void MONTAR_MATRIZ(const plataforma::Matriz<double>& W, bool SOMAS_MODELO_6, boo
 
 // One matrix step: order NFAMILIAS, A emptied, statistics and coding (dominance or additive), the
 // builder, copy to Y, the optional step on the unfactored Y, FATORA, and INVERSA := the inverse
-// column by column. Work arrays shorter than needed are (re)created. A singular matrix stops the run
-// before the inverse (PARAR_MATRIZ_SINGULAR), except where the model does without it: the
-// additive step of code 15 (ESCALA_ZERO_ACEITA) and a dominance step without dominance in the model.
+// column by column, with the logarithm of the matrix's determinant in LOGDETERMINANTEG (or
+// LOGDETERMINANTED). Work arrays shorter than needed are (re)created. A singular matrix stops the
+// run before the inverse (PARAR_MATRIZ_SINGULAR), except in the additive step of code 15
+// (ESCALA_ZERO_ACEITA), which needs only the allele frequencies.
 void PASSO_MATRIZ(bool DOMINANCIA, bool SOMAS_MODELO_6, bool ESCALA_ZERO_ACEITA,
                   plataforma::Vetor<double>& FREQUENCIA, plataforma::Vetor<double>& HETEROZIGOSE,
                   plataforma::Matriz<double>& CENTRALIZACAO, plataforma::Matriz<double>& INVERSA,
@@ -47,17 +48,15 @@ bool INVERTER_DENSA(plataforma::Matriz<double>& MAT, std::int32_t n);
 // The third genetic effect is in the model: C2FATOR5 is not 0 (NaN counts as not 0).
 bool TERCEIRO_EFEITO_PRESENTE();
 
-// The dominance effect is in the model: H2G - H2A is not 0 (NaN counts as not 0).
-bool DOMINANCIA_PRESENTE();
-
 // A pivot of a relationship matrix at or below this share of the matrix's own diagonal element
 // counts as zero (the limit of the factorization's zero pivots, FATORACAO::PIVOSNULOS).
 inline constexpr double LIMITE_PIVO_RELATIVO = FATORACAO::LIMITE_PIVO_RELATIVO;
 
 // Rank of the symmetric matrix M(1..n, 1..n) by an LDL' in natural order on a copy, a zero pivot
 // taken as above; -1 when a pivot is clearly negative or a zero pivot has a column that is not
-// zero (the matrix is not positive semi-definite, which the inversion itself reports).
-std::int32_t POSTO_DENSA(const plataforma::Matriz<double>& M, std::int32_t n);
+// zero (the matrix is not positive semi-definite, which the inversion itself reports). With
+// LOGDET, *LOGDET := the sum of the natural logarithms of the nonzero pivots (ln|M| at full rank).
+std::int32_t POSTO_DENSA(const plataforma::Matriz<double>& M, std::int32_t n, double* LOGDET = nullptr);
 
 // Groups of two or more clones whose genotype rows are identical (a missing genotype equals a
 // missing one), members ascending, groups by their first member.

@@ -58,7 +58,7 @@ std::string lista_clones(const std::vector<std::int32_t>& clones) {
 
 }  // namespace
 
-std::int32_t POSTO_DENSA(const Matriz<double>& M, std::int32_t n) {
+std::int32_t POSTO_DENSA(const Matriz<double>& M, std::int32_t n, double* LOGDET) {
   // Lower triangle packed by columns: element (i, k), i >= k, at k n - k (k - 1) / 2 + (i - k), 0-based.
   auto lugar = [n](std::int64_t i, std::int64_t k) {
     return static_cast<std::size_t>(k * n - k * (k - 1) / 2 + (i - k));
@@ -70,11 +70,14 @@ std::int32_t POSTO_DENSA(const Matriz<double>& M, std::int32_t n) {
     }
 
   std::int32_t posto = 0;
+  double logdet = 0.0;
+  if (LOGDET != nullptr) *LOGDET = 0.0;
   for (std::int64_t k = 0; k < n; ++k) {
     const double original = M(static_cast<std::int32_t>(k + 1), static_cast<std::int32_t>(k + 1));
     const double d = a[lugar(k, k)];
     if (original > 0.0 && d > LIMITE_PIVO_RELATIVO * original) {
       ++posto;
+      logdet = logdet + std::log(d);
       for (std::int64_t j = k + 1; j < n; ++j) {
         const double l = a[lugar(j, k)] / d;
         if (l == 0.0) continue;
@@ -91,6 +94,7 @@ std::int32_t POSTO_DENSA(const Matriz<double>& M, std::int32_t n) {
       if (!(std::fabs(a[lugar(i, k)]) <= std::sqrt(LIMITE_PIVO_RELATIVO * original * outro))) return -1;
     }
   }
+  if (LOGDET != nullptr) *LOGDET = logdet;
   return posto;
 }
 

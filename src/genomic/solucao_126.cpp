@@ -266,8 +266,12 @@ void PASSO_MATRIZ(bool DOMINANCIA, bool SOMAS_MODELO_6, bool ESCALA_ZERO_ACEITA,
   SOLUCAO::MATRIZCOPIAR();
   if (ANTES_DA_FATORACAO != nullptr) ANTES_DA_FATORACAO();
   FATORACAO::FATORA();
-  const bool singular_aceita = DOMINANCIA ? !DOMINANCIA_PRESENTE() : ESCALA_ZERO_ACEITA;
-  if (!singular_aceita) VERIFICAR_POSTO(DOMINANCIA);
+  if (!ESCALA_ZERO_ACEITA) VERIFICAR_POSTO(DOMINANCIA);
+  // ln|G| (or ln|D|) from the pivots of the factor the inverse is built on.
+  double determinante = 0.0;
+  double logdeterminante = 0.0;
+  FATORACAO::DETERMINANTE(determinante, logdeterminante);
+  (DOMINANCIA ? INVERSASRARIRADUS::LOGDETERMINANTED : INVERSASRARIRADUS::LOGDETERMINANTEG) = logdeterminante;
   SOLUCAO_126::MONTAR_INVERSA_MATRIZ_RARIRADU(FATORACAO::NEQUACOES, INVERSA);
 }
 
@@ -292,8 +296,6 @@ bool INVERTER_DENSA(Matriz<double>& MAT, std::int32_t n) {
 
 bool TERCEIRO_EFEITO_PRESENTE() { return !(PARAMETROS::C2FATOR5 == 0.0); }
 
-bool DOMINANCIA_PRESENTE() { return !((PARAMETROS::H2G - PARAMETROS::H2A) == 0.0); }
-
 void QUADRAR_E_INVERTER_AA1(const std::string& mensagem_falha) {
   auto& AA1 = INVERSASRARIRADUS::AA1;
   const std::int32_t n = FAMILIAS::NFAMILIAS;
@@ -301,7 +303,7 @@ void QUADRAR_E_INVERTER_AA1(const std::string& mensagem_falha) {
     for (std::int32_t j = 1; j <= n; ++j) AA1(i, j) = AA1(i, j) * AA1(i, j);
   if (TERCEIRO_EFEITO_PRESENTE()) {
     // A singular square of G would pass the inversion's absolute pivot test on rounding residues.
-    const std::int32_t posto = POSTO_DENSA(AA1, n);
+    const std::int32_t posto = POSTO_DENSA(AA1, n, &INVERSASRARIRADUS::LOGDETERMINANTEAA);
     if (posto >= 0 && posto < n) {
       PARAR_MATRIZ_SINGULAR(std::string("Arquivo de gen\xF3tipos ") + PARAMETROS::ARQMARCADORNOME +
                                 ": a matriz do terceiro efeito gen\xE9tico (quadrado elemento a elemento da "

@@ -28,7 +28,7 @@ void MONTAR_INVERSA_MATRIZ_AA() {
   const std::int32_t n = FAMILIAS::NFAMILIAS;
   if (GENOMICA::TERCEIRO_EFEITO_PRESENTE()) {
     // A singular matrix would pass the inversion's absolute pivot test on rounding residues.
-    const std::int32_t posto = GENOMICA::POSTO_DENSA(INVERSASRARIRADUS::AA1, n);
+    const std::int32_t posto = GENOMICA::POSTO_DENSA(INVERSASRARIRADUS::AA1, n, &INVERSASRARIRADUS::LOGDETERMINANTEAA);
     if (posto >= 0 && posto < n) {
       GENOMICA::PARAR_MATRIZ_SINGULAR(std::string("A matriz AA do arquivo ") + PARAMETROS::ARQMATRIZAANOME, posto, n,
                                       GENOMICA::CLONES_DE_LINHAS_IDENTICAS(INVERSASRARIRADUS::AA1, n),

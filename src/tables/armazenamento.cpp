@@ -40,6 +40,9 @@ namespace INVERSASRARIRADUS {
 plataforma::Matriz<double> AA1;
 plataforma::Matriz<double> A1;
 plataforma::Matriz<double> D1;
+double LOGDETERMINANTEG = 0.0;
+double LOGDETERMINANTED = 0.0;
+double LOGDETERMINANTEAA = 0.0;
 }  // namespace INVERSASRARIRADUS
 
 namespace COMPONENTESVARIANCIA {

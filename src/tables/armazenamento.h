@@ -55,6 +55,12 @@ namespace INVERSASRARIRADUS {
 extern plataforma::Matriz<double> AA1;
 extern plataforma::Matriz<double> A1;
 extern plataforma::Matriz<double> D1;
+// Natural logarithms of the determinants of the matrices whose inverses are A1 (G), D1 (D) and AA1
+// (G o G in code 8, the AA matrix in code 9), taken once where each is inverted; the REML
+// likelihood adds them for the effects it fits (0 until the matrix is built).
+extern double LOGDETERMINANTEG;
+extern double LOGDETERMINANTED;
+extern double LOGDETERMINANTEAA;
 }  // namespace INVERSASRARIRADUS
 
 // Results of the last fit, left for the reports.

@@ -208,6 +208,50 @@ Densa matriz_genomica(const Ensaio& e, bool dominancia) {
   return g;
 }
 
+double menos2logl(const Ensaio& e, const std::vector<EfeitoAleatorio>& efeitos, double s2e) {
+  const int N = static_cast<int>(e.registros.size()), NB = static_cast<int>(e.blocos.size());
+  auto nivel = [](const Registro& r, Nivel n) {
+    return n == Nivel::CLONE ? r.clone : n == Nivel::PARCELA ? r.parcela : r.fator4;
+  };
+  auto niveis = [&e](Nivel n) {
+    return static_cast<int>(n == Nivel::CLONE ? e.clones.size() : n == Nivel::PARCELA ? e.parcelas.size()
+                                                                                         : e.fatores4.size());
+  };
+  Densa V(static_cast<std::size_t>(N) * N, 0.0);
+  for (int i = 0; i < N; ++i)
+    for (int j = 0; j < N; ++j) {
+      for (const EfeitoAleatorio& ef : efeitos) {
+        const int a = nivel(e.registros[i], ef.nivel) - 1, b = nivel(e.registros[j], ef.nivel) - 1;
+        const double k = ef.K != nullptr ? (*ef.K)[a * niveis(ef.nivel) + b] : (a == b ? 1.0 : 0.0);
+        V[i * N + j] += ef.s2 * k;
+      }
+      if (i == j) V[i * N + j] += s2e;
+    }
+  double ldv = 0.0;
+  const Densa Vi = inversa(V, N, &ldv);
+  Densa XtVi(static_cast<std::size_t>(NB) * N, 0.0);  // X'V^-1
+  for (int b = 0; b < NB; ++b)
+    for (int j = 0; j < N; ++j)
+      for (int i = 0; i < N; ++i)
+        if (e.registros[i].bloco - 1 == b) XtVi[b * N + j] += Vi[i * N + j];
+  Densa XtViX(static_cast<std::size_t>(NB) * NB, 0.0);
+  for (int b = 0; b < NB; ++b)
+    for (int c = 0; c < NB; ++c)
+      for (int j = 0; j < N; ++j)
+        if (e.registros[j].bloco - 1 == c) XtViX[b * NB + c] += XtVi[b * N + j];
+  double ldx = 0.0;
+  const Densa XtViXi = inversa(XtViX, NB, &ldx);
+  std::vector<double> Xtviy(NB, 0.0);
+  double ypy = 0.0;
+  for (int i = 0; i < N; ++i)
+    for (int j = 0; j < N; ++j) ypy += e.registros[i].y * Vi[i * N + j] * e.registros[j].y;
+  for (int b = 0; b < NB; ++b)
+    for (int j = 0; j < N; ++j) Xtviy[b] += XtVi[b * N + j] * e.registros[j].y;
+  for (int b = 0; b < NB; ++b)
+    for (int c = 0; c < NB; ++c) ypy -= Xtviy[b] * XtViXi[b * NB + c] * Xtviy[c];
+  return ldv + ldx + ypy;
+}
+
 Densa spd(int n, unsigned semente) {
   unsigned s = semente;
   auto proximo = [&s]() {

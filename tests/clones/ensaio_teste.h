@@ -79,6 +79,19 @@ Densa matriz_g(const Ensaio& e);
 // (heterozygote) / -0.5, 0 when missing; W W' over the mean of its diagonal.
 Densa matriz_genomica(const Ensaio& e, bool dominancia);
 
+// A random effect of the dense likelihood: its variance, the covariance K of its levels (nullptr:
+// the identity) and the level of a record it takes (clone, plot or factor-4 level).
+enum class Nivel { CLONE, PARCELA, FATOR4 };
+struct EfeitoAleatorio {
+  double s2;
+  const Densa* K;
+  Nivel nivel;
+};
+
+// Dense REML -2 log L without the constant (N - p) ln 2 pi: ln|V| + ln|X'V^-1 X| + y'P y, with
+// V = sum over the effects of s2 Z K Z' + s2e I and X the block incidence.
+double menos2logl(const Ensaio& e, const std::vector<EfeitoAleatorio>& efeitos, double s2e);
+
 // A symmetric positive-definite matrix of order n from a deterministic seed.
 Densa spd(int n, unsigned semente);
 

@@ -83,9 +83,12 @@ TEST(ClonePassoSolucao, IgualAReferenciaDensa) {
     preparar(e);
     const int NF = 4, NB = 3;
     const Densa G = spd(NF, 7), D = spd(NF, 11);
-    const Densa A1 = inversa(G, NF), D1 = inversa(D, NF);
+    double ldg = 0.0, ldd = 0.0;
+    const Densa A1 = inversa(G, NF, &ldg), D1 = inversa(D, NF, &ldd);
     escrever_inversa(INVERSASRARIRADUS::A1, A1, NF);
     escrever_inversa(INVERSASRARIRADUS::D1, D1, NF);
+    INVERSASRARIRADUS::LOGDETERMINANTEG = ldg;
+    INVERSASRARIRADUS::LOGDETERMINANTED = ldd;
 
     SOLUCAO_126::MATRIZMONTAR_126(caso.modelo, caso.coefz);
     ESTADOREML::LAMBDAADITIVO = la;
@@ -161,7 +164,7 @@ TEST(ClonePassoSolucao, IgualAReferenciaDensa) {
     }
 
     // Likelihood on the factor of the pass: residuals with every present effect removed from the
-    // double-precision observation.
+    // double-precision observation; ln|G| and ln|D| enter with their effects.
     double det = 0, logdet = 0, logl = 0, desvios = 0;
     SOLUCAO_126::CALCULADESVIOS_126(caso.modelo, caso.coefz, det, logdet, logl, desvios);
     double yte = 0.0;
@@ -181,11 +184,11 @@ TEST(ClonePassoSolucao, IgualAReferenciaDensa) {
     double L = yte / ve + r.logdet;
     const double va = COMPONENTESVARIANCIA::VARADITIVA, vd = COMPONENTESVARIANCIA::VARDOMINANCIA;
     if (va > 0) {
-      L += NF * std::log(va);
+      L += NF * std::log(va) + ldg;
       rr += NF;
     }
     if (r.dom && vd > 0) {
-      L += NF * std::log(vd);
+      L += NF * std::log(vd) + ldd;
       rr += NF;
     }
     if (r.parc && COMPONENTESVARIANCIA::VARPARCELA > 0) {

@@ -64,42 +64,6 @@ Ensaio ensaio_reml(const std::string& pasta) {
   return e;
 }
 
-// Dense REML -2 log L without the constant: ln|V| + ln|X'V^-1 X| + y'P y, V = s2a Z G Z' + s2e I.
-double menos2logl(const Ensaio& e, const Densa& G, double s2a, double s2e) {
-  const int N = static_cast<int>(e.registros.size()), NB = static_cast<int>(e.blocos.size());
-  const int NF = static_cast<int>(e.clones.size());
-  Densa V(static_cast<std::size_t>(N) * N, 0.0);
-  for (int i = 0; i < N; ++i)
-    for (int j = 0; j < N; ++j) {
-      V[i * N + j] = s2a * G[(e.registros[i].clone - 1) * NF + e.registros[j].clone - 1];
-      if (i == j) V[i * N + j] += s2e;
-    }
-  double ldv = 0.0;
-  const Densa Vi = inversa(V, N, &ldv);
-  Densa XtVi(static_cast<std::size_t>(NB) * N, 0.0);  // X'V^-1
-  for (int b = 0; b < NB; ++b)
-    for (int j = 0; j < N; ++j)
-      for (int i = 0; i < N; ++i)
-        if (e.registros[i].bloco - 1 == b) XtVi[b * N + j] += Vi[i * N + j];
-  Densa XtViX(static_cast<std::size_t>(NB) * NB, 0.0);
-  for (int b = 0; b < NB; ++b)
-    for (int c = 0; c < NB; ++c)
-      for (int j = 0; j < N; ++j)
-        if (e.registros[j].bloco - 1 == c) XtViX[b * NB + c] += XtVi[b * N + j];
-  double ldx = 0.0;
-  const Densa XtViXi = inversa(XtViX, NB, &ldx);
-  std::vector<double> Viy(N, 0.0), Xtviy(NB, 0.0);
-  for (int i = 0; i < N; ++i)
-    for (int j = 0; j < N; ++j) Viy[i] += Vi[i * N + j] * e.registros[j].y;
-  for (int b = 0; b < NB; ++b)
-    for (int j = 0; j < N; ++j) Xtviy[b] += XtVi[b * N + j] * e.registros[j].y;
-  double ypy = 0.0;
-  for (int i = 0; i < N; ++i) ypy += e.registros[i].y * Viy[i];
-  for (int b = 0; b < NB; ++b)
-    for (int c = 0; c < NB; ++c) ypy -= Xtviy[b] * XtViXi[b * NB + c] * Xtviy[c];
-  return ldv + ldx + ypy;
-}
-
 }  // namespace
 
 // The assembled copy: counts per block on the block elements, ZZ(f,f) on the diagonals and on the
@@ -320,7 +284,7 @@ TEST(CloneArquivos, ResiduosDeTodosOsEfeitos) {
 }
 
 // At convergence the estimates maximise the dense REML likelihood, and the deviance printed is
-// that likelihood's -2 log L less ln|G| (the part the deviance leaves out).
+// that likelihood's -2 log L (without the constant (N - p) ln 2 pi).
 TEST(CloneReml, OtimoDaVerossimilhancaDensa) {
   struct Caso {
     double relaxacao;
@@ -342,15 +306,13 @@ TEST(CloneReml, OtimoDaVerossimilhancaDensa) {
     const double s2a = COMPONENTESVARIANCIA::VARADITIVA, s2e = COMPONENTESVARIANCIA::VARRESIDUAL;
     ASSERT_GT(s2a, 0.0);
     const Densa G = matriz_g(e);
-    const double otimo = menos2logl(e, G, s2a, s2e);
+    const double otimo = menos2logl(e, {{s2a, &G, Nivel::CLONE}}, s2e);
     for (double fa : {0.99, 1.01, 1.0})
       for (double fe : {0.99, 1.01, 1.0}) {
         if (fa == 1.0 && fe == 1.0) continue;
-        EXPECT_GT(menos2logl(e, G, s2a * fa, s2e * fe), otimo) << fa << " " << fe;
+        EXPECT_GT(menos2logl(e, {{s2a * fa, &G, Nivel::CLONE}}, s2e * fe), otimo) << fa << " " << fe;
       }
-    double ldg = 0.0;
-    inversa(G, 6, &ldg);
-    EXPECT_NEAR(COMPONENTESVARIANCIA::DEVIANCE + ldg, otimo, 1e-7);
+    EXPECT_NEAR(COMPONENTESVARIANCIA::DEVIANCE, otimo, 1e-7);
     // Proportions left at their EM values, the shares of the components.
     EXPECT_NEAR(PARAMETROS::H2A, s2a / (s2a + s2e), caso.criterio == 'D' ? 1e-5 : 1e-10);
     EXPECT_EQ(PARAMETROS::H2G, PARAMETROS::H2A);

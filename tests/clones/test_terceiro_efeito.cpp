@@ -248,7 +248,9 @@ struct Atualizacao {
   double s2e, s2a, s2d, s2p, tracop, desvios, deviance;
   std::vector<double> residuo;
 };
-Atualizacao atualizacao(const Ensaio& e, const Referencia3& r, const Densa& A1, const Densa& D1, const Densa& AA1) {
+// ld holds ln|K| of the three covariance matrices (additive, dominance, third effect).
+Atualizacao atualizacao(const Ensaio& e, const Referencia3& r, const Densa& A1, const Densa& D1, const Densa& AA1,
+                        const double (&ld)[3]) {
   const int NB = static_cast<int>(e.blocos.size()), NF = static_cast<int>(e.clones.size());
   const int N = static_cast<int>(e.registros.size());
   Atualizacao u{};
@@ -268,13 +270,13 @@ Atualizacao atualizacao(const Ensaio& e, const Referencia3& r, const Densa& A1, 
     u.desvios += x * reg.y;
   }
   int k = NB + NF;
-  double L = u.desvios / u.s2e + r.logdet + NF * std::log(u.s2a);
+  double L = u.desvios / u.s2e + r.logdet + NF * std::log(u.s2a) + ld[0];
   if (r.dom) {
-    L += NF * std::log(u.s2d);
+    L += NF * std::log(u.s2d) + ld[1];
     k += NF;
   }
   if (r.ter) {
-    L += NF * std::log(u.s2p);
+    L += NF * std::log(u.s2p) + ld[2];
     k += NF;
   }
   u.deviance = L + (N - k) * std::log(u.s2e);
@@ -316,10 +318,15 @@ TEST(TerceiroUmaPassagem, ContraReferenciaDensa) {
     e.registros.erase(e.registros.begin() + 10);
     preparar3(e, caso.c2fator5);
     const int NF = 6, NB = 2, N = static_cast<int>(e.registros.size());
-    const Densa A1 = inversa(spd(NF, 11), NF), D1 = inversa(spd(NF, 23), NF), AA1 = inversa(spd(NF, 37), NF);
+    double ld[3] = {0.0, 0.0, 0.0};
+    const Densa A1 = inversa(spd(NF, 11), NF, &ld[0]), D1 = inversa(spd(NF, 23), NF, &ld[1]),
+                AA1 = inversa(spd(NF, 37), NF, &ld[2]);
     copiar_matriz(A1, NF, INVERSASRARIRADUS::A1);
     copiar_matriz(D1, NF, INVERSASRARIRADUS::D1);
     copiar_matriz(AA1, NF, INVERSASRARIRADUS::AA1);
+    INVERSASRARIRADUS::LOGDETERMINANTEG = ld[0];
+    INVERSASRARIRADUS::LOGDETERMINANTED = ld[1];
+    INVERSASRARIRADUS::LOGDETERMINANTEAA = ld[2];
     ESTADOREML::LAMBDAADITIVO = 2.0;
     ESTADOREML::LAMBDADOMINANCIA = 3.5;
     ESTADOREML::LAMBDAFATOR5 = 5.0;
@@ -353,7 +360,7 @@ TEST(TerceiroUmaPassagem, ContraReferenciaDensa) {
       }
       EXPECT_NEAR(RESULTADOSFAMILIA::FAMDIAGC22(f), r.Cinv[(r.oa + f - 1) * r.n + r.oa + f - 1], 1e-12);
     }
-    const Atualizacao u = atualizacao(e, r, A1, D1, AA1);
+    const Atualizacao u = atualizacao(e, r, A1, D1, AA1, ld);
     using namespace COMPONENTESVARIANCIA;
     EXPECT_NEAR(VARRESIDUAL, u.s2e, 1e-10);
     EXPECT_NEAR(VARADITIVA, u.s2a, 1e-10);
@@ -377,43 +384,6 @@ TEST(TerceiroUmaPassagem, ContraReferenciaDensa) {
 }
 
 namespace {
-
-// Dense REML -2 log L without the constant: ln|V| + ln|X'V^-1 X| + y'Py, with
-// V = sum of s2 Z K Z' over the genetic effects + s2e I.
-double menos2logl(const Ensaio& e, const std::vector<std::pair<double, const Densa*>>& efeitos, double s2e) {
-  const int N = static_cast<int>(e.registros.size()), NB = static_cast<int>(e.blocos.size());
-  const int NF = static_cast<int>(e.clones.size());
-  Densa V(static_cast<std::size_t>(N) * N, 0.0);
-  for (int i = 0; i < N; ++i)
-    for (int j = 0; j < N; ++j) {
-      for (const auto& [s2, K] : efeitos)
-        V[i * N + j] += s2 * (*K)[(e.registros[i].clone - 1) * NF + e.registros[j].clone - 1];
-      if (i == j) V[i * N + j] += s2e;
-    }
-  double ldv = 0.0;
-  const Densa Vi = inversa(V, N, &ldv);
-  Densa XtVi(static_cast<std::size_t>(NB) * N, 0.0);
-  for (int b = 0; b < NB; ++b)
-    for (int j = 0; j < N; ++j)
-      for (int i = 0; i < N; ++i)
-        if (e.registros[i].bloco - 1 == b) XtVi[b * N + j] += Vi[i * N + j];
-  Densa XtViX(static_cast<std::size_t>(NB) * NB, 0.0);
-  for (int b = 0; b < NB; ++b)
-    for (int c = 0; c < NB; ++c)
-      for (int j = 0; j < N; ++j)
-        if (e.registros[j].bloco - 1 == c) XtViX[b * NB + c] += XtVi[b * N + j];
-  double ldx = 0.0;
-  const Densa XtViXi = inversa(XtViX, NB, &ldx);
-  std::vector<double> Xtviy(NB, 0.0);
-  double ypy = 0.0;
-  for (int i = 0; i < N; ++i)
-    for (int j = 0; j < N; ++j) ypy += e.registros[i].y * Vi[i * N + j] * e.registros[j].y;
-  for (int b = 0; b < NB; ++b)
-    for (int j = 0; j < N; ++j) Xtviy[b] += XtVi[b * N + j] * e.registros[j].y;
-  for (int b = 0; b < NB; ++b)
-    for (int c = 0; c < NB; ++c) ypy -= Xtviy[b] * XtViXi[b * NB + c] * Xtviy[c];
-  return ldv + ldx + ypy;
-}
 
 double logdet(const Densa& m, int n) {
   double ld = 0.0;
@@ -463,8 +433,8 @@ TEST(TerceiroArquivos, EfeitosEDesviosLinhaALinha) {
   bloco_efe(4, e.clones, r.op);
   EXPECT_EQ(linhas(pasta + "/terceiro_V000001.Efe"), efe);
 
-  // Likelihood with the fixed components; the residuals of the file are the model's residuals, the
-  // observation less its block, additive, dominance and third effects.
+  // Likelihood with the fixed components (with ln|G|, ln|D| and ln|G o G|); the residuals of the file
+  // are the model's residuals, the observation less its block, additive, dominance and third effects.
   double desvios = 0.0;
   std::vector<double> residuo;
   for (const auto& reg : e.registros) {
@@ -474,7 +444,7 @@ TEST(TerceiroArquivos, EfeitosEDesviosLinhaALinha) {
   }
   const double s2e = 1.0 - (0.45 + 0.15);
   const double L = desvios / s2e + r.logdet + NF * (std::log(0.3) + std::log(0.45 - 0.3) + std::log(0.15)) +
-                   (N - NB - 3 * NF) * std::log(s2e);
+                   logdet(G, NF) + logdet(D, NF) + logdet(quadrado(G), NF) + (N - NB - 3 * NF) * std::log(s2e);
   const double media = (r.sol[0] + r.sol[1]) / 2.0;
   const double sq = NF * ((r.sol[0] - media) * (r.sol[0] - media) + (r.sol[1] - media) * (r.sol[1] - media));
   std::vector<std::string> dev = {"Determinante;" + campo_e(std::exp(r.logdet), 15, 6),
@@ -565,9 +535,8 @@ TEST(TerceiroMatrizes, DominanciaSoQuandoAjustada) {
 }
 
 // REML at convergence: the estimates maximise the dense REML likelihood of the model with the
-// additive, third and (second case) dominance covariances, and the deviance is that -2 log L
-// less the log-determinants of the covariance matrices. The proportions end at the shares of the
-// components in their total.
+// additive, third and (second case) dominance covariances, and the deviance is that -2 log L.
+// The proportions end at the shares of the components in their total.
 TEST(TerceiroReml, OtimoDaVerossimilhancaDensa) {
   // A seed whose data put every component inside the parameter space in both cases.
   const unsigned SEMENTE = 6;
@@ -600,8 +569,8 @@ TEST(TerceiroReml, OtimoDaVerossimilhancaDensa) {
     }
     const Densa G = matriz_genomica(e, false), D = matriz_genomica(e, true), GG = quadrado(G);
     auto m2l = [&](double a, double d, double p, double r) {
-      std::vector<std::pair<double, const Densa*>> ef = {{a, &G}, {p, &GG}};
-      if (dom) ef.push_back({d, &D});
+      std::vector<EfeitoAleatorio> ef = {{a, &G, Nivel::CLONE}, {p, &GG, Nivel::CLONE}};
+      if (dom) ef.push_back({d, &D, Nivel::CLONE});
       return menos2logl(e, ef, r);
     };
     const double otimo = m2l(s2a, s2d, s2p, s2e);
@@ -613,9 +582,7 @@ TEST(TerceiroReml, OtimoDaVerossimilhancaDensa) {
         EXPECT_GT(m2l(v[0], v[1], v[2], v[3]), otimo) << k << " " << fator;
       }
     }
-    const int NF = 10;
-    const double ld = logdet(G, NF) + logdet(GG, NF) + (dom ? logdet(D, NF) : 0.0);
-    EXPECT_NEAR(DEVIANCE + ld, otimo, 1e-7);
+    EXPECT_NEAR(DEVIANCE, otimo, 1e-7);
     const double V = s2a + s2d + s2p + s2e;
     EXPECT_NEAR(PARAMETROS::H2A, s2a / V, 1e-9);
     EXPECT_NEAR(PARAMETROS::H2G, (s2a + s2d) / V, 1e-9);

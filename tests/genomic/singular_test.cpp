@@ -168,8 +168,8 @@ TEST(MatrizSingular, Codigo15ContinuaComClonesDuplicados) {
   EXPECT_EQ(ESTATISTICASMARCADOR::FREQUENCIA(1), 2.0 / 4.0 + (0.5 * 1.0) / 4.0);
 }
 
-// Dominance: fully inbred clones (no heterozygote) make D singular when dominance is fitted; when
-// it is not (H2G equal to H2A) the dominance step of codes 8 and 9 completes as before.
+// Dominance: fully inbred clones (no heterozygote) make D singular, and the dominance step, which
+// runs only when dominance is fitted, stops.
 TEST(MatrizSingular, DominanciaDeClonesEndogamicos) {
   const Genotipos endogamicos = {{0, 2, 2, 0, 2}, {2, 0, 2, 2, 0}, {0, 0, 2, 0, 2}, {2, 2, 0, 0, 0}};
   const int posto = posto_codificacao(endogamicos, true);
@@ -182,8 +182,6 @@ TEST(MatrizSingular, DominanciaDeClonesEndogamicos) {
   preparar(endogamicos, 0.3, 0.5);
   EXPECT_EQ(status_parada([] { SOLUCAO_128::DETERMINAR_MATRIZ_D1_RARIRADU("dados.txt"); }, mensagem), 1);
   EXPECT_EQ(mensagem, esperado);
-  preparar(endogamicos, 0.3, 0.3);
-  EXPECT_EQ(status_parada([] { SOLUCAO_128::DETERMINAR_MATRIZ_D1_RARIRADU("dados.txt"); }, mensagem), -1) << mensagem;
 
   // With heterozygotes, more clones than independent dominance codings.
   const Genotipos poucos = {{1, 0}, {0, 1}, {1, 1}, {2, 1}};
