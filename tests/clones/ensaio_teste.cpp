@@ -29,7 +29,7 @@ void preparar(const Ensaio& e) {
   PARAMETROS::H2G = e.h2g;
   PARAMETROS::C2PARCELA = e.c2parcela;
   PARAMETROS::C2FATOR4 = e.c2fator4;
-  PARAMETROS::C2FATOR5 = 0.0;
+  PARAMETROS::C2FATOR5 = e.c2fator5;
   PARAMETROS::C2EXTRA1 = 0.0;
   PARAMETROS::C2EXTRA2 = 0.0;
   PARAMETROS::OPCAOREML = e.reml;

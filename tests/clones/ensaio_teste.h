@@ -26,7 +26,7 @@ struct Ensaio {
   std::vector<std::string> clones, blocos, parcelas, fatores4;
   std::vector<Registro> registros;
   std::vector<std::vector<float>> genotipos;  // per clone, one value per marker
-  double h2a = 0.3, h2g = 0.3, c2parcela = 0.0, c2fator4 = 0.0;
+  double h2a = 0.3, h2g = 0.3, c2parcela = 0.0, c2fator4 = 0.0, c2fator5 = 0.0;
   char reml = 'R';
   char criterio = 'P';
   double tolerancia = 1.0e-5;
