@@ -252,6 +252,12 @@ double menos2logl(const Ensaio& e, const std::vector<EfeitoAleatorio>& efeitos, 
   return ldv + ldx + ypy;
 }
 
+Densa quadrado(const Densa& m) {
+  Densa q = m;
+  for (double& x : q) x *= x;
+  return q;
+}
+
 Densa spd(int n, unsigned semente) {
   unsigned s = semente;
   auto proximo = [&s]() {

@@ -92,6 +92,9 @@ struct EfeitoAleatorio {
 // V = sum over the effects of s2 Z K Z' + s2e I and X the block incidence.
 double menos2logl(const Ensaio& e, const std::vector<EfeitoAleatorio>& efeitos, double s2e);
 
+// Element-wise square of a dense matrix (G o G from G).
+Densa quadrado(const Densa& m);
+
 // A symmetric positive-definite matrix of order n from a deterministic seed.
 Densa spd(int n, unsigned semente);
 

@@ -170,12 +170,6 @@ Ensaio ensaio_dez(const std::string& pasta, unsigned semente) {
   return e;
 }
 
-Densa quadrado(const Densa& g) {
-  Densa r = g;
-  for (auto& x : r) x *= x;
-  return r;
-}
-
 // Dense mixed-model equations of the trial (blocks, c Z additive, c Z dominance, c Z third
 // effect) with the ratios times the inverse matrices, built from the design record by record.
 struct Referencia3 {

@@ -54,13 +54,6 @@ Ensaio ensaio_oito(const std::string& pasta) {
   return e;
 }
 
-// Element-wise square of a dense matrix.
-Densa quadrado(const Densa& m) {
-  Densa q = m;
-  for (double& x : q) x *= x;
-  return q;
-}
-
 struct Caso {
   const char* nome;
   int modelo;
