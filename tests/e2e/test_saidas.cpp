@@ -59,11 +59,10 @@ TEST_F(Saidas, Codigo15NaoGravaArquivoDeFamilia) {
   EXPECT_FALSE(fs::exists(q / "ensaio_V000001.Fam"));
 }
 
-// Every output of a run whose write fails (here: a link to the full device) stops the run with
-// status 2 and one line naming the file and the system's reason, on the error stream and in the
-// error file.
+// Every output of a run whose write fails (here: a full device under that file alone) stops the run
+// with status 2 and one line naming the file and the system's reason, on the error stream and at the
+// end of the error file, and leaves no provisional file.
 TEST_F(Saidas, GravacaoQueFalhaParaAExecucao) {
-  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   struct Caso {
     std::string saida;
     std::map<int, std::string> trocas;
@@ -86,12 +85,16 @@ TEST_F(Saidas, GravacaoQueFalhaParaAExecucao) {
       ASSERT_EQ(rodar(p, parametros_ensaio({})).status, 0);
       ASSERT_EQ(rodar(p, parametros_ensaio({{9, "2"}})).status, 0);
     }
-    fs::create_symlink("/dev/full", p / c.saida);
-    const Execucao e = rodar(p, parametros_ensaio(c.trocas));
+    gravar(p / "p.par", parametros_ensaio(c.trocas));
+    const Execucao e = apoio::executar_com_disco_cheio(p, "p.par", c.saida);
     EXPECT_EQ(e.status, 2);
     EXPECT_EQ(e.erro, linha_disco_cheio(c.saida) + "\n");
     const std::string err = ler(p / "ensaio.txt.Err");
     EXPECT_EQ(err.substr(err.size() < e.erro.size() ? 0 : err.size() - e.erro.size()), e.erro);
+    EXPECT_FALSE(fs::exists(p / c.saida));
+    for (const auto& arquivo : fs::directory_iterator(p)) {
+      EXPECT_EQ(arquivo.path().string().find(".provisorio"), std::string::npos) << arquivo.path();
+    }
   }
 }
 
@@ -203,7 +206,9 @@ TEST_F(Saidas, ArquivoDeParametrosNaoESubstituido) {
     // the error file holding the message.
     const bool erro = c.nome != "ensaio.txt.Err";
     EXPECT_EQ(std::distance(fs::directory_iterator(p), fs::directory_iterator{}), erro ? 7 : 6);
-    if (erro) EXPECT_EQ(ler(p / "ensaio.txt.Err"), e.erro);
+    if (erro) {
+      EXPECT_EQ(ler(p / "ensaio.txt.Err"), e.erro);
+    }
   }
 }
 
