@@ -2,8 +2,8 @@
 // input file read line by line. Lines are written with LF; lines read lose a trailing CR.
 // Failures to open end the run in the file layer (exit status 2), and so does a write or a close of
 // an output file that fails (a full device, an I/O error): the message names the file and the
-// system's reason. The outputs of a run are created new (never an existing file, nor through a link)
-// under provisional names, and renamed into place.
+// system's reason. The outputs of a run are created new under provisional names, never through a
+// link, and renamed into place.
 #pragma once
 
 #include <cstdint>
@@ -83,7 +83,7 @@ class Saida {
   // Creates the provisional file of `nome` new and notes its name for an interruption; failure stops
   // the run in the file layer with the system's reason.
   int criar_provisorio(const std::string& nome, Modo modo);
-  // Removes the provisional file of criar_substituindo, if any.
+  // Removes the provisional file, if any.
   void descartar_provisorio();
   // After a write, a flush or a close of a file: a failed stream stops the run in the file layer.
   void verificar(std::ostream& f);
