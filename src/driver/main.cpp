@@ -19,15 +19,18 @@ int main(int argc, char** argv) {
   FATORACAO::interno::TRANSCRICAO_SIMPLES = true;
 #endif
   plataforma::instalar_interrupcao();
+  int status = 0;
   try {
     VORNACE_W::ARGUMENTOS.assign(argv, argv + argc);
     MAIN__();
   } catch (const plataforma::Parada& parada) {
-    return parada.status;
+    status = parada.status;
   } catch (const std::bad_alloc&) {
-    return VORNACE_W::FALHA_INTERNA("mem\xF3ria insuficiente");
+    status = VORNACE_W::FALHA_INTERNA("mem\xF3ria insuficiente");
   } catch (const std::exception& erro) {
-    return VORNACE_W::FALHA_INTERNA(erro.what());
+    status = VORNACE_W::FALHA_INTERNA(erro.what());
   }
-  return 0;
+  // The error file of a run that stopped takes its place last, with every message in it.
+  plataforma::encerrar_arquivo_erro();
+  return status;
 }

@@ -166,7 +166,7 @@ void EXECUTAR() {
   bool erro_criado = false;
   const auto criar_arquivo_erro = [&erro_criado] {
     EXECUCAO::ARQERRNOME = PARAMETROS::NOMEARQERR(PARAMETROS::ARQNOME);
-    CONSTANTES::UNIDADEERR.criar(EXECUCAO::ARQERRNOME);
+    CONSTANTES::UNIDADEERR.criar_arquivo_erro(EXECUCAO::ARQERRNOME);
     plataforma::registrar_arquivo_erro(&CONSTANTES::UNIDADEERR);
     erro_criado = true;
   };

@@ -2,7 +2,8 @@
 // input file read line by line. Lines are written with LF; lines read lose a trailing CR.
 // Failures to open end the run in the file layer (exit status 2), and so does a write or a close of
 // an output file that fails (a full device, an I/O error): the message names the file and the
-// system's reason.
+// system's reason. The outputs of a run are created new under provisional names, never through a
+// link, and renamed into place.
 #pragma once
 
 #include <cstdint>
@@ -14,11 +15,13 @@
 
 namespace plataforma {
 
+class ArquivoGravado;
+
 // An output text: a file created or replaced by name, or the console (standard output, or the
 // stream the console layer was redirected to).
 class Saida {
  public:
-  Saida() = default;
+  Saida();
   Saida(const Saida&) = delete;
   Saida& operator=(const Saida&) = delete;
   ~Saida();
@@ -26,14 +29,24 @@ class Saida {
   // The console as an output target (one shared instance).
   static Saida& console();
 
-  // Creates or replaces the named file for writing; failure stops the run in the file layer.
+  // Creates or replaces the named file for writing, through a link or a special file of that name
+  // (dumps, devices: no output of a run); failure stops the run in the file layer.
   void criar(const std::string& nome);
-  // Creates the file under a provisional name beside `nome`; fechar() puts it in place of `nome`
+  // Creates the file new under a provisional name beside `nome`; fechar() puts it in place of `nome`
   // only when every write and the close succeeded, so a run that stops while writing it leaves an
   // older file of that name as it was. While the outputs of a run are held (segurar_saidas), the
-  // file keeps its provisional name after fechar() until the run ends. A symbolic link or a special
-  // file of that name is written through, as by criar().
+  // file keeps its provisional name after fechar() until the run ends. The provisional name is `nome`
+  // followed by ".provisorio"; when a file or a link of that name exists (another run's, one left by a
+  // killed run, a planted link), it is `nome`.<process id>.provisorio, then with a count after the
+  // process id. No existing file is opened: a link of the provisional name is never followed, and one
+  // of the name `nome` is replaced by the rename. A special file of the name `nome` (a FIFO, a device)
+  // is written through, as by criar().
   void criar_substituindo(const std::string& nome);
+  // The error file of a run: created new under a provisional name beside `nome` as by
+  // criar_substituindo, never held, and put in place of `nome` however its writing ends: by fechar(),
+  // by a write that fails, by the destructor, or by an interruption, whose handler writes its line at
+  // its end first.
+  void criar_arquivo_erro(const std::string& nome);
   // Writes the remaining text and closes; a closed Saida ignores later writes.
   void fechar();
   bool aberta() const;
@@ -62,11 +75,15 @@ class Saida {
   }
 
  private:
+  // criar(), criar_substituindo(), criar_arquivo_erro().
+  enum class Modo { DIRETO, SUBSTITUINDO, ERROS };
   std::ostream* fluxo();
-  // Opens `caminho` for writing as the file `nome` (the name the messages give); failure stops the
-  // run in the file layer with the system's reason.
-  void abrir(const std::string& nome, const std::string& caminho);
-  // Removes the provisional file of criar_substituindo, if any.
+  // Writes through the open descriptor as the file `nome` (the name the messages give).
+  void abrir(const std::string& nome, int descritor, Modo modo);
+  // Creates the provisional file of `nome` new and notes its name for an interruption; failure stops
+  // the run in the file layer with the system's reason.
+  int criar_provisorio(const std::string& nome, Modo modo);
+  // Removes the provisional file, if any.
   void descartar_provisorio();
   // After a write, a flush or a close of a file: a failed stream stops the run in the file layer.
   void verificar(std::ostream& f);
@@ -77,13 +94,14 @@ class Saida {
   friend void confirmar_saidas();
   friend void descartar_saidas();
   std::string nome_;
-  std::string provisorio_;  // provisional name of criar_substituindo ("" otherwise)
+  std::string provisorio_;  // provisional name of criar_substituindo and criar_arquivo_erro ("" otherwise)
+  Modo modo_ = Modo::DIRETO;
   std::string ultima_linha_;
   std::int64_t linhas_ = 0;
   std::int64_t linhas_com_texto_ = 0;
   bool excesso_avisado_ = false;
   bool linha_a_linha_ = false;
-  std::unique_ptr<std::ofstream> arquivo_;
+  std::unique_ptr<ArquivoGravado> arquivo_;
   bool e_console_ = false;
 };
 

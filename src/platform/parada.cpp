@@ -53,7 +53,10 @@ struct NomeGuardado {
   volatile std::sig_atomic_t ocupado;
 };
 NomeGuardado provisorios[MAXPROVISORIOS];
-NomeGuardado nome_arquivo_erro;
+// The error file: its provisional name (the flag of this slot tells whether there is one) and the name
+// it takes.
+NomeGuardado erro_provisorio;
+NomeGuardado erro_nome;
 
 // The three signals and their message line, built when the handler is installed.
 constexpr int SINAIS[3] = {SIGINT, SIGTERM, SIGHUP};
@@ -87,12 +90,13 @@ extern "C" void interromper(int sinal) {
   int k = 0;
   while (k < 2 && SINAIS[k] != sinal) ++k;
   escrever_tudo(2, mensagens_sinais[k], tamanhos_mensagens[k]);
-  if (nome_arquivo_erro.ocupado) {
-    const int descritor = ::open(nome_arquivo_erro.texto, O_WRONLY | O_APPEND);
+  if (erro_provisorio.ocupado) {
+    const int descritor = ::open(erro_provisorio.texto, O_WRONLY | O_APPEND | O_NOFOLLOW);
     if (descritor >= 0) {
       escrever_tudo(descritor, mensagens_sinais[k], tamanhos_mensagens[k]);
       ::close(descritor);
     }
+    ::rename(erro_provisorio.texto, erro_nome.texto);
   }
   ::_exit(128 + sinal);
 }
@@ -135,19 +139,43 @@ void esquecer_provisorio(const std::string& nome) {
   }
 }
 
+void anotar_arquivo_erro(const std::string& provisorio, const std::string& nome) {
+  esquecer_arquivo_erro();
+  if (provisorio.size() >= TAMANHOCAMINHO || !guardar(erro_nome, nome)) return;
+  guardar(erro_provisorio, provisorio);
+}
+
+void esquecer_arquivo_erro() { erro_provisorio.ocupado = 0; }
+
+InterrupcaoAdiada::InterrupcaoAdiada() {
+  sigset_t sinais;
+  sigemptyset(&sinais);
+  for (int sinal : SINAIS) sigaddset(&sinais, sinal);
+  ::sigprocmask(SIG_BLOCK, &sinais, &anterior_);
+}
+
+InterrupcaoAdiada::~InterrupcaoAdiada() { ::sigprocmask(SIG_SETMASK, &anterior_, nullptr); }
+
 std::ostream& fluxo_erro() { return fluxo_erro_redirecionado ? *fluxo_erro_redirecionado : std::cerr; }
 
 void redirecionar_erro(std::ostream* fluxo) { fluxo_erro_redirecionado = fluxo; }
 
 void registrar_arquivo_erro(Saida* saida) {
   arquivo_erro_registrado = saida;
-  nome_arquivo_erro.ocupado = 0;
-  if (saida == nullptr) return;
-  saida->gravar_linha_a_linha();
-  guardar(nome_arquivo_erro, saida->nome());
+  if (saida != nullptr) saida->gravar_linha_a_linha();
 }
 
 Saida* arquivo_erro() { return arquivo_erro_registrado; }
+
+void encerrar_arquivo_erro() {
+  Saida* err = arquivo_erro_registrado;
+  arquivo_erro_registrado = nullptr;
+  if (err == nullptr) return;
+  try {
+    err->fechar();
+  } catch (const Parada&) {
+  }
+}
 
 void parar(int status) { throw Parada{status}; }
 

@@ -1,7 +1,11 @@
 // Helpers of the end-to-end tests: reading and writing whole files, splitting lines, and running the
-// vornace executable in a folder with a given standard input (exit status, console and error stream).
+// vornace executable in a folder with a given standard input (exit status, console and error stream),
+// or held at a console question while the test does something else.
 #pragma once
 
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -62,11 +66,12 @@ struct Execucao {
   std::string erro;
 };
 
-// Runs the program in `pasta` with the arguments, standard input from `entrada`.
+// Runs the program in `pasta` with the arguments, standard input from `entrada`, and the environment
+// assignments of `ambiente` ("NOME='valor' ...").
 inline Execucao executar_programa(const std::string& programa, const fs::path& pasta, const std::string& argumentos,
-                                  const std::string& entrada = "") {
+                                  const std::string& entrada = "", const std::string& ambiente = "") {
   gravar(pasta / "_entrada.txt", entrada);
-  const std::string comando = "cd '" + pasta.string() + "' && '" + programa + "' " + argumentos +
+  const std::string comando = "cd '" + pasta.string() + "' && " + ambiente + " '" + programa + "' " + argumentos +
                               " < _entrada.txt > _saida.txt 2> _erro.txt";
   const int w = std::system(comando.c_str());
   Execucao e;
@@ -79,6 +84,97 @@ inline Execucao executar_programa(const std::string& programa, const fs::path& p
 inline Execucao executar(const fs::path& pasta, const std::string& argumentos, const std::string& entrada = "") {
   return executar_programa(VORNACE_EXE, pasta, argumentos, entrada);
 }
+
+// Runs the program as executar() does, on a full device under the output `saida`: every write to that
+// file (under its provisional names too) fails with ENOSPC.
+inline Execucao executar_com_disco_cheio(const fs::path& pasta, const std::string& argumentos, const std::string& saida) {
+  return executar_programa(VORNACE_EXE, pasta, argumentos, "",
+                           "LD_PRELOAD='" + std::string(VORNACE_DISCO_CHEIO) + "' VORNACE_DISCO_CHEIO='" + saida + "'");
+}
+
+// A run of the program held at a console question: started in a folder with one argument, standard
+// input a pipe that stays open until the test answers, the error stream in a file of the folder. The
+// test waits for the question, not for a time.
+class ExecucaoRetida {
+ public:
+  ExecucaoRetida() = default;
+  ExecucaoRetida(const ExecucaoRetida&) = delete;
+  ExecucaoRetida& operator=(const ExecucaoRetida&) = delete;
+  ~ExecucaoRetida() {
+    if (pid_ > 0) interromper({SIGKILL});
+  }
+
+  // Starts the program in `pasta` with `argumento`, the error stream in `pasta`/`erro`; returns once
+  // `pergunta` was printed on the console (true), or the run ended first (false). `ignorar` is a signal
+  // that the process starts with ignored (0: none). A guard of one minute keeps a broken run from
+  // hanging the suite (the question normally comes within a fraction of a second).
+  bool iniciar(const fs::path& pasta, const std::string& argumento, const std::string& pergunta,
+               const std::string& erro = "_erro.txt", int ignorar = 0) {
+    int entrada[2], saida[2];
+    // The test's ends are not inherited by the runs it starts later.
+    if (::pipe2(entrada, O_CLOEXEC) != 0 || ::pipe2(saida, O_CLOEXEC) != 0) return false;
+    const std::string programa = VORNACE_EXE;
+    const pid_t filho = ::fork();
+    if (filho == 0) {
+      ::dup2(entrada[0], 0);
+      ::dup2(saida[1], 1);
+      const int descritor = ::open((pasta / erro).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+      ::dup2(descritor, 2);
+      if (ignorar != 0) ::signal(ignorar, SIG_IGN);
+      if (::chdir(pasta.c_str()) != 0) ::_exit(126);
+      ::execl(programa.c_str(), programa.c_str(), argumento.c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::close(entrada[0]);
+    ::close(saida[1]);
+    pid_ = filho;
+    entrada_ = entrada[1];
+    saida_ = saida[0];
+    while (console.find(pergunta) == std::string::npos && ler_console(60000)) {
+    }
+    return console.find(pergunta) != std::string::npos;
+  }
+
+  // Gives the answers, closes the input and waits for the end of the run: its exit status.
+  int responder(const std::string& respostas) {
+    if (::write(entrada_, respostas.data(), respostas.size()) != static_cast<ssize_t>(respostas.size())) return -1;
+    return terminar();
+  }
+
+  // Sends the signals in order and waits for the end of the run: its exit status (128 + the signal
+  // number that ended it, as the shell reports a run killed by one).
+  int interromper(const std::vector<int>& sinais) {
+    for (int sinal : sinais) ::kill(pid_, sinal);
+    return terminar();
+  }
+
+  std::string console;  // what the run printed on the console so far
+
+ private:
+  // Appends what the console gives within the time (milliseconds); false at its end or the time out.
+  bool ler_console(int tempo) {
+    char bloco[4096];
+    pollfd pronto{saida_, POLLIN, 0};
+    if (::poll(&pronto, 1, tempo) <= 0) return false;
+    const ssize_t lidos = ::read(saida_, bloco, sizeof bloco);
+    if (lidos <= 0) return false;
+    console.append(bloco, static_cast<std::size_t>(lidos));
+    return true;
+  }
+  int terminar() {
+    ::close(entrada_);
+    while (ler_console(60000)) {
+    }
+    ::close(saida_);
+    int w = 0;
+    ::waitpid(pid_, &w, 0);
+    pid_ = -1;
+    return WIFEXITED(w) ? WEXITSTATUS(w) : 128 + (WIFSIGNALED(w) ? WTERMSIG(w) : 0);
+  }
+  pid_t pid_ = -1;
+  int entrada_ = -1;
+  int saida_ = -1;
+};
 
 // The text of a parameter file: its records, one a line, with the records of `trocas` (by their
 // 1-based number) replaced.

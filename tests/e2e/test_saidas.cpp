@@ -59,11 +59,10 @@ TEST_F(Saidas, Codigo15NaoGravaArquivoDeFamilia) {
   EXPECT_FALSE(fs::exists(q / "ensaio_V000001.Fam"));
 }
 
-// Every output of a run whose write fails (here: a link to the full device) stops the run with
-// status 2 and one line naming the file and the system's reason, on the error stream and in the
-// error file.
+// Every output of a run whose write fails (here: a full device under that file alone) stops the run
+// with status 2 and one line naming the file and the system's reason, on the error stream and at the
+// end of the error file, and leaves no provisional file.
 TEST_F(Saidas, GravacaoQueFalhaParaAExecucao) {
-  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   struct Caso {
     std::string saida;
     std::map<int, std::string> trocas;
@@ -86,13 +85,85 @@ TEST_F(Saidas, GravacaoQueFalhaParaAExecucao) {
       ASSERT_EQ(rodar(p, parametros_ensaio({})).status, 0);
       ASSERT_EQ(rodar(p, parametros_ensaio({{9, "2"}})).status, 0);
     }
-    fs::create_symlink("/dev/full", p / c.saida);
-    const Execucao e = rodar(p, parametros_ensaio(c.trocas));
+    gravar(p / "p.par", parametros_ensaio(c.trocas));
+    const Execucao e = apoio::executar_com_disco_cheio(p, "p.par", c.saida);
     EXPECT_EQ(e.status, 2);
     EXPECT_EQ(e.erro, linha_disco_cheio(c.saida) + "\n");
     const std::string err = ler(p / "ensaio.txt.Err");
     EXPECT_EQ(err.substr(err.size() < e.erro.size() ? 0 : err.size() - e.erro.size()), e.erro);
+    EXPECT_FALSE(fs::exists(p / c.saida));
+    for (const auto& arquivo : fs::directory_iterator(p)) {
+      EXPECT_EQ(arquivo.path().string().find(".provisorio"), std::string::npos) << arquivo.path();
+    }
   }
+}
+
+// Links planted where others can write, in the place of outputs, of their provisional names and of
+// the error file, pointing at files elsewhere or at none: the run never writes through them. It ends
+// normally with the files of a run in a clean folder (but for its date and time), each a file of its
+// own in place of the link of its name; the files the links point to stay as they were (or are not
+// created), and a link of a provisional name, which is not the run's, stays.
+TEST_F(Saidas, LigacoesPlantadasNaoSaoSeguidas) {
+  const fs::path limpa = ensaio("limpa");
+  ASSERT_EQ(rodar(limpa, parametros_ensaio({})).status, 0);
+  const fs::path p = ensaio("ligacoes");
+  const fs::path fora = pasta_ / "fora";
+  fs::create_directories(fora);
+  struct Ligacao {
+    std::string nome;
+    std::string alvo;
+    bool alvo_existe;
+  };
+  const std::vector<Ligacao> ligacoes = {
+      {"ensaio_V000001.Res.provisorio", "res.txt", true},
+      {"ensaio_V000001.Dev.provisorio", "dev.txt", false},
+      {"ensaio.txt.Err", "err.txt", true},
+      {"ensaio.txt.Err.provisorio", "err_provisorio.txt", true},
+      {"ensaio_V000001.Efe", "efe.txt", true},
+      {"ensaio_V000001.Fam", "fam.txt", false},
+  };
+  for (const auto& l : ligacoes) {
+    if (l.alvo_existe) gravar(fora / l.alvo, "alvo " + l.alvo + "\n");
+    fs::create_symlink(fora / l.alvo, p / l.nome);
+  }
+  const Execucao e = rodar(p, parametros_ensaio({}));
+  EXPECT_EQ(e.status, 0) << e.erro;
+  EXPECT_EQ(e.erro, "");
+
+  // The date and time lines of a report, which differ between the two runs, left out.
+  const auto sem_data_hora = [](const std::string& texto) {
+    std::string resto;
+    for (const auto& l : apoio::linhas_de(texto)) {
+      if (l.rfind("Data : ", 0) != 0 && l.rfind("Hora : ", 0) != 0) resto += l + "\n";
+    }
+    return resto;
+  };
+  for (const char* saida : {"ensaio.txt.Err", "ensaio_V000001.Res", "ensaio_V000001.Efe", "ensaio_V000001.Dev",
+                            "ensaio_V000001.Fam"}) {
+    SCOPED_TRACE(saida);
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(p / saida)));
+    EXPECT_EQ(sem_data_hora(ler(p / saida)), sem_data_hora(ler(limpa / saida)));
+  }
+  for (const auto& l : ligacoes) {
+    SCOPED_TRACE(l.nome);
+    if (l.alvo_existe) {
+      EXPECT_EQ(ler(fora / l.alvo), "alvo " + l.alvo + "\n");
+    } else {
+      EXPECT_FALSE(fs::exists(fora / l.alvo));
+    }
+  }
+  // Only the planted links bear a provisional name.
+  std::vector<std::string> provisorios;
+  for (const auto& arquivo : fs::directory_iterator(p)) {
+    const std::string nome = arquivo.path().filename().string();
+    if (nome.find(".provisorio") != std::string::npos) {
+      EXPECT_TRUE(fs::is_symlink(arquivo.symlink_status())) << nome;
+      provisorios.push_back(nome);
+    }
+  }
+  std::sort(provisorios.begin(), provisorios.end());
+  EXPECT_EQ(provisorios, (std::vector<std::string>{"ensaio.txt.Err.provisorio", "ensaio_V000001.Dev.provisorio",
+                                                   "ensaio_V000001.Res.provisorio"}));
 }
 
 // A fit that fails (here records that leave no residual variation: every clone has one value of
@@ -203,7 +274,9 @@ TEST_F(Saidas, ArquivoDeParametrosNaoESubstituido) {
     // the error file holding the message.
     const bool erro = c.nome != "ensaio.txt.Err";
     EXPECT_EQ(std::distance(fs::directory_iterator(p), fs::directory_iterator{}), erro ? 7 : 6);
-    if (erro) EXPECT_EQ(ler(p / "ensaio.txt.Err"), e.erro);
+    if (erro) {
+      EXPECT_EQ(ler(p / "ensaio.txt.Err"), e.erro);
+    }
   }
 }
 

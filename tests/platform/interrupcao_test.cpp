@@ -1,6 +1,7 @@
 // The interruption handler in the middle of a run's writing: in a child process the outputs are held,
-// some still open, one closed, one put in place, the error file written without a flush; the signal
-// then removes every provisional file and nothing else, and completes the error file with its line.
+// some still open, one closed, one put in place, the error file written without a flush under its
+// provisional name; the signal then removes every provisional file and nothing else, and completes
+// the error file with its line and puts it in place.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -40,7 +41,7 @@ TEST_F(Interrupcao, ApagaOsProvisoriosECompletaOArquivoDeErros) {
   if (filho == 0) {
     instalar_interrupcao();
     Saida erro;
-    erro.criar(nome("d.txt.Err"));
+    erro.criar_arquivo_erro(nome("d.txt.Err"));
     registrar_arquivo_erro(&erro);
     erro.escrever_linha("aviso 1");
     // Not held: put in place when closed, and no longer the run's to remove.

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/apoio.h"
 #include "platform/arquivos.h"
@@ -88,6 +89,70 @@ TEST_F(SaidasSeguras, ParadaRemoveAsProvisorias) {
   confirmar_saidas();
   EXPECT_EQ(conteudo(pasta_ / "b.Efe"), "segunda\n");
   EXPECT_FALSE(ha_provisorio());
+}
+
+// Two writers of one output at once (two runs of one data file and trait): each writes a file of its
+// own, neither truncates nor writes into the other's, and the output left is the complete file of
+// the one closed last.
+TEST_F(SaidasSeguras, DoisEscritoresDeUmaSaida) {
+  Saida primeira, segunda;
+  primeira.criar_substituindo(nome("a.Res"));
+  primeira.escrever_linha("primeira 1");
+  primeira.descarregar();
+  segunda.criar_substituindo(nome("a.Res"));
+  segunda.escrever_linha("segunda");
+  segunda.fechar();
+  EXPECT_EQ(conteudo(pasta_ / "a.Res"), "segunda\n");
+  EXPECT_TRUE(ha_provisorio());  // the first writer's
+  primeira.escrever_linha("primeira 2");
+  primeira.fechar();
+  EXPECT_EQ(conteudo(pasta_ / "a.Res"), "primeira 1\nprimeira 2\n");
+  EXPECT_FALSE(ha_provisorio());
+}
+
+// A link in the place of an output or of its provisional name, to a file elsewhere or to none, is
+// never written through: the new file takes the place of the output's name and the file the link
+// points to stays as it was (or is not created); a link of the provisional name stays a link.
+TEST_F(SaidasSeguras, LigacoesNaoSaoSeguidas) {
+  struct Caso {
+    const char* ligacao;
+    bool alvo_existe;
+  };
+  const std::vector<Caso> casos = {
+      {"c.Res.provisorio", true},
+      {"c.Res.provisorio", false},
+      {"c.Res", true},
+      {"c.Res", false},
+  };
+  const fs::path fora = pasta_ / "fora";
+  fs::create_directories(fora);
+  int k = 0;
+  for (const Caso& c : casos) {
+    for (bool segurar : {false, true}) {
+      SCOPED_TRACE(std::string(c.ligacao) + (c.alvo_existe ? "" : " (sem alvo)") + (segurar ? ", segura" : ""));
+      const fs::path alvo = fora / ("alvo" + std::to_string(++k) + ".txt");
+      if (c.alvo_existe) std::ofstream(alvo) << "alvo\n";
+      fs::remove(pasta_ / "c.Res");
+      fs::remove(pasta_ / "c.Res.provisorio");
+      fs::create_symlink(alvo, pasta_ / c.ligacao);
+      if (segurar) segurar_saidas();
+      Saida s;
+      s.criar_substituindo(nome("c.Res"));
+      s.escrever_linha("nova");
+      s.fechar();
+      if (segurar) confirmar_saidas();
+      EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(pasta_ / "c.Res")));
+      EXPECT_EQ(conteudo(pasta_ / "c.Res"), "nova\n");
+      if (c.alvo_existe) {
+        EXPECT_EQ(conteudo(alvo), "alvo\n");
+      } else {
+        EXPECT_FALSE(fs::exists(alvo));
+      }
+      if (std::string(c.ligacao).ends_with(".provisorio")) {
+        EXPECT_TRUE(fs::is_symlink(pasta_ / c.ligacao));
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Arrays, stop service, console, clock, random numbers and text helpers.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -219,11 +221,33 @@ TEST(ArquivosDeSaida, GravacaoQueFalhaParaComARazaoDoSistema) {
   }
 }
 
+// The file-size limit of the process lowered while it lives, SIGXFSZ ignored: a write beyond the limit
+// fails with EFBIG, as a write to a full device fails with ENOSPC.
+class LimiteDeTamanho {
+ public:
+  explicit LimiteDeTamanho(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &anterior_);
+    sinal_anterior_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limite = anterior_;
+    limite.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limite);
+  }
+  ~LimiteDeTamanho() {
+    ::setrlimit(RLIMIT_FSIZE, &anterior_);
+    std::signal(SIGXFSZ, sinal_anterior_);
+  }
+  LimiteDeTamanho(const LimiteDeTamanho&) = delete;
+  LimiteDeTamanho& operator=(const LimiteDeTamanho&) = delete;
+
+ private:
+  rlimit anterior_{};
+  void (*sinal_anterior_)(int) = SIG_DFL;
+};
+
 // A file created to replace an older one takes its place only when complete: a run that stops
-// while writing it (the provisional file on the full device) leaves the older file as it was and
-// no provisional file; a complete one replaces it.
+// while writing it (a write that fails: beyond the file-size limit) leaves the older file as it was
+// and no provisional file; a complete one replaces it.
 TEST(ArquivosDeSaida, SubstituicaoSoComArquivoCompleto) {
-  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   const auto dir = std::filesystem::temp_directory_path() / "vn_plataforma_substituicao";
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
@@ -233,15 +257,15 @@ TEST(ArquivosDeSaida, SubstituicaoSoComArquivoCompleto) {
     return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
   };
   { std::ofstream(nome, std::ios::binary) << "antigo\n"; }
-  std::filesystem::create_symlink("/dev/full", nome + ".provisorio");
   std::ostringstream erro;
   redirecionar_erro(&erro);
   int status = -1;
   {
+    const LimiteDeTamanho limite(4096);
     Saida s;
     try {
       s.criar_substituindo(nome);
-      s.escrever_linha("novo");
+      for (int k = 0; k < 1000; ++k) s.escrever_linha("0123456789");
       EXPECT_EQ(conteudo(), "antigo\n");  // nothing replaced while writing
       s.fechar();
     } catch (const Parada& p) {
@@ -250,9 +274,9 @@ TEST(ArquivosDeSaida, SubstituicaoSoComArquivoCompleto) {
   }
   redirecionar_erro(nullptr);
   EXPECT_EQ(status, 2);
-  EXPECT_EQ(erro.str(), "Erro no arquivo \"" + nome + "\": falha na grava\xE7\xE3o (No space left on device)\n");
+  EXPECT_EQ(erro.str(), "Erro no arquivo \"" + nome + "\": falha na grava\xE7\xE3o (File too large)\n");
   EXPECT_EQ(conteudo(), "antigo\n");
-  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(nome + ".provisorio")));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator{}), 1);
 
   Saida s;
   s.criar_substituindo(nome);
