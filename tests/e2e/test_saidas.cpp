@@ -203,7 +203,9 @@ TEST_F(Saidas, ArquivoDeParametrosNaoESubstituido) {
     // the error file holding the message.
     const bool erro = c.nome != "ensaio.txt.Err";
     EXPECT_EQ(std::distance(fs::directory_iterator(p), fs::directory_iterator{}), erro ? 7 : 6);
-    if (erro) EXPECT_EQ(ler(p / "ensaio.txt.Err"), e.erro);
+    if (erro) {
+      EXPECT_EQ(ler(p / "ensaio.txt.Err"), e.erro);
+    }
   }
 }
 
