@@ -72,7 +72,10 @@ std::string OBTER_NOME_PARAMETROS() {
     if (!nome.empty() && nome.back() == '\r') nome.pop_back();
   }
   if (nome.size() > TAMANHONOME) nome.resize(TAMANHONOME);
-  return std::string(plataforma::sem_brancos_finais(nome));
+  nome = std::string(plataforma::sem_brancos_finais(nome));
+  // A typed name with a NUL would be cut by the system and name another file.
+  if (ARGUMENTOS.size() <= 1) plataforma::exigir_nome_sem_controle(nome, "(entrada padr\xE3o)", 1);
+  return nome;
 }
 
 void ESCREVER_CABECALHO(plataforma::Saida& UNIDADERES) {
