@@ -47,7 +47,8 @@ char METODOSELECAO(char OPCAOZEROS);
 // number (the lines of the error file that hold more than blanks) and the error file's name.
 void AVISOS_NO_ARQUIVO_DE_ERROS();
 
-// Ends the run for a model code outside 1 to 15 (message, exit status 1).
+// Ends the run for a model code outside 1 to 15 (message, exit status 2 as for any record out of
+// its range).
 [[noreturn]] void MODELO_INVALIDO(int MODELO);
 
 // For the process entry: an exception other than a stop (storage that cannot be had, say) becomes

@@ -84,6 +84,14 @@ std::string descrever_tipo(const AlvoLeitura& alvo) {
   plataforma::parar(1, texto);
 }
 
+// Ends the run for a parameter record out of its range, an input error of the parameter file: the
+// message goes to the error file and to the error stream, exit status 2.
+[[noreturn]] void parar_registro(const std::string& texto) {
+  plataforma::escrever(CONSTANTES::UNIDADEERR, "( a )", texto);
+  CONSTANTES::UNIDADEERR.descarregar();
+  plataforma::parar(2, texto);
+}
+
 // A warning of the readers, on the console and in the error file.
 void avisar(const std::string& texto) {
   plataforma::escrever_console(texto);
@@ -294,21 +302,21 @@ void VERIFICARPARAMETROS(int MODELO) {
   using PARAMETROS::NVARIAVEIS;
   using PARAMETROS::VARIAVELANALISADA;
   if (NVARIAVEIS < 1 || NVARIAVEIS > MAXVARIAVEIS) {
-    parar_entrada("N\xFAmero de vari\xE1veis (registro 8 do arquivo de par\xE2metros) igual a " + std::to_string(NVARIAVEIS) +
-                  ": deve estar entre 1 e " + std::to_string(MAXVARIAVEIS));
+    parar_registro("N\xFAmero de vari\xE1veis (registro 8 do arquivo de par\xE2metros) igual a " + std::to_string(NVARIAVEIS) +
+                   ": deve estar entre 1 e " + std::to_string(MAXVARIAVEIS));
   }
   if (VARIAVELANALISADA < 1 || VARIAVELANALISADA > NVARIAVEIS) {
-    parar_entrada("Vari\xE1vel analisada (registro 9 do arquivo de par\xE2metros) igual a " +
-                  std::to_string(VARIAVELANALISADA) + ": deve estar entre 1 e " + std::to_string(NVARIAVEIS) +
-                  " (o n\xFAmero de vari\xE1veis)");
+    parar_registro("Vari\xE1vel analisada (registro 9 do arquivo de par\xE2metros) igual a " +
+                   std::to_string(VARIAVELANALISADA) + ": deve estar entre 1 e " + std::to_string(NVARIAVEIS) +
+                   " (o n\xFAmero de vari\xE1veis)");
   }
   if (PARAMETROS::NMARCADORES < 1) {
-    parar_entrada("N\xFAmero de marcadores (registro 5 do arquivo de par\xE2metros) igual a " +
-                  std::to_string(PARAMETROS::NMARCADORES) + ": deve ser pelo menos 1");
+    parar_registro("N\xFAmero de marcadores (registro 5 do arquivo de par\xE2metros) igual a " +
+                   std::to_string(PARAMETROS::NMARCADORES) + ": deve ser pelo menos 1");
   }
   if (MODELO >= 1 && MODELO <= 5 && PARAMETROS::NINDIVIDUOSGRUPO < 0) {
-    parar_entrada("Indiv\xED" "duos por grupo de valida\xE7\xE3o (registro 6 do arquivo de par\xE2metros) igual a " +
-                  std::to_string(PARAMETROS::NINDIVIDUOSGRUPO) + ": n\xE3o pode ser negativo");
+    parar_registro("Indiv\xED" "duos por grupo de valida\xE7\xE3o (registro 6 do arquivo de par\xE2metros) igual a " +
+                   std::to_string(PARAMETROS::NINDIVIDUOSGRUPO) + ": n\xE3o pode ser negativo");
   }
 }
 
