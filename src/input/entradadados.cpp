@@ -92,12 +92,6 @@ std::string descrever_tipo(const AlvoLeitura& alvo) {
   plataforma::parar(2, texto);
 }
 
-// A warning of the readers, on the console and in the error file.
-void avisar(const std::string& texto) {
-  plataforma::escrever_console(texto);
-  plataforma::escrever_livre(CONSTANTES::UNIDADEERR, texto);
-}
-
 // Opens a data file and skips its header line, which it returns; a missing file, or one without its
 // header line, ends the run in the file layer.
 std::string abrir_com_cabecalho(Entrada& arquivo, const std::string& nome) {
@@ -159,9 +153,9 @@ bool e_genotipo(const std::string& token, bool ausente) {
 // reads as a record of the file (every field of its type, genotypes where genotypes go), the
 // warning says so, naming the file and what the line holds.
 void avisar_cabecalho_com_registro(const std::string& arquivo, const std::string& nome, const std::string& registro) {
-  avisar("Aviso: a primeira linha do " + arquivo + " \"" + nome + "\" tem a forma de um registro (" + registro +
-         "), mas a primeira linha de um arquivo \xE9 sempre o cabe\xE7" "alho e n\xE3o \xE9 lida; se o arquivo n\xE3o "
-         "tem linha de cabe\xE7" "alho, acrescente uma.");
+  plataforma::avisar("Aviso: a primeira linha do " + arquivo + " \"" + nome + "\" tem a forma de um registro (" + registro +
+                     "), mas a primeira linha de um arquivo \xE9 sempre o cabe\xE7" "alho e n\xE3o \xE9 lida; se o arquivo n\xE3o "
+                     "tem linha de cabe\xE7" "alho, acrescente uma.");
 }
 
 // The code of a text field as the messages quote it.
@@ -564,11 +558,11 @@ void DADOSRARIRADU_6(int MODELO, const std::string& ARQNOME, const std::string& 
   // near 0 unless record 3 is "S": a 0 meant as missing would change the fit without a word.
   if (MODELO >= 6 && MODELO <= 10 && PARAMETROS::OPCAOZEROS != 'S' && zeros > 0) {
     const bool um = zeros == 1;
-    avisar("Aviso: " + std::to_string(zeros) + (um ? " valor 0" : " valores 0") +
-           " da vari\xE1vel analisada no arquivo de dados \"" + nomedados + "\" (" +
-           (um ? "linha " : "o primeiro na linha ") + std::to_string(primeirozero) + (um ? ") conta como dado" : ") contam como dados") +
-           ": nos c\xF3" "digos 6 a 10 todo valor \xE9 dado, qualquer que seja o registro 3 do arquivo de par\xE2metros, "
-           "e um valor ausente \xE9 um registro deixado fora do arquivo.");
+    plataforma::avisar("Aviso: " + std::to_string(zeros) + (um ? " valor 0" : " valores 0") +
+                       " da vari\xE1vel analisada no arquivo de dados \"" + nomedados + "\" (" +
+                       (um ? "linha " : "o primeiro na linha ") + std::to_string(primeirozero) + (um ? ") conta como dado" : ") contam como dados") +
+                       ": nos c\xF3" "digos 6 a 10 todo valor \xE9 dado, qualquer que seja o registro 3 do arquivo de par\xE2metros, "
+                       "e um valor ausente \xE9 um registro deixado fora do arquivo.");
   }
 
   // Second pass: distinct blocks, plots and factor-4 levels, counted in provisional tables.

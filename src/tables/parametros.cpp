@@ -14,7 +14,6 @@
 #include "platform/leitura.h"
 #include "platform/parada.h"
 #include "platform/texto.h"
-#include "tables/constantes.h"
 #include "tables/execucao.h"
 
 namespace PARAMETROS {
@@ -166,10 +165,7 @@ void LER_PARAMETROS(const std::string& nome_arquivo, const std::function<void()>
 }
 
 void AVISAR_LEITURA() {
-  for (const std::string& texto : avisos_leitura) {
-    plataforma::escrever_console(texto);
-    plataforma::escrever_livre(CONSTANTES::UNIDADEERR, texto);
-  }
+  for (const std::string& texto : avisos_leitura) plataforma::avisar(texto);
 }
 
 namespace {
