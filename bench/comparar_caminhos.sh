@@ -124,7 +124,8 @@ for caso in "$@"; do
     "$nome" "$status_rapido" "${segundos[rapido]}" "${segundos[simples]}" "$it" \
     "$(por_it "${segundos[rapido]}")" "$(por_it "${segundos[simples]}")" "$veredito"
   if [ "$status_rapido" != 0 ] || [ "$status_simples" != 0 ]; then
-    head -3 "$RAIZ/$nome/rapido.erro" "$RAIZ/$nome/simples.erro"
+    sed -n '1s/^/    fast:  /p' "$RAIZ/$nome/rapido.erro"
+    sed -n '1s/^/    plain: /p' "$RAIZ/$nome/simples.erro"
   fi
   if [ -n "${diferencas// /}" ]; then
     falhas=1
