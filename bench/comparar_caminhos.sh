@@ -13,7 +13,9 @@
 #            Without cases, the real data sets of ../shared/data (codes 1, 5, 6, 7, 8, 9, 15; the
 #            long REML runs stopped early; mice code 1, 10347 dense equations, left out).
 # Environment: TMPDIR for the copies (each case is removed once compared); KEEP=1 keeps them.
-# Exit status 0 when every case printed the same on both paths, 1 otherwise.
+# Exit status 0 when every case ran to its end (status 0) and printed the same on both paths, 1
+# otherwise: a case whose parameter file is missing, or whose run ends with another status on either
+# path, is reported as failed.
 set -u
 
 if [ $# -lt 1 ]; then
@@ -59,6 +61,11 @@ for caso in "$@"; do
   pasta=$(dirname "$par_caminho")
   par=$(basename "$par_caminho")
   nome="$(basename "$pasta")_${par%.par}${ajuste:+_${ajuste//:/_}}"
+  if [ ! -f "$par_caminho" ]; then
+    printf '%-32s FAILED: no parameter file %s\n' "$nome" "$par_caminho"
+    falhas=1
+    continue
+  fi
   declare -A segundos=() iteracoes=()
   for modo in rapido simples; do
     alvo="$RAIZ/$nome/$modo"
@@ -103,10 +110,23 @@ for caso in "$@"; do
   diferencas=$(echo "$diferencas" | tr ' ' '\n' | sort -u | tr '\n' ' ')
   it=${iteracoes[rapido]}
   por_it() { if [ "$it" -gt 0 ]; then echo "scale=3; $1 / $it" | bc; else echo "-"; fi; }
+  # A run that did not end normally compares nothing useful, even when both paths stopped alike.
+  status_rapido=$(cat "$RAIZ/$nome/rapido.status") status_simples=$(cat "$RAIZ/$nome/simples.status")
+  if [ "$status_rapido" != 0 ] || [ "$status_simples" != 0 ]; then
+    veredito="FAILED: status $status_rapido (fast), $status_simples (plain)"
+    falhas=1
+  elif [ -z "${diferencas// /}" ]; then
+    veredito="same"
+  else
+    veredito="DIFFERENT:$diferencas"
+  fi
   printf '%-32s status %s  fast %8.2f s  plain %8.2f s  iterations %3s  fast s/it %8s  plain s/it %8s  %s\n' \
-    "$nome" "$(cat "$RAIZ/$nome/rapido.status")" "${segundos[rapido]}" "${segundos[simples]}" "$it" \
-    "$(por_it "${segundos[rapido]}")" "$(por_it "${segundos[simples]}")" \
-    "$( [ -z "${diferencas// /}" ] && echo "same" || echo "DIFFERENT:$diferencas")"
+    "$nome" "$status_rapido" "${segundos[rapido]}" "${segundos[simples]}" "$it" \
+    "$(por_it "${segundos[rapido]}")" "$(por_it "${segundos[simples]}")" "$veredito"
+  if [ "$status_rapido" != 0 ] || [ "$status_simples" != 0 ]; then
+    sed -n '1s/^/    fast:  /p' "$RAIZ/$nome/rapido.erro"
+    sed -n '1s/^/    plain: /p' "$RAIZ/$nome/simples.erro"
+  fi
   if [ -n "${diferencas// /}" ]; then
     falhas=1
     for f in $diferencas; do

@@ -72,7 +72,10 @@ std::string OBTER_NOME_PARAMETROS() {
     if (!nome.empty() && nome.back() == '\r') nome.pop_back();
   }
   if (nome.size() > TAMANHONOME) nome.resize(TAMANHONOME);
-  return std::string(plataforma::sem_brancos_finais(nome));
+  nome = std::string(plataforma::sem_brancos_finais(nome));
+  // A typed name with a NUL would be cut by the system and name another file.
+  if (ARGUMENTOS.size() <= 1) plataforma::exigir_nome_sem_controle(nome, "(entrada padr\xE3o)", 1);
+  return nome;
 }
 
 void ESCREVER_CABECALHO(plataforma::Saida& UNIDADERES) {
@@ -108,12 +111,12 @@ void ESCREVER_DEVIANCE(plataforma::Saida& UNIDADERES) {
 }
 
 namespace {
-// One line to the error file and the error stream, then the stop with status 1.
-[[noreturn]] void parar_com_mensagem(const std::string& texto) {
+// One line to the error file and the error stream, then the stop with the given status.
+[[noreturn]] void parar_com_mensagem(const std::string& texto, int status) {
   plataforma::escrever(CONSTANTES::UNIDADEERR, "( a )", texto);
   CONSTANTES::UNIDADEERR.descarregar();
   EXECUCAO::UNIDADERES->descarregar();
-  plataforma::parar(1, texto);
+  plataforma::parar(status, texto);
 }
 }  // namespace
 
@@ -125,7 +128,7 @@ char METODOSELECAO(char OPCAOZEROS) {
 
 int FALHA_INTERNA(const std::string& descricao) {
   try {
-    parar_com_mensagem("Erro interno da execu\xE7\xE3o: " + descricao);
+    parar_com_mensagem("Erro interno da execu\xE7\xE3o: " + descricao, 1);
   } catch (const plataforma::Parada& parada) {
     return parada.status;
   }
@@ -139,9 +142,11 @@ void AVISOS_NO_ARQUIVO_DE_ERROS() {
                                CONSTANTES::UNIDADEERR.nome() + "\".");
 }
 
+// A record out of its range is an input error, as the other records' (status 2).
 void MODELO_INVALIDO(int MODELO) {
   parar_com_mensagem("Modelo " + std::to_string(MODELO) +
-                     " inv\xE1lido (registro 2 do arquivo de par\xE2metros): os c\xF3" "digos de modelo v\xE3o de 1 a 15");
+                         " inv\xE1lido (registro 2 do arquivo de par\xE2metros): os c\xF3" "digos de modelo v\xE3o de 1 a 15",
+                     2);
 }
 
 }  // namespace VORNACE_W

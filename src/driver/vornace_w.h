@@ -26,8 +26,8 @@ inline constexpr const char* TITULO = "VORNACE-RARIRADU: RR-BLUP; RR-BLUP-HET; G
 void ESCREVER_ABERTURA();
 
 // The parameter-file name: the first argument of the command line, or one line typed at the
-// prompt; cut to 255 characters and held without trailing blanks. End of input at the prompt ends
-// the run in the file layer.
+// prompt; cut to 255 characters and held without trailing blanks. End of input at the prompt, or a
+// typed name holding a control character other than the tab, ends the run in the file layer.
 std::string OBTER_NOME_PARAMETROS();
 
 // Lines 1 to 18 of the result header (title, credits, data file, model code, traits).
@@ -47,7 +47,8 @@ char METODOSELECAO(char OPCAOZEROS);
 // number (the lines of the error file that hold more than blanks) and the error file's name.
 void AVISOS_NO_ARQUIVO_DE_ERROS();
 
-// Ends the run for a model code outside 1 to 15 (message, exit status 1).
+// Ends the run for a model code outside 1 to 15 (message, exit status 2 as for any record out of
+// its range).
 [[noreturn]] void MODELO_INVALIDO(int MODELO);
 
 // For the process entry: an exception other than a stop (storage that cannot be had, say) becomes

@@ -84,10 +84,12 @@ std::string descrever_tipo(const AlvoLeitura& alvo) {
   plataforma::parar(1, texto);
 }
 
-// A warning of the readers, on the console and in the error file.
-void avisar(const std::string& texto) {
-  plataforma::escrever_console(texto);
-  plataforma::escrever_livre(CONSTANTES::UNIDADEERR, texto);
+// Ends the run for a parameter record out of its range, an input error of the parameter file: the
+// message goes to the error file and to the error stream, exit status 2.
+[[noreturn]] void parar_registro(const std::string& texto) {
+  plataforma::escrever(CONSTANTES::UNIDADEERR, "( a )", texto);
+  CONSTANTES::UNIDADEERR.descarregar();
+  plataforma::parar(2, texto);
 }
 
 // Opens a data file and skips its header line, which it returns; a missing file, or one without its
@@ -151,9 +153,9 @@ bool e_genotipo(const std::string& token, bool ausente) {
 // reads as a record of the file (every field of its type, genotypes where genotypes go), the
 // warning says so, naming the file and what the line holds.
 void avisar_cabecalho_com_registro(const std::string& arquivo, const std::string& nome, const std::string& registro) {
-  avisar("Aviso: a primeira linha do " + arquivo + " \"" + nome + "\" tem a forma de um registro (" + registro +
-         "), mas a primeira linha de um arquivo \xE9 sempre o cabe\xE7" "alho e n\xE3o \xE9 lida; se o arquivo n\xE3o "
-         "tem linha de cabe\xE7" "alho, acrescente uma.");
+  plataforma::avisar("Aviso: a primeira linha do " + arquivo + " \"" + nome + "\" tem a forma de um registro (" + registro +
+                     "), mas a primeira linha de um arquivo \xE9 sempre o cabe\xE7" "alho e n\xE3o \xE9 lida; se o arquivo n\xE3o "
+                     "tem linha de cabe\xE7" "alho, acrescente uma.");
 }
 
 // The code of a text field as the messages quote it.
@@ -294,21 +296,21 @@ void VERIFICARPARAMETROS(int MODELO) {
   using PARAMETROS::NVARIAVEIS;
   using PARAMETROS::VARIAVELANALISADA;
   if (NVARIAVEIS < 1 || NVARIAVEIS > MAXVARIAVEIS) {
-    parar_entrada("N\xFAmero de vari\xE1veis (registro 8 do arquivo de par\xE2metros) igual a " + std::to_string(NVARIAVEIS) +
-                  ": deve estar entre 1 e " + std::to_string(MAXVARIAVEIS));
+    parar_registro("N\xFAmero de vari\xE1veis (registro 8 do arquivo de par\xE2metros) igual a " + std::to_string(NVARIAVEIS) +
+                   ": deve estar entre 1 e " + std::to_string(MAXVARIAVEIS));
   }
   if (VARIAVELANALISADA < 1 || VARIAVELANALISADA > NVARIAVEIS) {
-    parar_entrada("Vari\xE1vel analisada (registro 9 do arquivo de par\xE2metros) igual a " +
-                  std::to_string(VARIAVELANALISADA) + ": deve estar entre 1 e " + std::to_string(NVARIAVEIS) +
-                  " (o n\xFAmero de vari\xE1veis)");
+    parar_registro("Vari\xE1vel analisada (registro 9 do arquivo de par\xE2metros) igual a " +
+                   std::to_string(VARIAVELANALISADA) + ": deve estar entre 1 e " + std::to_string(NVARIAVEIS) +
+                   " (o n\xFAmero de vari\xE1veis)");
   }
   if (PARAMETROS::NMARCADORES < 1) {
-    parar_entrada("N\xFAmero de marcadores (registro 5 do arquivo de par\xE2metros) igual a " +
-                  std::to_string(PARAMETROS::NMARCADORES) + ": deve ser pelo menos 1");
+    parar_registro("N\xFAmero de marcadores (registro 5 do arquivo de par\xE2metros) igual a " +
+                   std::to_string(PARAMETROS::NMARCADORES) + ": deve ser pelo menos 1");
   }
   if (MODELO >= 1 && MODELO <= 5 && PARAMETROS::NINDIVIDUOSGRUPO < 0) {
-    parar_entrada("Indiv\xED" "duos por grupo de valida\xE7\xE3o (registro 6 do arquivo de par\xE2metros) igual a " +
-                  std::to_string(PARAMETROS::NINDIVIDUOSGRUPO) + ": n\xE3o pode ser negativo");
+    parar_registro("Indiv\xED" "duos por grupo de valida\xE7\xE3o (registro 6 do arquivo de par\xE2metros) igual a " +
+                   std::to_string(PARAMETROS::NINDIVIDUOSGRUPO) + ": n\xE3o pode ser negativo");
   }
 }
 
@@ -556,11 +558,11 @@ void DADOSRARIRADU_6(int MODELO, const std::string& ARQNOME, const std::string& 
   // near 0 unless record 3 is "S": a 0 meant as missing would change the fit without a word.
   if (MODELO >= 6 && MODELO <= 10 && PARAMETROS::OPCAOZEROS != 'S' && zeros > 0) {
     const bool um = zeros == 1;
-    avisar("Aviso: " + std::to_string(zeros) + (um ? " valor 0" : " valores 0") +
-           " da vari\xE1vel analisada no arquivo de dados \"" + nomedados + "\" (" +
-           (um ? "linha " : "o primeiro na linha ") + std::to_string(primeirozero) + (um ? ") conta como dado" : ") contam como dados") +
-           ": nos c\xF3" "digos 6 a 10 todo valor \xE9 dado, qualquer que seja o registro 3 do arquivo de par\xE2metros, "
-           "e um valor ausente \xE9 um registro deixado fora do arquivo.");
+    plataforma::avisar("Aviso: " + std::to_string(zeros) + (um ? " valor 0" : " valores 0") +
+                       " da vari\xE1vel analisada no arquivo de dados \"" + nomedados + "\" (" +
+                       (um ? "linha " : "o primeiro na linha ") + std::to_string(primeirozero) + (um ? ") conta como dado" : ") contam como dados") +
+                       ": nos c\xF3" "digos 6 a 10 todo valor \xE9 dado, qualquer que seja o registro 3 do arquivo de par\xE2metros, "
+                       "e um valor ausente \xE9 um registro deixado fora do arquivo.");
   }
 
   // Second pass: distinct blocks, plots and factor-4 levels, counted in provisional tables.

@@ -55,7 +55,8 @@ void FIXARGRUPOS(std::vector<std::int32_t> grupos);
 
 // The checks of the parameters that size the readers' buffers (codes that read trait values):
 // NVARIAVEIS 1 to 20, VARIAVELANALISADA 1 to NVARIAVEIS, NMARCADORES at least 1 and, for codes 1
-// to 5, NINDIVIDUOSGRUPO not negative. A value out of range stops the run (exit status 1).
+// to 5, NINDIVIDUOSGRUPO not negative. A value out of range stops the run (exit status 2, an input
+// error of the parameter file).
 void VERIFICARPARAMETROS(int MODELO);
 
 // Capacity of the trait-value buffer of a record.

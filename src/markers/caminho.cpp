@@ -30,10 +30,11 @@ using plataforma::escrever;
 constexpr const char* FORMATOLINHA = "( i7, 1x, a9, 1x, 5 ( f10.4, 1x ) )";
 constexpr const char* FORMATOMARCADOR = "( i7, 1x, i9, 1x, 5 ( f10.4, 1x ) )";
 
-// One message on the error file and the error stream, then the run ends with status 1.
-[[noreturn]] void RECUSAR(const std::string& texto) {
+// One message on the error file and the error stream, then the run ends with the status: 1, or 2
+// for a parameter record out of its range (an input error).
+[[noreturn]] void RECUSAR(const std::string& texto, int status = 1) {
   plataforma::escrever_livre(CONSTANTES::UNIDADEERR, texto);
-  plataforma::parar(1, texto);
+  plataforma::parar(status, texto);
 }
 
 // The conditions without which no fit of the path can be made.
@@ -42,11 +43,12 @@ void VERIFICARENTRADA() {
   const std::int32_t ni = NINDIVIDUOS;
   const std::int32_t tamanho = PARAMETROS::NINDIVIDUOSGRUPO;
   if (modelo < 1 || modelo > 5) {
-    RECUSAR("Modelo " + std::to_string(modelo) + " inv\xE1lido no arquivo de par\xE2metros (registro 2): use 1 a 15.");
+    RECUSAR("Modelo " + std::to_string(modelo) + " inv\xE1lido no arquivo de par\xE2metros (registro 2): use 1 a 15.", 2);
   }
   if (tamanho < 0) {
     RECUSAR("Tamanho do grupo de valida\xE7\xE3o negativo (" + std::to_string(tamanho) +
-            ") no registro 6 do arquivo de par\xE2metros.");
+            ") no registro 6 do arquivo de par\xE2metros.",
+            2);
   }
   if (tamanho > 0 && NGRUPOS < 1) {
     RECUSAR("Tamanho do grupo de valida\xE7\xE3o (" + std::to_string(tamanho) + ", registro 6 do arquivo de par\xE2metros)"

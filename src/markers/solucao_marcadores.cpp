@@ -190,11 +190,9 @@ std::string CAUSANAN(int MODELO) {
 void AVISARDEVIANCE() {
   if (avisodeviancedado) return;
   avisodeviancedado = true;
-  const std::string texto =
+  plataforma::avisar(
       "Aviso: o crit\xE9rio da deviance (D) n\xE3o se aplica aos modelos de marcadores; "
-      "o ajuste parou ap\xF3s uma itera\xE7\xE3o.";
-  plataforma::escrever_console(texto);
-  plataforma::escrever_livre(CONSTANTES::UNIDADEERR, texto);
+      "o ajuste parou ap\xF3s uma itera\xE7\xE3o.");
 }
 
 // Reads the answer to the continuation prompt: the first non-blank character of the next

@@ -119,12 +119,10 @@ void avisar_ausentes(const std::string& nome, const std::vector<std::string>& au
     if (!codigos.empty()) codigos += ", ";
     codigos += plataforma::sem_brancos_finais(codigo);
   }
-  const std::string texto = "Aviso: o arquivo de fam\xEDlia " + nome + " n\xE3o tem " + std::to_string(ausentes.size()) +
-                            " dos " + std::to_string(distintos) + " gen\xF3tipos (" + codigos +
-                            "); eles ficam fora da an\xE1lise, que usa s\xF3 os gen\xF3tipos presentes em todos os "
-                            "arquivos de fam\xEDlia.";
-  plataforma::escrever_console(texto);
-  plataforma::escrever_livre(CONSTANTES::UNIDADEERR, texto);
+  plataforma::avisar("Aviso: o arquivo de fam\xEDlia " + nome + " n\xE3o tem " + std::to_string(ausentes.size()) +
+                     " dos " + std::to_string(distintos) + " gen\xF3tipos (" + codigos +
+                     "); eles ficam fora da an\xE1lise, que usa s\xF3 os gen\xF3tipos presentes em todos os "
+                     "arquivos de fam\xEDlia.");
 }
 
 // Family files without a genotype in common leave nothing to analyse.

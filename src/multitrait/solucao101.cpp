@@ -67,9 +67,7 @@ void passo_peso(char OPCAO, std::int32_t V, plataforma::Vetor<double>& PESO) {
   // A weight typed without a decimal point keeps the three implied decimals ("1" is 0.001).
   const std::string sem_ponto = plataforma::lido_sem_ponto_decimal(linha, 6, 6, 3, peso);
   if (!sem_ponto.empty()) {
-    const std::string aviso = "Aviso: o peso da vari\xE1vel " + std::to_string(V) + " " + sem_ponto;
-    plataforma::escrever_console(aviso);
-    plataforma::escrever_livre(CONSTANTES::UNIDADEERR, aviso);
+    plataforma::avisar("Aviso: o peso da vari\xE1vel " + std::to_string(V) + " " + sem_ponto);
   }
   PESO(V) = peso;
   if (direcao_e(DIRECAO, "menor")) {

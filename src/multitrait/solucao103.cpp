@@ -1,6 +1,8 @@
 // Model 13: principal components of the trait correlation matrix, from the family files or, when
 // there is none, from a value table (the data file) and a correlation file ("_Cor.Txt").
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "eispack/eispack.h"
@@ -82,6 +84,11 @@ void ler_correlacoes(const std::string& ARQNOME, std::int32_t n, plataforma::Mat
   for (std::int32_t i = 1; i <= n - 1; ++i) {
     std::vector<double> linha(static_cast<std::size_t>(n - i));
     const auto r = plataforma::ler_registro(arquivo, plataforma::estrito(linha));
+    // A file that ends before row i names the line where that row was due, not the last line read.
+    if (r.estado == plataforma::EstadoLeitura::FIM_ANTES_DO_REGISTRO) {
+      plataforma::falha_arquivo(arquivo.nome(), arquivo.linha_atual() + 1, 0,
+                                "fim do arquivo onde se esperava um registro");
+    }
     exigir_completo(r, arquivo, n - i);
     for (std::int32_t k = i + 1; k <= n; ++k) {
       const double correlacao = linha[static_cast<std::size_t>(k - i - 1)];
@@ -97,6 +104,24 @@ void ler_correlacoes(const std::string& ARQNOME, std::int32_t n, plataforma::Mat
   }
 }
 
+// The correlations read from the correlation file must form a correlation matrix, whose eigenvalues
+// are none below 0. The decomposition leaves an error of a few rounding units of the largest
+// eigenvalue per order of the matrix, so only an eigenvalue below -8 n eps max|lambda| counts as
+// negative (a matrix that is singular within rounding goes on); the smallest one is named, in
+// single precision so that its last digits of rounding do not show.
+void exigir_semidefinida(const std::string& ARQNOME, std::int32_t n, const plataforma::Vetor<double>& AUTOVALOR) {
+  double maior = 0.0;
+  for (std::int32_t k = 1; k <= n; ++k) maior = std::max(maior, std::fabs(AUTOVALOR(k)));
+  const double limite = 8.0 * n * std::numeric_limits<double>::epsilon() * maior;
+  const double menor = AUTOVALOR(n);  // eigenvalues come largest first
+  if (!(menor < -limite)) return;
+  plataforma::falha_arquivo(MULTIVARIADA::RAIZARQUIVO(ARQNOME) + "_Cor.Txt", 0, 0,
+                            "as correla\xE7\xF5" "es n\xE3o formam uma matriz de correla\xE7\xE3o: ela tem o autovalor " +
+                                std::string(plataforma::sem_brancos(plataforma::formatar_livre(static_cast<float>(menor)))) +
+                                ", negativo (o de uma matriz de correla\xE7\xE3o \xE9 maior ou igual a 0); "
+                                "corrija as correla\xE7\xF5" "es");
+}
+
 // A header started with `inicio` and a title `titulo` + trait number in two digits per trait.
 std::string cabecalho(std::string_view inicio, std::string_view titulo, const plataforma::Vetor<std::int32_t>& VARIAVEL,
                       std::int32_t n) {
@@ -104,6 +129,13 @@ std::string cabecalho(std::string_view inicio, std::string_view titulo, const pl
   CABECALHO.iniciar(inicio);
   for (std::int32_t i = 1; i <= n; ++i) CABECALHO.anexar(plataforma::formatar("( a, i2.2 )", titulo, VARIAVEL(i)));
   return CABECALHO.texto();
+}
+
+// A value table without a single genotype gives traits with no values at all.
+[[noreturn]] void parar_tabela_vazia(const std::string& ARQNOME) {
+  MULTIVARIADA::PARAR_COM_MENSAGEM(1, "A tabela de valores " + std::string(plataforma::sem_brancos_finais(ARQNOME)) +
+                                          " n\xE3o tem nenhum gen\xF3tipo. Escreva, depois da primeira linha, uma "
+                                          "linha por gen\xF3tipo com o seu c\xF3" "digo e os seus valores.");
 }
 
 // An eigenvector that the decomposition could not find: one line to the result file, the error
@@ -143,6 +175,7 @@ void RESOLVER103(plataforma::Saida& UNIDADERES, const std::string& ARQNOME) {
   const bool tabela = (NVARIAVEISFAM == 0);
   if (tabela) {
     ler_tabela_valores(ARQNOME, true, NVARIAVEISFAM, &VALOR);
+    if (NFAMILIAS < 1) parar_tabela_vazia(ARQNOME);
     for (std::int32_t i = 1; i <= NVARIAVEISFAM; ++i) {
       VARIAVEL(i) = i;
       // A column with one value for every genotype has no variance to standardize by.
@@ -168,6 +201,7 @@ void RESOLVER103(plataforma::Saida& UNIDADERES, const std::string& ARQNOME) {
   escrever(UNIDADERES, "( /, /, /, a )", "5. Autovalores e Autovetores");
   const std::int32_t IERR = AUTOVALORESVETORES(99, n, CORELACAO, AUTOVALOR, AUTOVETOR, ARQNOME);
   if (IERR < 0) parar_sem_autovetor(UNIDADERES, n + 1 + IERR);
+  if (tabela) exigir_semidefinida(ARQNOME, n, AUTOVALOR);
   MULTIVARIADA::Linha LINHA(255);
   LINHA.iniciar(" Autovalores");
   for (std::int32_t k = 1; k <= n; ++k) LINHA.anexar_valor(AUTOVALOR(k));

@@ -1,7 +1,9 @@
-// Console streams and line input.
+// Console streams, line input and warnings.
 #include "platform/console.h"
 
 #include <iostream>
+
+#include "platform/parada.h"
 
 namespace plataforma {
 
@@ -16,6 +18,14 @@ std::istream& console_entrada() { return entrada_redirecionada ? *entrada_redire
 void redirecionar_console(std::istream* entrada, std::ostream* saida) {
   entrada_redirecionada = entrada;
   saida_redirecionada = saida;
+}
+
+void avisar(std::string_view texto) {
+  escrever_console(texto);
+  Saida* erro = arquivo_erro();
+  if (erro == nullptr || !erro->aberta()) return;
+  escrever_livre(*erro, texto);
+  erro->descarregar();
 }
 
 bool ler_linha_console(std::string& linha) {

@@ -1,9 +1,10 @@
-// The console: free-format lines on standard output and one-line answers from standard input.
-// Tests redirect both streams.
+// The console: free-format lines on standard output, one-line answers from standard input, and the
+// warnings of a run (console and error file). Tests redirect both streams.
 #pragma once
 
 #include <iosfwd>
 #include <string>
+#include <string_view>
 
 #include "platform/arquivos.h"
 #include "platform/formato.h"
@@ -22,6 +23,10 @@ template <class... Itens>
 void escrever_console(const Itens&... itens) {
   escrever_livre(Saida::console(), itens...);
 }
+
+// A warning of the run: the text as one free-format console line, and the same line in the
+// registered error file (parada.h) when one is registered and open, written to the file at once.
+void avisar(std::string_view texto);
 
 // Flushes the console output, then reads one line of input without its line end;
 // false at end of input.

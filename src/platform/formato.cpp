@@ -15,6 +15,7 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "platform/console.h"
 #include "platform/formato_interno.h"
 #include "platform/parada.h"
 
@@ -533,11 +534,7 @@ void avisar_excesso(Saida& saida, std::int64_t antes, const std::vector<std::str
                             std::to_string(antes + static_cast<std::int64_t>(excesso.linha) + 1) + campo +
                             ", colunas " + std::to_string(excesso.coluna) + " a " +
                             std::to_string(excesso.coluna + static_cast<std::size_t>(excesso.largura) - 1) + ").";
-  escrever_livre(Saida::console(), texto);
-  if (erro != nullptr && erro->aberta()) {
-    escrever_livre(*erro, texto);
-    erro->descarregar();
-  }
+  avisar(texto);
 }
 
 // Shortest text that reads back as the same value (single precision items as floats).

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <limits>
@@ -735,6 +736,20 @@ void exigir_leitura(const ResultadoLeitura& resultado, const Entrada& entrada) {
 void exigir_leitura(const ResultadoLeitura& resultado, std::string_view nome_arquivo, std::int64_t linha) {
   if (resultado.ok()) return;
   falha_arquivo(nome_arquivo, linha, resultado.campo, descrever(resultado));
+}
+
+void exigir_nome_sem_controle(std::string_view nome, std::string_view nome_arquivo, std::int64_t linha,
+                              std::string_view conselho) {
+  for (std::size_t i = 0; i < nome.size(); ++i) {
+    const auto c = static_cast<unsigned char>(nome[i]);
+    if ((c >= 0x20 && c != 0x7F) || c == '\t') continue;
+    char codigo[8];
+    std::snprintf(codigo, sizeof codigo, "0x%02X", static_cast<unsigned>(c));
+    std::string descricao = "o nome de arquivo tem um caractere de controle (" + std::string(codigo) +
+                            ") na coluna " + std::to_string(i + 1);
+    if (!conselho.empty()) descricao += "; " + std::string(conselho);
+    falha_arquivo(nome_arquivo, linha, 1, descricao);
+  }
 }
 
 void ler_linha_obrigatoria(Entrada& entrada, std::string& linha) {

@@ -204,6 +204,13 @@ void exigir_leitura(const ResultadoLeitura& resultado, const Entrada& entrada);
 // Same, for a read of an in-memory text belonging to the named file and line.
 void exigir_leitura(const ResultadoLeitura& resultado, std::string_view nome_arquivo, std::int64_t linha);
 
+// A file name read from a record (file `nome_arquivo`, line `linha`) must not hold a control
+// character (below 0x20, or 0x7F) other than the tab: the system would cut the name at a NUL, and a
+// file saved as UTF-16 or a corrupted one has such bytes. The first one stops the run in the file
+// layer (exit status 2) with its code and column, followed by `conselho` when given.
+void exigir_nome_sem_controle(std::string_view nome, std::string_view nome_arquivo, std::int64_t linha,
+                              std::string_view conselho = {});
+
 // Reads one whole line (a header, an "( a )" record); false at end of file.
 inline bool ler_linha(Entrada& entrada, std::string& linha) { return entrada.ler_linha(linha); }
 // Reads one whole line; end of file stops the run in the file layer.

@@ -14,7 +14,6 @@
 #include "platform/leitura.h"
 #include "platform/parada.h"
 #include "platform/texto.h"
-#include "tables/constantes.h"
 #include "tables/execucao.h"
 
 namespace PARAMETROS {
@@ -61,7 +60,14 @@ std::string nome_do_registro(const std::string& linha) {
   return std::string(plataforma::sem_espacos_finais(plataforma::completar(linha, TAMANHONOME)));
 }
 
-std::string nome(plataforma::Entrada& arquivo) { return nome_do_registro(registro(arquivo)); }
+// A name record (1, 21, 24): a control character in it stops the run before any file is named
+// after it.
+std::string nome(plataforma::Entrada& arquivo) {
+  std::string texto = nome_do_registro(registro(arquivo));
+  plataforma::exigir_nome_sem_controle(texto, arquivo.nome(), arquivo.linha_atual(),
+                                       "salve o arquivo de par\xE2metros como texto simples (n\xE3o em UTF-16)");
+  return texto;
+}
 
 // "( a1 )": the character of column 1, a blank for an empty record.
 char letra(plataforma::Entrada& arquivo) {
@@ -159,10 +165,7 @@ void LER_PARAMETROS(const std::string& nome_arquivo, const std::function<void()>
 }
 
 void AVISAR_LEITURA() {
-  for (const std::string& texto : avisos_leitura) {
-    plataforma::escrever_console(texto);
-    plataforma::escrever_livre(CONSTANTES::UNIDADEERR, texto);
-  }
+  for (const std::string& texto : avisos_leitura) plataforma::avisar(texto);
 }
 
 namespace {

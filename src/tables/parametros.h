@@ -42,9 +42,10 @@ extern std::string ARQMATRIZAANOME;  // 24: AA matrix file (code 9)
 inline constexpr double TOLERANCIA_PADRAO = 1.0e-5f;
 
 // Reads the 24 records of the named parameter file into the fields above, turns a "d" of record 19
-// into "D" and an "r" of record 4 into "R", and closes the file. A missing file, a missing record or
-// a numeric field that cannot be read stops the run in the file layer (exit status 2). A real value
-// written without a decimal point keeps the format's implied decimals and is noted for AVISAR_LEITURA.
+// into "D" and an "r" of record 4 into "R", and closes the file. A missing file, a missing record, a
+// numeric field that cannot be read or a name record (1, 21, 24) holding a control character other
+// than the tab stops the run in the file layer (exit status 2). A real value written without a
+// decimal point keeps the format's implied decimals and is noted for AVISAR_LEITURA.
 // `apos_registro_1`, when given, is called once record 1 has named the data file and before record 2
 // is read: the main program opens the error file there, so that a stop on a later record leaves its
 // message in it.

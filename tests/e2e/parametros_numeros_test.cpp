@@ -60,6 +60,42 @@ TEST_F(ParametrosNumeros, ForaDaFaixaParaAntesDosDados) {
   }
 }
 
+// Records 2, 5, 6, 8 and 9 out of their ranges are input errors of the parameter file as the others
+// are: status 2, the message alone on the error stream and in the error file, no result file.
+TEST_F(ParametrosNumeros, RegistrosForaDaFaixaSaoErrosDeEntrada) {
+  struct Caso {
+    int registro;
+    std::string valor;
+    std::string mensagem;
+  };
+  const std::vector<Caso> casos = {
+      {2, "16", "Modelo 16 inv\xE1lido (registro 2 do arquivo de par\xE2metros): os c\xF3" "digos de modelo v\xE3o de 1 a 15"},
+      {2, "0", "Modelo 0 inv\xE1lido (registro 2 do arquivo de par\xE2metros): os c\xF3" "digos de modelo v\xE3o de 1 a 15"},
+      {8, "21", "N\xFAmero de vari\xE1veis (registro 8 do arquivo de par\xE2metros) igual a 21: deve estar entre 1 e 20"},
+      {9, "3",
+       "Vari\xE1vel analisada (registro 9 do arquivo de par\xE2metros) igual a 3: deve estar entre 1 e 2 (o n\xFAmero de "
+       "vari\xE1veis)"},
+      {5, "0", "N\xFAmero de marcadores (registro 5 do arquivo de par\xE2metros) igual a 0: deve ser pelo menos 1"},
+      {6, "-1",
+       "Indiv\xED" "duos por grupo de valida\xE7\xE3o (registro 6 do arquivo de par\xE2metros) igual a -1: n\xE3o pode ser "
+       "negativo"},
+  };
+  const fs::path exemplo = fs::path(VORNACE_FIXTURES) / ".." / "examples" / "codigo1";
+  int k = 0;
+  for (const auto& c : casos) {
+    const fs::path p = pasta_ / ("faixa" + std::to_string(++k));
+    apoio::copiar_exemplo(exemplo, p);
+    gravar(p / "p.par", apoio::registros(linhas_de(ler(p / "codigo1.par")), {{c.registro, c.valor}}));
+    const Execucao e = executar(p, "p.par");
+    EXPECT_EQ(e.status, 2) << k;
+    EXPECT_EQ(e.erro, c.mensagem + "\n") << k;
+    EXPECT_EQ(linhas_de(ler(p / "dados.txt.Err")), std::vector<std::string>{c.mensagem}) << k;
+    for (const auto& entrada : fs::directory_iterator(p)) {
+      EXPECT_NE(entrada.path().extension(), ".Res") << k << " " << entrada.path();
+    }
+  }
+}
+
 // Once record 1 has named the data file, a record that cannot be read stops the run with its message
 // in that file's error file too, which replaces the error file of an earlier run; a parameter file
 // that bears the error file's name is not written over.

@@ -57,7 +57,7 @@ TEST_F(SaidasDaExecucao, ParadaDeixaAsSaidasAnterioresComoEstavam) {
   };
   const std::vector<Caso> casos = {
       {"arquivo de genotipos com nome errado (registro 21)", {{}}, {}, {{21, "genotipo.txt"}}, 2, CLONES},
-      {"modelo 16, antes de ler os dados", {{{2, "15"}}}, {}, {{2, "16"}}, 1, {"ensaio.Res", "genotipos.txt_Cor.txt"}},
+      {"modelo 16, antes de ler os dados", {{{2, "15"}}}, {}, {{2, "16"}}, 2, {"ensaio.Res", "genotipos.txt_Cor.txt"}},
       {"genotipo ilegivel ao ler os dados", {{}}, {{"genotipos.txt", cabecalho_genotipos + "\nC1 x\n"}}, {}, 2, CLONES},
       {"REML sem variacao residual", {{{2, "7"}}}, {{"ensaio.txt", sem_variacao_residual()}}, {{2, "7"}}, 1, CLONES},
       {"codigo 13 com arquivo de familia ilegivel",

@@ -240,12 +240,12 @@ TEST_F(Execucoes, EntradasInvalidas) {
       {"matriz AA curta", par(9, "ensaio.txt"),
        {{"ensaio.txt", ENSAIO}, {"geno.txt", GENO}, {"aa.txt", "AA\n1.0 0.5\n"}}, 2, "falta a linha 2 (clone \"C2\")",
        "falta a linha 2"},
-      {"variavel 0", par(1, "dados.txt", 1, 0), {{"dados.txt", DADOS}}, 1, "registro 9", "registro 9"},
-      {"variavel 21", par(6, "ensaio.txt", 20, 21), {{"ensaio.txt", ENSAIO}, {"geno.txt", GENO}}, 1, "registro 9", "registro 9"},
+      {"variavel 0", par(1, "dados.txt", 1, 0), {{"dados.txt", DADOS}}, 2, "registro 9", "registro 9"},
+      {"variavel 21", par(6, "ensaio.txt", 20, 21), {{"ensaio.txt", ENSAIO}, {"geno.txt", GENO}}, 2, "registro 9", "registro 9"},
       {"lista de marcadores curta", par(2, "dados.txt"), {{"dados.txt", DADOS}, {"lista.txt", "M L\nM1 1.0\n"}}, 1,
        "tem 1 c\xF3" "digos distintos, menos que as 2 colunas", "menos que as 2 colunas"},
-      {"modelo 16", par(16, "dados.txt"), {}, 1, "Modelo 16 inv\xE1lido", "Modelo 16 inv\xE1lido"},
-      {"modelo 0", par(0, "dados.txt"), {}, 1, "Modelo 0 inv\xE1lido", "Modelo 0 inv\xE1lido"},
+      {"modelo 16", par(16, "dados.txt"), {}, 2, "Modelo 16 inv\xE1lido", "Modelo 16 inv\xE1lido"},
+      {"modelo 0", par(0, "dados.txt"), {}, 2, "Modelo 0 inv\xE1lido", "Modelo 0 inv\xE1lido"},
       {"saida sobre a entrada", par(12, "dados.Res"), {{"dados.Res", "x\n"}}, 1, "dados.Res", "", true},
   };
   for (const auto& c : casos) {

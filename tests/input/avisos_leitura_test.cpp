@@ -77,6 +77,7 @@ class AvisosLeitura : public ::testing::Test {
     const std::string nome_genotipos = arquivo("geno.txt", genotipos);
     const fs::path erro = pasta_ / "dados.txt.Err";
     CONSTANTES::UNIDADEERR.criar(erro.string());
+    plataforma::registrar_arquivo_erro(&CONSTANTES::UNIDADEERR);
     console_.str("");
     erro_.str("");
     int status = -1;
@@ -86,6 +87,7 @@ class AvisosLeitura : public ::testing::Test {
     } catch (const plataforma::Parada& p) {
       status = p.status;
     }
+    plataforma::registrar_arquivo_erro(nullptr);
     CONSTANTES::UNIDADEERR.fechar();
     arquivo_erro = ler(erro);
     return status;

@@ -153,6 +153,7 @@ TEST(RemlMarcadores, DevianceCriterionStopsAfterOneIterationWithOneWarning) {
   carregar(pasta, regs);
   const auto erro = (pasta / "dados.txt.Err").string();
   CONSTANTES::UNIDADEERR.criar(erro);
+  plataforma::registrar_arquivo_erro(&CONSTANTES::UNIDADEERR);
   ConsoleCapturado console;
 
   SOLUCAO::PROBLEMASOLUCAO(0, 1.0, 1.0, 1, 0);
@@ -161,6 +162,7 @@ TEST(RemlMarcadores, DevianceCriterionStopsAfterOneIterationWithOneWarning) {
                                         (COMPONENTESVARIANCIA::VARADITIVA + COMPONENTESVARIANCIA::VARRESIDUAL));
   SOLUCAO::PROBLEMASOLUCAO(0, 1.0, 1.0, 1, 0);
   EXPECT_EQ(SOLUCAO::ITERACOESAJUSTE, 1);
+  plataforma::registrar_arquivo_erro(nullptr);
   CONSTANTES::UNIDADEERR.fechar();
 
   const std::string aviso =

@@ -209,13 +209,19 @@ inline std::vector<std::string> linhas_de(const std::string& texto) {
   return v;
 }
 
-// The error file of the run, created in the test folder and read back after closing.
+// The error file of the run, created in the test folder and registered as the program does, read
+// back after closing.
 struct ArquivoErro {
   explicit ArquivoErro(const Ambiente& amb) : caminho(amb.pasta / "ensaio.txt.Err") {
     CONSTANTES::UNIDADEERR.criar(caminho.string());
+    plataforma::registrar_arquivo_erro(&CONSTANTES::UNIDADEERR);
   }
-  ~ArquivoErro() { CONSTANTES::UNIDADEERR.fechar(); }
+  ~ArquivoErro() {
+    plataforma::registrar_arquivo_erro(nullptr);
+    CONSTANTES::UNIDADEERR.fechar();
+  }
   std::vector<std::string> linhas() {
+    plataforma::registrar_arquivo_erro(nullptr);
     CONSTANTES::UNIDADEERR.fechar();
     return ler_linhas(caminho);
   }

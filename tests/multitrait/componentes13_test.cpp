@@ -243,6 +243,31 @@ TEST(Componentes13, EntradasDiretasQueFalham) {
   }
 }
 
+// A correlation file that ends before one of its rows names the line where that row was due: the
+// line after the last one read, blank lines passed over included.
+TEST(Componentes13, ArquivoDeCorrelacoesSemUmaLinha) {
+  struct Caso {
+    std::string tabela, correlacao;
+    int linha;
+  };
+  const std::vector<Caso> casos = {
+      {"3\nA 1 2 3\nB 3 4 1\n", "0.5 0.2\n", 2},
+      {"3\nA 1 2 3\nB 3 4 1\n", "", 1},
+      {"3\nA 1 2 3\nB 3 4 1\n", "0.5 0.2\n\n", 3},
+      {"4\nA 1 2 3 4\nB 3 4 1 2\n", "0.1 0.2 0.3\n0.4 0.5\n", 3},
+  };
+  for (const auto& c : casos) {
+    Ambiente amb("c13_sem_linha");
+    amb.arquivo("ensaio.txt", c.tabela);
+    amb.arquivo("ensaio_Cor.Txt", c.correlacao);
+    std::vector<std::string> linhas;
+    EXPECT_EQ(amb.executar_parada(13, linhas), 2) << c.correlacao;
+    EXPECT_EQ(amb.erro.str(), "Erro no arquivo \"" + (amb.pasta / "ensaio_Cor.Txt").string() + "\", linha " +
+                                  std::to_string(c.linha) + ": fim do arquivo onde se esperava um registro\n")
+        << c.correlacao;
+  }
+}
+
 // Correlation files on which the inverse iteration used to give a vector up and print it as zeros
 // (the largest component of the three traits; the last of the three equal eigenvalues 1 - c of four
 // traits with constant correlation c = 0.61): the run ends normally and every component has a unit

@@ -1,6 +1,6 @@
 // Inputs of codes 11 to 14 that would fill a report with no numbers: a trait whose value is the same
-// for every genotype, a family file without genotypes, a correlation outside [-1, 1] in code 13's
-// correlation file, and a code-11 weight that is no finite number; also the family files named on
+// for every genotype, a family file or a code-13 value table without genotypes, a correlation outside
+// [-1, 1] or a matrix with a negative eigenvalue in code 13's correlation file, and a code-11 weight that is no finite number; also the family files named on
 // the console and a weight typed without a decimal point.
 #include "multitrait/apoio.h"
 #include "multitrait/comum.h"
@@ -168,6 +168,62 @@ TEST(SemVariancia, CorrelacaoForaDoIntervalo) {
     EXPECT_EQ(status, 2) << c.correlacoes;
     EXPECT_TRUE(linhas.empty() || teste::procurar(linhas, "5. Autovalores e Autovetores") < 0);
     EXPECT_EQ(amb.erro.str(), "Erro no arquivo \"" + amb.pasta.string() + "/" + c.trecho + "\n");
+  }
+}
+
+// Code 13's correlation file must hold a correlation matrix: one with a negative eigenvalue stops
+// the run (status 2) naming the file and the smallest eigenvalue, before section 5 is written. The
+// eigenvalues are known in closed form: with r12 = r23 = 0.9 and r13 = -0.9 the vector (1, -1, 1)
+// gives 1 - 0.9 - 0.9 = -0.8; three equal correlations c give 1 + 2c (and 1 - c twice). Matrices
+// that are singular within rounding (c = -0.5 gives 0; all correlations 1 give 0 twice) go on.
+TEST(SemVariancia, CorrelacoesComAutovalorNegativo) {
+  struct Caso {
+    std::string correlacoes;
+    std::string autovalor;  // empty: the report runs
+  };
+  const std::vector<Caso> casos = {
+      {"0.9 -0.9\n0.9\n", "-0.8"},
+      {"-0.6 -0.6\n-0.6\n", "-0.2"},
+      {"-0.5 -0.5\n-0.5\n", ""},
+      {"1 1\n1\n", ""},
+  };
+  for (const Caso& c : casos) {
+    Ambiente amb("c13_autovalor_negativo");
+    amb.arquivo("ensaio.txt", "3\nA 1 2 3\nB 3 4 1\nC 2 2 5\n");
+    amb.arquivo("ensaio_Cor.Txt", c.correlacoes);
+    std::vector<std::string> linhas;
+    const int status = amb.executar_parada(13, linhas);
+    if (c.autovalor.empty()) {
+      EXPECT_EQ(status, -1) << c.correlacoes << amb.erro.str();
+      continue;
+    }
+    EXPECT_EQ(status, 2) << c.correlacoes;
+    EXPECT_EQ(teste::procurar(linhas, " Autovalores"), -1) << c.correlacoes;
+    EXPECT_EQ(linhas_de(amb.erro.str()),
+              std::vector<std::string>{"Erro no arquivo \"" + (amb.pasta / "ensaio_Cor.Txt").string() +
+                                       "\": as correla\xE7\xF5" "es n\xE3o formam uma matriz de correla\xE7\xE3o: ela tem o "
+                                       "autovalor " + c.autovalor + ", negativo (o de uma matriz de correla\xE7\xE3o \xE9 "
+                                       "maior ou igual a 0); corrija as correla\xE7\xF5" "es"})
+        << c.correlacoes;
+  }
+}
+
+// Code 13's value table without a single genotype (only the count line, a blank code first, a
+// first record cut by the end of the file) stops the run as a family file without genotypes does.
+TEST(SemVariancia, TabelaDoCodigo13SemGenotipo) {
+  for (const std::string tabela : {"3\n", "2\n'' 1 2\nA 1 2\n", "2\nA 1\n"}) {
+    Ambiente amb("c13_sem_genotipo");
+    ArquivoErro err(amb);
+    amb.arquivo("ensaio.txt", tabela);
+    amb.arquivo("ensaio_Cor.Txt", "0.5 0.5\n0.5\n");
+    std::vector<std::string> linhas;
+    EXPECT_EQ(amb.executar_parada(13, linhas), 1) << tabela;
+    EXPECT_TRUE(linhas.empty()) << tabela;
+    const std::string mensagem = "A tabela de valores " + amb.arqnome +
+                                 " n\xE3o tem nenhum gen\xF3tipo. Escreva, depois da primeira linha, uma linha por "
+                                 "gen\xF3tipo com o seu c\xF3" "digo e os seus valores.";
+    EXPECT_EQ(linhas_de(amb.erro.str()), std::vector<std::string>{mensagem}) << tabela;
+    EXPECT_EQ(err.linhas(), std::vector<std::string>{mensagem}) << tabela;
   }
 }
 

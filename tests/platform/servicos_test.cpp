@@ -130,6 +130,38 @@ TEST(Parada, TextoNoErroEStatus) {
   redirecionar_erro(nullptr);
 }
 
+// A warning is one free-format line on the console and the same line in the registered error file,
+// on disk at once (before the file is closed); without a registered file, or with a closed one, it
+// reaches the console alone.
+TEST(Console, AvisoNoConsoleENoArquivoDeErro) {
+  const auto dir = std::filesystem::temp_directory_path() / "vn_plataforma_aviso";
+  std::filesystem::create_directories(dir);
+  const std::string nome_err = (dir / "dados.txt.Err").string();
+  const auto conteudo = [&] {
+    std::ifstream f(nome_err, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  };
+  std::istringstream entrada;
+  std::ostringstream console;
+  redirecionar_console(&entrada, &console);
+  avisar("sem arquivo de erros");
+  Saida err;
+  err.criar(nome_err);
+  registrar_arquivo_erro(&err);
+  avisar("Aviso: o registro 10 (\"3\") foi lido como 3e-06.");
+  EXPECT_EQ(conteudo(), " Aviso: o registro 10 (\"3\") foi lido como 3e-06.\n");
+  avisar(" com branco inicial");
+  err.fechar();
+  avisar("depois do fechamento");
+  registrar_arquivo_erro(nullptr);
+  redirecionar_console(nullptr, nullptr);
+  EXPECT_EQ(console.str(),
+            " sem arquivo de erros\n Aviso: o registro 10 (\"3\") foi lido como 3e-06.\n  com branco inicial\n"
+            " depois do fechamento\n");
+  EXPECT_EQ(conteudo(), " Aviso: o registro 10 (\"3\") foi lido como 3e-06.\n  com branco inicial\n");
+  std::filesystem::remove_all(dir);
+}
+
 TEST(Parada, FalhaDeArquivoCopiadaNoArquivoDeErro) {
   const auto dir = std::filesystem::temp_directory_path() / "vn_plataforma_parada";
   std::filesystem::create_directories(dir);

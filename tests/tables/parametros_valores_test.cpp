@@ -11,6 +11,7 @@
 
 #include "auxiliar.h"
 #include "platform/console.h"
+#include "platform/parada.h"
 #include "tables/constantes.h"
 #include "tables/parametros.h"
 
@@ -34,8 +35,10 @@ std::vector<std::string> ler_e_avisar(const DiretorioTemporario& dir, const std:
   plataforma::redirecionar_console(&entrada, &console);
   const std::string arquivo_erro = dir.arquivo("p.Err");
   CONSTANTES::UNIDADEERR.criar(arquivo_erro);
+  plataforma::registrar_arquivo_erro(&CONSTANTES::UNIDADEERR);
   PARAMETROS::LER_PARAMETROS(nome);
   PARAMETROS::AVISAR_LEITURA();
+  plataforma::registrar_arquivo_erro(nullptr);
   CONSTANTES::UNIDADEERR.fechar();
   plataforma::redirecionar_console(nullptr, nullptr);
   erro = linhas_de(ler_arquivo(arquivo_erro));
