@@ -60,12 +60,14 @@ std::string nome_do_registro(const std::string& linha) {
   return std::string(plataforma::sem_espacos_finais(plataforma::completar(linha, TAMANHONOME)));
 }
 
-// A name record (1, 21, 24): a control character in it stops the run before any file is named
-// after it.
-std::string nome(plataforma::Entrada& arquivo) {
+// A name record (1, 21, 24): when the model code reads the file it names (`usado`), a control
+// character in it stops the run before any file is named after it.
+std::string nome(plataforma::Entrada& arquivo, bool usado = true) {
   std::string texto = nome_do_registro(registro(arquivo));
-  plataforma::exigir_nome_sem_controle(texto, arquivo.nome(), arquivo.linha_atual(),
-                                       "salve o arquivo de par\xE2metros como texto simples (n\xE3o em UTF-16)");
+  if (usado) {
+    plataforma::exigir_nome_sem_controle(texto, arquivo.nome(), arquivo.linha_atual(),
+                                         "salve o arquivo de par\xE2metros como texto simples (n\xE3o em UTF-16)");
+  }
   return texto;
 }
 
@@ -155,10 +157,11 @@ void LER_PARAMETROS(const std::string& nome_arquivo, const std::function<void()>
     TOLERANCIA = real(arquivo, linha, 2, 13, 5, 2);
   }
   VARFENOTIPICA = real(arquivo, 11, 6);                                           // 20
-  ARQMARCADORNOME = nome(arquivo);                                                // 21
+  // Record 21 names the marker list (codes 2 to 4) or the genotype file (codes 6 to 10 and 15).
+  ARQMARCADORNOME = nome(arquivo, (MODELO >= 2 && MODELO <= 4) || (MODELO >= 6 && MODELO <= 10) || MODELO == 15);
   PARAMETRO22 = letra(arquivo);                                                   // 22
   FATORRELAXACAO = real(arquivo, 7, 3);                                           // 23
-  ARQMATRIZAANOME = nome(arquivo);                                                // 24
+  ARQMATRIZAANOME = nome(arquivo, MODELO == 9);                                   // 24 (the AA matrix of code 9)
   if (OPCAOCRITERIO == 'd') OPCAOCRITERIO = 'D';
   if (OPCAOREML == 'r') OPCAOREML = 'R';
   arquivo.fechar();

@@ -1,6 +1,7 @@
-// File names with control characters: a name record of the parameter file (1, 21, 24), or the
-// parameter-file name typed at the console, holding a NUL (a file saved as UTF-16, a corrupted one)
-// or another control character stops the run in the file layer before any file is named after it.
+// File names with control characters: a name record of the parameter file (1; 21 and 24 where the
+// model code reads the file they name), or the parameter-file name typed at the console, holding a
+// NUL (a file saved as UTF-16, a corrupted one) or another control character stops the run in the
+// file layer before any file is named after it.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -61,7 +62,7 @@ TEST_F(NomesComControle, RegistrosDeNomeDoArquivoDeParametros) {
        "linha 21, campo 1: o nome de arquivo tem um caractere de controle (0x01) na coluna 14" + CONSELHO, true},
       {parametros_ensaio_sem_reml({{21, "geno\x7Ftipos.txt"}}),
        "linha 21, campo 1: o nome de arquivo tem um caractere de controle (0x7F) na coluna 5" + CONSELHO, true},
-      {parametros_ensaio_sem_reml({{24, "\taa\x1B.txt\t"}}),
+      {parametros_ensaio_sem_reml({{2, "9"}, {24, "\taa\x1B.txt\t"}}),
        "linha 24, campo 1: o nome de arquivo tem um caractere de controle (0x1B) na coluna 4" + CONSELHO, true},
   };
   int k = 0;
@@ -79,6 +80,12 @@ TEST_F(NomesComControle, RegistrosDeNomeDoArquivoDeParametros) {
     }
     EXPECT_EQ(arquivos_de(p), esperados) << k;
   }
+
+  // Record 24 names a file of code 9 only: in code 6 it is not a file name, and the run goes on.
+  const fs::path p = ensaio("registro24_no_codigo6");
+  gravar(p / "p.par", parametros_ensaio_sem_reml({{24, "aa\x1B.txt"}}));
+  const Execucao e = executar(p, "p.par");
+  EXPECT_EQ(e.status, 0) << e.erro;
 }
 
 // The parameter-file name typed at the console: the same stop, naming the standard input; no file
