@@ -232,6 +232,14 @@ inline std::size_t linhas_com_texto(const std::string& texto) {
   return n;
 }
 
+// The line of a run interrupted by the signal `nome` (number `sinal`), on the error stream and at the
+// end of the error file.
+inline std::string mensagem_interrupcao(const std::string& nome, int sinal) {
+  return "Execu\xE7\xE3o interrompida pelo sinal " + nome + " (" + std::to_string(sinal) +
+         "): os arquivos provis\xF3rios desta execu\xE7\xE3o foram apagados e os arquivos de sa\xED" "da anteriores "
+         "ficaram como estavam.\n";
+}
+
 // A test whose files live in a folder of its own under the temporary folder, named after the
 // process and the test, created empty before the test and removed after it.
 class TesteEmPasta : public ::testing::Test {
@@ -249,6 +257,17 @@ class TesteEmPasta : public ::testing::Test {
     const fs::path p = pasta_ / nome;
     fs::remove_all(p);
     fs::copy(FIXTURES / "ensaio", p, fs::copy_options::recursive);
+    return p;
+  }
+  // The trial in folder `nome` with the family files of both traits (code-6 runs) and a code-11
+  // parameter file p.par, whose run waits at its questions.
+  fs::path ensaio_codigo11(const std::string& nome) {
+    const fs::path p = ensaio(nome);
+    for (const char* variavel : {"1", "2"}) {
+      gravar(p / "p.par", parametros_ensaio({{9, variavel}}));
+      EXPECT_EQ(executar(p, "p.par").status, 0) << variavel;
+    }
+    gravar(p / "p.par", parametros_ensaio({{2, "11"}, {3, "A"}}));
     return p;
   }
   fs::path pasta_;

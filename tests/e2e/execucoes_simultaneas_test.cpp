@@ -21,7 +21,6 @@ using apoio::executar;
 using apoio::Execucao;
 using apoio::gravar;
 using apoio::ler;
-using apoio::parametros_ensaio;
 
 // The question of code 11 for the first trait: a run waits at it for its answers.
 const std::string PERGUNTA = "Peso da Variavel  1 :";
@@ -31,24 +30,11 @@ const std::string PERGUNTA = "Peso da Variavel  1 :";
 const std::string RESPOSTAS_A = "maior     1\nmaior 2.000\n";
 const std::string RESPOSTAS_B = "menor 1.000\nmaior     2\n";
 
-const std::string INTERRUPCAO =
-    "Execu\xE7\xE3o interrompida pelo sinal SIGTERM (15): os arquivos provis\xF3rios desta execu\xE7\xE3o foram "
-    "apagados e os arquivos de sa\xED" "da anteriores ficaram como estavam.\n";
+const std::string INTERRUPCAO = apoio::mensagem_interrupcao("SIGTERM", 15);
 
 class ExecucoesSimultaneas : public apoio::TesteEmPasta {
  protected:
   ExecucoesSimultaneas() : TesteEmPasta("vornace_simultaneas_") {}
-
-  // The trial's family files of both traits and the code-11 parameter file p.par.
-  fs::path preparar() {
-    const fs::path p = ensaio("ensaio");
-    for (const char* variavel : {"1", "2"}) {
-      gravar(p / "p.par", parametros_ensaio({{9, variavel}}));
-      EXPECT_EQ(executar(p, "p.par").status, 0) << variavel;
-    }
-    gravar(p / "p.par", parametros_ensaio({{2, "11"}, {3, "A"}}));
-    return p;
-  }
 
   static bool ha_provisorio(const fs::path& p) {
     for (const auto& arquivo : fs::directory_iterator(p)) {
@@ -59,7 +45,7 @@ class ExecucoesSimultaneas : public apoio::TesteEmPasta {
 };
 
 TEST_F(ExecucoesSimultaneas, CadaArquivoEDeUmaSoExecucao) {
-  const fs::path p = preparar();
+  const fs::path p = ensaio_codigo11("ensaio");
   // The result and error files of each run alone, one after the other.
   Execucao e = executar(p, "p.par", RESPOSTAS_B);
   ASSERT_EQ(e.status, 0) << e.erro;

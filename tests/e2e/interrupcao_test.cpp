@@ -18,39 +18,20 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using apoio::executar;
 using apoio::gravar;
 using apoio::ler;
-using apoio::parametros_ensaio;
+using apoio::mensagem_interrupcao;
 
 // The question of code 11 for the first trait: the run waits at it for an answer.
 const std::string PERGUNTA = "Peso da Variavel  1 :";
 
-std::string mensagem(const std::string& nome, int sinal) {
-  return "Execu\xE7\xE3o interrompida pelo sinal " + nome + " (" + std::to_string(sinal) +
-         "): os arquivos provis\xF3rios desta execu\xE7\xE3o foram apagados e os arquivos de sa\xED" "da anteriores "
-         "ficaram como estavam.\n";
-}
-
 class Interrupcao : public apoio::TesteEmPasta {
  protected:
   Interrupcao() : TesteEmPasta("vornace_interrupcao_") {}
-
-  // The trial's family files of both traits, then the result and error files of an earlier code-11
-  // run, and the code-11 parameter file.
-  fs::path preparar() {
-    const fs::path p = ensaio("ensaio");
-    for (const char* variavel : {"1", "2"}) {
-      gravar(p / "p.par", parametros_ensaio({{9, variavel}}));
-      EXPECT_EQ(executar(p, "p.par").status, 0) << variavel;
-    }
-    gravar(p / "p.par", parametros_ensaio({{2, "11"}, {3, "A"}}));
-    return p;
-  }
 };
 
 TEST_F(Interrupcao, ApagaProvisoriosEDeixaAsSaidasAnteriores) {
-  const fs::path p = preparar();
+  const fs::path p = ensaio_codigo11("ensaio");
   struct Caso {
     int sinal;
     const char* nome;
@@ -64,10 +45,10 @@ TEST_F(Interrupcao, ApagaProvisoriosEDeixaAsSaidasAnteriores) {
     EXPECT_TRUE(fs::exists(p / "ensaio.Res.provisorio"));
     EXPECT_EQ(execucao.interromper({c.sinal}), 128 + c.sinal);
 
-    EXPECT_EQ(ler(p / "_erro.txt"), mensagem(c.nome, c.sinal));
+    EXPECT_EQ(ler(p / "_erro.txt"), mensagem_interrupcao(c.nome, c.sinal));
     const std::string erro = ler(p / "ensaio.txt.Err");
-    ASSERT_GE(erro.size(), mensagem(c.nome, c.sinal).size());
-    EXPECT_EQ(erro.substr(erro.size() - mensagem(c.nome, c.sinal).size()), mensagem(c.nome, c.sinal));
+    ASSERT_GE(erro.size(), mensagem_interrupcao(c.nome, c.sinal).size());
+    EXPECT_EQ(erro.substr(erro.size() - mensagem_interrupcao(c.nome, c.sinal).size()), mensagem_interrupcao(c.nome, c.sinal));
     EXPECT_EQ(ler(p / "ensaio.Res"), "resultado anterior\n");
     for (const auto& arquivo : fs::directory_iterator(p)) {
       EXPECT_NE(arquivo.path().extension(), ".provisorio") << arquivo.path();
@@ -79,11 +60,11 @@ TEST_F(Interrupcao, ApagaProvisoriosEDeixaAsSaidasAnteriores) {
 // A run started with SIGHUP ignored (under nohup) keeps ignoring it: only the SIGTERM after it ends
 // the run.
 TEST_F(Interrupcao, SinalIgnoradoNoInicioContinuaIgnorado) {
-  const fs::path p = preparar();
+  const fs::path p = ensaio_codigo11("ensaio");
   apoio::ExecucaoRetida execucao;
   ASSERT_TRUE(execucao.iniciar(p, "p.par", PERGUNTA, "_erro.txt", SIGHUP)) << execucao.console << ler(p / "_erro.txt");
   EXPECT_EQ(execucao.interromper({SIGHUP, SIGTERM}), 128 + SIGTERM);
-  EXPECT_EQ(ler(p / "_erro.txt"), mensagem("SIGTERM", SIGTERM));
+  EXPECT_EQ(ler(p / "_erro.txt"), mensagem_interrupcao("SIGTERM", SIGTERM));
   EXPECT_FALSE(fs::exists(p / "ensaio.Res.provisorio"));
 }
 
