@@ -208,8 +208,33 @@ Densa matriz_genomica(const Ensaio& e, bool dominancia) {
   return g;
 }
 
-double menos2logl(const Ensaio& e, const std::vector<EfeitoAleatorio>& efeitos, double s2e) {
+PartesReml partes_reml(const Ensaio& e, const Densa& V, const std::vector<double>& y) {
   const int N = static_cast<int>(e.registros.size()), NB = static_cast<int>(e.blocos.size());
+  PartesReml p;
+  const Densa Vi = inversa(V, N, &p.ldv);
+  Densa XtVi(static_cast<std::size_t>(NB) * N, 0.0);  // X'V^-1
+  for (int b = 0; b < NB; ++b)
+    for (int j = 0; j < N; ++j)
+      for (int i = 0; i < N; ++i)
+        if (e.registros[i].bloco - 1 == b) XtVi[b * N + j] += Vi[i * N + j];
+  Densa XtViX(static_cast<std::size_t>(NB) * NB, 0.0);
+  for (int b = 0; b < NB; ++b)
+    for (int c = 0; c < NB; ++c)
+      for (int j = 0; j < N; ++j)
+        if (e.registros[j].bloco - 1 == c) XtViX[b * NB + c] += XtVi[b * N + j];
+  const Densa XtViXi = inversa(XtViX, NB, &p.ldx);
+  std::vector<double> Xtviy(NB, 0.0);
+  for (int i = 0; i < N; ++i)
+    for (int j = 0; j < N; ++j) p.ypy += y[i] * Vi[i * N + j] * y[j];
+  for (int b = 0; b < NB; ++b)
+    for (int j = 0; j < N; ++j) Xtviy[b] += XtVi[b * N + j] * y[j];
+  for (int b = 0; b < NB; ++b)
+    for (int c = 0; c < NB; ++c) p.ypy -= Xtviy[b] * XtViXi[b * NB + c] * Xtviy[c];
+  return p;
+}
+
+double menos2logl(const Ensaio& e, const std::vector<EfeitoAleatorio>& efeitos, double s2e) {
+  const int N = static_cast<int>(e.registros.size());
   auto nivel = [](const Registro& r, Nivel n) {
     return n == Nivel::CLONE ? r.clone : n == Nivel::PARCELA ? r.parcela : r.fator4;
   };
@@ -227,29 +252,10 @@ double menos2logl(const Ensaio& e, const std::vector<EfeitoAleatorio>& efeitos, 
       }
       if (i == j) V[i * N + j] += s2e;
     }
-  double ldv = 0.0;
-  const Densa Vi = inversa(V, N, &ldv);
-  Densa XtVi(static_cast<std::size_t>(NB) * N, 0.0);  // X'V^-1
-  for (int b = 0; b < NB; ++b)
-    for (int j = 0; j < N; ++j)
-      for (int i = 0; i < N; ++i)
-        if (e.registros[i].bloco - 1 == b) XtVi[b * N + j] += Vi[i * N + j];
-  Densa XtViX(static_cast<std::size_t>(NB) * NB, 0.0);
-  for (int b = 0; b < NB; ++b)
-    for (int c = 0; c < NB; ++c)
-      for (int j = 0; j < N; ++j)
-        if (e.registros[j].bloco - 1 == c) XtViX[b * NB + c] += XtVi[b * N + j];
-  double ldx = 0.0;
-  const Densa XtViXi = inversa(XtViX, NB, &ldx);
-  std::vector<double> Xtviy(NB, 0.0);
-  double ypy = 0.0;
-  for (int i = 0; i < N; ++i)
-    for (int j = 0; j < N; ++j) ypy += e.registros[i].y * Vi[i * N + j] * e.registros[j].y;
-  for (int b = 0; b < NB; ++b)
-    for (int j = 0; j < N; ++j) Xtviy[b] += XtVi[b * N + j] * e.registros[j].y;
-  for (int b = 0; b < NB; ++b)
-    for (int c = 0; c < NB; ++c) ypy -= Xtviy[b] * XtViXi[b * NB + c] * Xtviy[c];
-  return ldv + ldx + ypy;
+  std::vector<double> y;
+  for (const Registro& r : e.registros) y.push_back(r.y);
+  const PartesReml p = partes_reml(e, V, y);
+  return p.ldv + p.ldx + p.ypy;
 }
 
 Densa quadrado(const Densa& m) {

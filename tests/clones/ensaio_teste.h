@@ -88,6 +88,13 @@ struct EfeitoAleatorio {
   Nivel nivel;
 };
 
+// The parts of the dense REML -2 log L of a covariance V of the records and observations y, blocks
+// fixed (X the block incidence): ln|V|, ln|X'V^-1 X| and y'P y.
+struct PartesReml {
+  double ldv = 0.0, ldx = 0.0, ypy = 0.0;
+};
+PartesReml partes_reml(const Ensaio& e, const Densa& V, const std::vector<double>& y);
+
 // Dense REML -2 log L without the constant (N - p) ln 2 pi: ln|V| + ln|X'V^-1 X| + y'P y, with
 // V = sum over the effects of s2 Z K Z' + s2e I and X the block incidence.
 double menos2logl(const Ensaio& e, const std::vector<EfeitoAleatorio>& efeitos, double s2e);

@@ -77,32 +77,11 @@ double perfil(const Ensaio& e, const Densa& G, double h, double* escala = nullpt
   for (int i = 0; i < N; ++i)
     for (int j = 0; j < N; ++j)
       V[i * N + j] = h * G[(e.registros[i].clone - 1) * NF + e.registros[j].clone - 1] + (i == j ? 1.0 - h : 0.0);
-  double ldv = 0.0;
-  const Densa Vi = inversa(V, N, &ldv);
-  Densa XtVi(static_cast<std::size_t>(NB) * N, 0.0);
-  for (int b = 0; b < NB; ++b)
-    for (int j = 0; j < N; ++j)
-      for (int i = 0; i < N; ++i)
-        if (e.registros[i].bloco - 1 == b) XtVi[b * N + j] += Vi[i * N + j];
-  Densa XtViX(static_cast<std::size_t>(NB) * NB, 0.0);
-  for (int b = 0; b < NB; ++b)
-    for (int c = 0; c < NB; ++c)
-      for (int j = 0; j < N; ++j)
-        if (e.registros[j].bloco - 1 == c) XtViX[b * NB + c] += XtVi[b * N + j];
-  double ldx = 0.0;
-  const Densa XtViXi = inversa(XtViX, NB, &ldx);
-  std::vector<double> xviy(NB, 0.0);
-  double ypy = 0.0;
-  for (int i = 0; i < N; ++i)
-    for (int j = 0; j < N; ++j) ypy += y[i] * Vi[i * N + j] * y[j];
-  for (int b = 0; b < NB; ++b)
-    for (int j = 0; j < N; ++j) xviy[b] += XtVi[b * N + j] * y[j];
-  for (int b = 0; b < NB; ++b)
-    for (int c = 0; c < NB; ++c) ypy -= xviy[b] * XtViXi[b * NB + c] * xviy[c];
+  const PartesReml p = partes_reml(e, V, y);
   const double gl = N - NB;
-  const double s = ypy / gl;
+  const double s = p.ypy / gl;
   if (escala != nullptr) *escala = s;
-  return ldv + ldx + gl * std::log(s) + gl;
+  return p.ldv + p.ldx + gl * std::log(s) + gl;
 }
 
 // Runs the clone model on the trial; returns the exit status of a stop (0 when none), with the text
