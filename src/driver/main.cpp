@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "driver/vornace_w.h"
+#include "platform/conjunto_saidas.h"
 #include "platform/parada.h"
 #ifdef VORNACE_TRANSCRICAO_SIMPLES
 #include "sparse/fatoracao_interna.h"

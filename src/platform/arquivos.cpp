@@ -2,6 +2,7 @@
 #include "platform/arquivos.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,6 +13,7 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/conjunto_saidas.h"
 #include "platform/console.h"
 #include "platform/parada.h"
 
@@ -20,9 +22,6 @@ namespace plataforma {
 namespace {
 constexpr std::string_view MARCA_UTF8 = "\xEF\xBB\xBF";
 constexpr std::size_t TAMANHOBUFFER = 65536;
-// Provisional names tried for one file before the run gives up.
-constexpr int MAXTENTATIVAS = 100;
-
 // The system's reason for the last failed call ("No space left on device").
 std::string razao_do_sistema(int codigo) {
   if (codigo == 0) return "erro de entrada/sa\xED" "da";
@@ -44,14 +43,6 @@ int abrir_descritor(const std::string& caminho, int opcoes) {
     descritor = ::open(caminho.c_str(), O_WRONLY | O_CLOEXEC | opcoes, 0666);
   } while (descritor < 0 && errno == EINTR);
   return descritor;
-}
-
-// The k-th provisional name tried for `nome` (from 0).
-std::string nome_provisorio(const std::string& nome, int k) {
-  if (k == 0) return nome + ".provisorio";
-  std::string n = nome + "." + std::to_string(::getpid());
-  if (k > 1) n += "-" + std::to_string(k - 1);
-  return n + ".provisorio";
 }
 
 }  // namespace
@@ -80,6 +71,16 @@ class BufferDescritor : public std::streambuf {
       certo = false;
     }
     return certo;
+  }
+  // Writes what the buffer holds and flushes the file to the disk (a FIFO or a device has nothing to
+  // flush); false when either fails.
+  bool sincronizar() {
+    if (!esvaziar()) return false;
+    if (::fsync(descritor_) != 0 && errno != EINVAL && errno != EROFS) {
+      erro_ = errno;
+      return false;
+    }
+    return true;
   }
   // The system's error of the write or close that failed (0: none).
   int erro() const { return erro_; }
@@ -135,68 +136,12 @@ class ArquivoGravado : public std::ostream {
  public:
   explicit ArquivoGravado(int descritor) : std::ostream(nullptr), buffer_(descritor) { rdbuf(&buffer_); }
   bool fechar() { return buffer_.fechar(); }
+  bool sincronizar() { return buffer_.sincronizar(); }
   int erro() const { return buffer_.erro(); }
 
  private:
   BufferDescritor buffer_;
 };
-
-namespace {
-
-// A provisional file of the run's held outputs, and the Saida still writing it (nullptr once closed).
-struct SaidaSegura {
-  std::string provisorio;
-  std::string nome;
-  Saida* aberta;
-};
-bool segurando = false;
-std::vector<SaidaSegura> seguras;
-
-SaidaSegura* segura_de(const std::string& provisorio) {
-  for (auto& s : seguras) {
-    if (s.provisorio == provisorio) return &s;
-  }
-  return nullptr;
-}
-
-SaidaSegura* segura_de_nome(const std::string& nome) {
-  for (auto& s : seguras) {
-    if (s.nome == nome) return &s;
-  }
-  return nullptr;
-}
-
-// Forgets the noted name of a provisional file of the given kind (the error file has its own).
-void esquecer(const std::string& provisorio, bool erros) {
-  if (erros) {
-    esquecer_arquivo_erro();
-  } else {
-    esquecer_provisorio(provisorio);
-  }
-}
-
-// Removes a provisional file and forgets its name, in one step for an interruption.
-void remover(const std::string& provisorio, bool erros) {
-  const InterrupcaoAdiada adiada;
-  ::unlink(provisorio.c_str());
-  esquecer(provisorio, erros);
-}
-
-// Puts a provisional file in place of its name (a link of that name is replaced, not followed) and
-// forgets its name; when that fails the file is removed, and the system's error is returned (0: in
-// place).
-int colocar_no_lugar(const std::string& provisorio, const std::string& nome, bool erros) {
-  const InterrupcaoAdiada adiada;
-  int codigo = 0;
-  if (::rename(provisorio.c_str(), nome.c_str()) != 0) {
-    codigo = errno;
-    ::unlink(provisorio.c_str());
-  }
-  esquecer(provisorio, erros);
-  return codigo;
-}
-
-}  // namespace
 
 Saida::Saida() = default;
 
@@ -206,14 +151,17 @@ Saida::~Saida() {
   // the run, so nothing is checked here.
   if (arquivo_) {
     arquivo_->flush();
+    if (membro_ >= 0) arquivo_->sincronizar();
     arquivo_->fechar();
     arquivo_.reset();
   }
-  if (modo_ == Modo::ERROS && !provisorio_.empty()) {
-    colocar_no_lugar(provisorio_, nome_, true);
-    provisorio_.clear();
+  if (membro_ < 0) return;
+  if (modo_ == Modo::ERROS) {
+    colocar_membro(membro_);
+  } else {
+    remover_membro(membro_);
   }
-  descartar_provisorio();
+  membro_ = -1;
 }
 
 Saida& Saida::console() {
@@ -234,44 +182,9 @@ void Saida::abrir(const std::string& nome, int descritor, Modo modo) {
   e_console_ = false;
 }
 
-int Saida::criar_provisorio(const std::string& nome, Modo modo) {
-  for (int k = 0; k < MAXTENTATIVAS; ++k) {
-    const std::string provisorio = nome_provisorio(nome, k);
-    int descritor;
-    int codigo;
-    {
-      // Created and noted as one step: an interruption finds the file noted, and never a name that
-      // turned out to be another's.
-      const InterrupcaoAdiada adiada;
-      descritor = abrir_descritor(provisorio, O_CREAT | O_EXCL | O_NOFOLLOW);
-      codigo = errno;
-      if (descritor >= 0) {
-        if (modo == Modo::ERROS) {
-          anotar_arquivo_erro(provisorio, nome);
-        } else {
-          anotar_provisorio(provisorio);
-        }
-      }
-    }
-    if (descritor >= 0) {
-      provisorio_ = provisorio;
-      return descritor;
-    }
-    if (codigo != EEXIST) falha_criacao(nome, codigo);
-  }
-  falha_criacao(nome, EEXIST);
-}
-
-void Saida::descartar_provisorio() {
-  if (provisorio_.empty()) return;
-  remover(provisorio_, modo_ == Modo::ERROS);
-  std::erase_if(seguras, [this](const SaidaSegura& s) { return s.provisorio == provisorio_; });
-  provisorio_.clear();
-}
-
 void Saida::abandonar() {
   arquivo_.reset();
-  provisorio_.clear();
+  membro_ = -1;
 }
 
 void Saida::criar(const std::string& nome) {
@@ -281,59 +194,65 @@ void Saida::criar(const std::string& nome) {
   abrir(nome, descritor, Modo::DIRETO);
 }
 
+namespace {
+
+// A FIFO or a device in place of the name, open for writing: its descriptor, or -1 when the name is
+// anything else by the time it is opened (a regular file put there meanwhile is neither created nor
+// truncated: it is closed at once, untouched).
+int abrir_especial(const std::string& nome) {
+  const int descritor = abrir_descritor(nome, O_NOFOLLOW);
+  if (descritor < 0) {
+    if (errno == ENOENT || errno == ELOOP || errno == EISDIR) return -1;
+    falha_criacao(nome, errno);
+  }
+  struct stat estado {};
+  if (::fstat(descritor, &estado) == 0 &&
+      (S_ISFIFO(estado.st_mode) || S_ISCHR(estado.st_mode) || S_ISBLK(estado.st_mode))) {
+    return descritor;
+  }
+  ::close(descritor);
+  return -1;
+}
+
+}  // namespace
+
 void Saida::criar_substituindo(const std::string& nome) {
   fechar();
+  // A folder of that name is refused; a link of the name, to a folder or not, is replaced by the
+  // rename, never followed.
   std::error_code ec;
-  if (std::filesystem::is_directory(nome, ec)) falha_arquivo(nome, 0, 0, "o nome indica uma pasta, n\xE3o um arquivo");
-  // A special file in place of the name (a FIFO, a device) is written through, as criar() does; a
-  // link of the name is not: the rename replaces it.
   const auto estado = std::filesystem::symlink_status(nome, ec);
+  if (!ec && std::filesystem::is_directory(estado)) {
+    falha_arquivo(nome, 0, 0, "o nome indica uma pasta, n\xE3o um arquivo");
+  }
+  // A special file in place of the name (a FIFO, a device) is written through, as criar() does.
   if (!ec && std::filesystem::exists(estado) && !std::filesystem::is_regular_file(estado) &&
       !std::filesystem::is_symlink(estado)) {
-    const int descritor = abrir_descritor(nome, O_CREAT | O_TRUNC | O_NOFOLLOW);
-    if (descritor < 0) falha_criacao(nome, errno);
-    abrir(nome, descritor, Modo::DIRETO);
-    return;
+    const int descritor = abrir_especial(nome);
+    if (descritor >= 0) {
+      abrir(nome, descritor, Modo::DIRETO);
+      return;
+    }
   }
-  // A name created twice in one run: the later file takes the place of the earlier one, which is
-  // removed.
-  SaidaSegura* anterior = segurando ? segura_de_nome(nome) : nullptr;
-  if (anterior != nullptr) {
-    if (anterior->aberta != nullptr) anterior->aberta->abandonar();
-    anterior->aberta = nullptr;
-    remover(anterior->provisorio, false);
-  }
-  int descritor;
-  try {
-    descritor = criar_provisorio(nome, Modo::SUBSTITUINDO);
-  } catch (const Parada&) {
-    if (anterior != nullptr) std::erase_if(seguras, [&nome](const SaidaSegura& s) { return s.nome == nome; });
-    throw;
-  }
-  abrir(nome, descritor, Modo::SUBSTITUINDO);
-  if (anterior != nullptr) {
-    anterior->provisorio = provisorio_;
-    anterior->aberta = this;
-  } else if (segurando) {
-    seguras.push_back({provisorio_, nome, this});
-  }
+  const Provisorio p = criar_provisorio(nome, false, this);
+  abrir(nome, p.descritor, Modo::SUBSTITUINDO);
+  membro_ = p.membro;
 }
 
 void Saida::criar_arquivo_erro(const std::string& nome) {
   fechar();
-  const int descritor = criar_provisorio(nome, Modo::ERROS);
-  abrir(nome, descritor, Modo::ERROS);
+  const Provisorio p = criar_provisorio(nome, true, this);
+  abrir(nome, p.descritor, Modo::ERROS);
+  membro_ = p.membro;
 }
 
 void Saida::falhar() {
   const int codigo = arquivo_ && arquivo_->erro() != 0 ? arquivo_->erro() : errno;
   arquivo_.reset();
-  if (modo_ == Modo::ERROS && !provisorio_.empty()) {
-    // The error file keeps what could be written.
-    colocar_no_lugar(provisorio_, nome_, true);
-    provisorio_.clear();
-  }
-  descartar_provisorio();
+  // A file whose writing failed never takes the place of an older one, the error file neither: the
+  // message stays on the error stream.
+  if (membro_ >= 0) remover_membro(membro_);
+  membro_ = -1;
   falha_gravacao(nome_, codigo);
 }
 
@@ -341,53 +260,29 @@ void Saida::verificar(std::ostream& f) {
   if (!e_console_ && f.fail()) falhar();
 }
 
-void Saida::fechar() {
+void Saida::sincronizar() {
   if (!arquivo_) return;
   arquivo_->flush();
   verificar(*arquivo_);
+  if (membro_ >= 0 && !arquivo_->sincronizar()) falhar();
+}
+
+void Saida::fechar() {
+  if (!arquivo_) return;
+  sincronizar();
   if (!arquivo_->fechar()) falhar();
   arquivo_.reset();
-  if (provisorio_.empty()) return;
-  if (SaidaSegura* s = modo_ == Modo::SUBSTITUINDO ? segura_de(provisorio_) : nullptr) {
-    // Held until the run ends.
-    s->aberta = nullptr;
-    provisorio_.clear();
+  if (membro_ < 0) return;
+  const int membro = membro_;
+  membro_ = -1;
+  if (membro_segurado(membro)) {
+    // Waits for the rest of the run's outputs.
+    soltar_membro(membro);
     return;
   }
   // The complete file takes the place of the older one in one step.
-  const int codigo = colocar_no_lugar(provisorio_, nome_, modo_ == Modo::ERROS);
-  provisorio_.clear();
+  const int codigo = colocar_membro(membro);
   if (codigo != 0) falha_gravacao(nome_, codigo);
-}
-
-void segurar_saidas() {
-  descartar_saidas();
-  segurando = true;
-}
-
-void confirmar_saidas() {
-  for (std::size_t k = 0; k < seguras.size(); ++k) {
-    if (seguras[k].aberta != nullptr) seguras[k].aberta->fechar();
-  }
-  segurando = false;
-  while (!seguras.empty()) {
-    const SaidaSegura s = seguras.front();
-    seguras.erase(seguras.begin());
-    const int codigo = colocar_no_lugar(s.provisorio, s.nome, false);
-    if (codigo != 0) {
-      descartar_saidas();
-      falha_gravacao(s.nome, codigo);
-    }
-  }
-}
-
-void descartar_saidas() {
-  segurando = false;
-  for (auto& s : seguras) {
-    if (s.aberta != nullptr) s.aberta->abandonar();
-    remover(s.provisorio, false);
-  }
-  seguras.clear();
 }
 
 bool Saida::aberta() const { return e_console_ || arquivo_ != nullptr; }

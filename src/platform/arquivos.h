@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/conjunto_saidas.h"
+
 namespace plataforma {
 
 class ArquivoGravado;
@@ -32,23 +34,26 @@ class Saida {
   // Creates or replaces the named file for writing, through a link or a special file of that name
   // (dumps, devices: no output of a run); failure stops the run in the file layer.
   void criar(const std::string& nome);
-  // Creates the file new under a provisional name beside `nome`; fechar() puts it in place of `nome`
-  // only when every write and the close succeeded, so a run that stops while writing it leaves an
-  // older file of that name as it was. While the outputs of a run are held (segurar_saidas), the
-  // file keeps its provisional name after fechar() until the run ends. The provisional name is `nome`
-  // followed by ".provisorio"; when a file or a link of that name exists (another run's, one left by a
-  // killed run, a planted link), it is `nome`.<process id>.provisorio, then with a count after the
-  // process id. No existing file is opened: a link of the provisional name is never followed, and one
-  // of the name `nome` is replaced by the rename. A special file of the name `nome` (a FIFO, a device)
-  // is written through, as by criar().
+  // Creates the file new under a provisional name beside `nome`, a member of the run's set of outputs
+  // (conjunto_saidas.h); fechar() flushes it to the disk and puts it in place of `nome` only when every
+  // write and the close succeeded, so a run that stops while writing it leaves an older file of that
+  // name as it was. While the outputs of a run are held (segurar_saidas), the file keeps its
+  // provisional name after fechar() until the whole set takes its place. No existing file is opened: a
+  // link of the provisional name is never followed, and a link of the name `nome` (to a folder too) is
+  // replaced by the rename; a folder of that name stops the run. A special file of the name `nome` (a
+  // FIFO, a device) is written through, as by criar(), when it is still one once it is open.
   void criar_substituindo(const std::string& nome);
   // The error file of a run: created new under a provisional name beside `nome` as by
-  // criar_substituindo, never held, and put in place of `nome` however its writing ends: by fechar(),
-  // by a write that fails, by the destructor, or by an interruption, whose handler writes its line at
-  // its end first.
+  // criar_substituindo, and put in place of `nome` however the run ends: with the set of outputs at the
+  // normal end, by fechar() after a stop, by the destructor, or by an interruption, whose handler writes
+  // its line at its end first. An error file whose writing failed never takes the place of an older
+  // one: the failure's message stays on the error stream.
   void criar_arquivo_erro(const std::string& nome);
   // Writes the remaining text and closes; a closed Saida ignores later writes.
   void fechar();
+  // Writes the remaining text and, for a file of the run's set, flushes it to the disk; a failure
+  // stops the run as a failed write.
+  void sincronizar();
   bool aberta() const;
   const std::string& nome() const { return nome_; }
 
@@ -80,21 +85,17 @@ class Saida {
   std::ostream* fluxo();
   // Writes through the open descriptor as the file `nome` (the name the messages give).
   void abrir(const std::string& nome, int descritor, Modo modo);
-  // Creates the provisional file of `nome` new and notes its name for an interruption; failure stops
-  // the run in the file layer with the system's reason.
-  int criar_provisorio(const std::string& nome, Modo modo);
-  // Removes the provisional file, if any.
-  void descartar_provisorio();
   // After a write, a flush or a close of a file: a failed stream stops the run in the file layer.
   void verificar(std::ostream& f);
   [[noreturn]] void falhar();
   // Closes the file without writing what remains and forgets its provisional name (a run that
   // stopped removes the file itself).
   void abandonar();
+  friend Provisorio criar_provisorio(const std::string& nome, bool erros, Saida* dono);
   friend void confirmar_saidas();
   friend void descartar_saidas();
   std::string nome_;
-  std::string provisorio_;  // provisional name of criar_substituindo and criar_arquivo_erro ("" otherwise)
+  int membro_ = -1;  // its number in the run's set (criar_substituindo, criar_arquivo_erro), or -1
   Modo modo_ = Modo::DIRETO;
   std::string ultima_linha_;
   std::int64_t linhas_ = 0;
@@ -104,14 +105,6 @@ class Saida {
   std::unique_ptr<ArquivoGravado> arquivo_;
   bool e_console_ = false;
 };
-
-// The outputs of a run. From segurar_saidas on, every file created by criar_substituindo stays under
-// its provisional name, closed or not, until the run ends: confirmar_saidas (the normal end) closes
-// those still open and puts every one in place of its name; descartar_saidas (a run that stopped)
-// removes them all, so that the files of an earlier run stay as they were. Both end the holding.
-void segurar_saidas();
-void confirmar_saidas();
-void descartar_saidas();
 
 // An input text file read line by line, with the number of the last line read.
 class Entrada {

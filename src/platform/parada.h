@@ -4,8 +4,6 @@
 // elsewhere never swallows a stop.
 #pragma once
 
-#include <signal.h>
-
 #include <cstdint>
 #include <iosfwd>
 #include <string>
@@ -43,41 +41,6 @@ Saida* arquivo_erro();
 // its place, and forgets it. The process entry calls it last: a failure caught there still writes its
 // message into the file. A failure to close it gives its own message; the run's status stays as it was.
 void encerrar_arquivo_erro();
-
-// Interruption by a signal (SIGINT, SIGTERM, SIGHUP): the run removes its provisional files, writes
-// "Execução interrompida pelo sinal <nome> (<número>): ..." to the error stream (descriptor 2) and at the
-// end of its error file, which then takes its place, and ends with exit status 128 + the signal
-// number; the files of an earlier run stay as they were. The handler acts at once, wherever the run
-// is (deep in a factorization, waiting at the console), with only what a signal handler may do:
-// unlink, open, write, close, rename and _exit on names stored beforehand. A signal that was ignored
-// when the process started (a run under nohup) stays ignored. The process entry installs it once.
-void instalar_interrupcao();
-
-// The provisional files that an interruption removes. The file layer notes a name once it has
-// created the file and forgets it once the file has been renamed or removed; a name is noted once
-// however often it is given. Room is fixed (64 names of up to 4095 bytes): a name beyond it is not
-// removed by an interruption.
-void anotar_provisorio(const std::string& nome);
-void esquecer_provisorio(const std::string& nome);
-// The run's error file for an interruption (one at a time): the handler writes its line at the end of
-// the provisional file and puts it in place of `nome`. Noted once the file exists, forgotten once it
-// has its place.
-void anotar_arquivo_erro(const std::string& provisorio, const std::string& nome);
-void esquecer_arquivo_erro();
-
-// Holds back the interruption signals while it lives; one that comes meanwhile acts when it ends. The
-// file layer creates, renames or removes a provisional file and notes or forgets its name as one step:
-// an interruption then never removes a file that is not the run's, nor leaves one of the run's behind.
-class InterrupcaoAdiada {
- public:
-  InterrupcaoAdiada();
-  ~InterrupcaoAdiada();
-  InterrupcaoAdiada(const InterrupcaoAdiada&) = delete;
-  InterrupcaoAdiada& operator=(const InterrupcaoAdiada&) = delete;
-
- private:
-  sigset_t anterior_;
-};
 
 // Error stream of the stop service (standard error unless redirected, for tests).
 std::ostream& fluxo_erro();

@@ -1,7 +1,7 @@
 // The interruption handler in the middle of a run's writing: in a child process the outputs are held,
 // some still open, one closed, one put in place, the error file written without a flush under its
-// provisional name; the signal then removes every provisional file and nothing else, and completes
-// the error file with its line and puts it in place.
+// provisional name; the signal then removes every provisional file and nothing else, completes the
+// error file with its line and puts it in place, and the process dies of the signal.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +13,7 @@
 
 #include "platform/apoio.h"
 #include "platform/arquivos.h"
+#include "platform/conjunto_saidas.h"
 #include "platform/parada.h"
 
 namespace fs = std::filesystem;
@@ -64,8 +65,9 @@ TEST_F(Interrupcao, ApagaOsProvisoriosECompletaOArquivoDeErros) {
   }
   int w = 0;
   ASSERT_EQ(::waitpid(filho, &w, 0), filho);
-  ASSERT_TRUE(WIFEXITED(w));
-  EXPECT_EQ(WEXITSTATUS(w), 128 + SIGTERM);
+  // The run dies of the signal itself, as its caller must see it.
+  ASSERT_TRUE(WIFSIGNALED(w)) << w;
+  EXPECT_EQ(WTERMSIG(w), SIGTERM);
 
   for (const char* n : {"a.Res", "b.Efe", "c.Fam"}) EXPECT_EQ(conteudo(pasta_ / n), "anterior\n") << n;
   EXPECT_EQ(conteudo(pasta_ / "e.Dev"), "novo e\n");
