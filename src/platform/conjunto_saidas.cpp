@@ -81,11 +81,11 @@ std::string nome_provisorio(const std::string& nome, int k) {
 // Every provisional name is taken: the message names them and the cure.
 [[noreturn]] void falha_nomes_esgotados(const std::string& nome) {
   falha_arquivo(nome, 0, 0,
-                "n\xE3o foi poss\xEDvel criar o arquivo: os " + std::to_string(MAXTENTATIVAS) +
-                    " nomes provis\xF3rios \"" + nome_provisorio(nome, 0) + "\", \"" + nome_provisorio(nome, 1) +
-                    "\" e \"" + nome_provisorio(nome, 2) + "\" a \"" + nome_provisorio(nome, MAXTENTATIVAS - 1) +
-                    "\" j\xE1 existem (arquivos deixados por execu\xE7\xF5" "es interrompidas: apague-os quando "
-                    "nenhuma execu\xE7\xE3o estiver gravando esses arquivos)");
+                "n\xE3o foi poss\xEDvel criar o arquivo: j\xE1 existem os seus " + std::to_string(MAXTENTATIVAS) +
+                    " nomes provis\xF3rios (\"" + nome_provisorio(nome, 0) + "\", \"" + nome_provisorio(nome, 1) +
+                    "\" e de \"" + nome_provisorio(nome, 2) + "\" a \"" + nome_provisorio(nome, MAXTENTATIVAS - 1) +
+                    "\"), deixados por execu\xE7\xF5" "es interrompidas ou ainda em curso: apague os que nenhuma "
+                    "execu\xE7\xE3o estiver gravando");
 }
 
 void guardar(char (&lugar)[TAMANHOCAMINHO], const std::string& texto) {

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -71,8 +72,10 @@ struct Execucao {
 inline Execucao executar_programa(const std::string& programa, const fs::path& pasta, const std::string& argumentos,
                                   const std::string& entrada = "", const std::string& ambiente = "") {
   gravar(pasta / "_entrada.txt", entrada);
-  const std::string comando = "cd '" + pasta.string() + "' && " + ambiente + " '" + programa + "' " + argumentos +
-                              " < _entrada.txt > _saida.txt 2> _erro.txt";
+  // The shell gives way to the program (exec): a run that dies of a signal is reported as the shell
+  // would, without a line of the shell's own on the error stream.
+  const std::string comando = "cd '" + pasta.string() + "' && " + ambiente + " exec '" + programa + "' " +
+                              argumentos + " < _entrada.txt > _saida.txt 2> _erro.txt";
   const int w = std::system(comando.c_str());
   Execucao e;
   e.status = WIFEXITED(w) ? WEXITSTATUS(w) : 128 + (WIFSIGNALED(w) ? WTERMSIG(w) : 0);
@@ -121,6 +124,9 @@ class ExecucaoRetida {
       const int descritor = ::open((pasta / erro).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
       ::dup2(descritor, 2);
       if (ignorar != 0) ::signal(ignorar, SIG_IGN);
+      // A run that dies of SIGQUIT leaves no core file behind.
+      const rlimit sem_core{0, 0};
+      ::setrlimit(RLIMIT_CORE, &sem_core);
       if (::chdir(pasta.c_str()) != 0) ::_exit(126);
       ::execl(programa.c_str(), programa.c_str(), argumento.c_str(), static_cast<char*>(nullptr));
       ::_exit(127);

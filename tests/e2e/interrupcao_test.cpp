@@ -1,9 +1,14 @@
-// A run interrupted by SIGINT, SIGTERM or SIGHUP: its provisional files are removed, the outputs of
-// an earlier run stay as they were, the error stream and the error file say that it was interrupted,
-// and the exit status is 128 + the signal. The run is caught waiting at a console question of code 11,
+// A run interrupted by SIGINT, SIGTERM, SIGHUP, SIGQUIT or SIGPIPE: its provisional files are removed,
+// the outputs of an earlier run stay as they were, the error stream and the error file say that it was
+// interrupted, and it dies of the signal (the shell shows 128 + the signal). The run is caught waiting at a console question of code 11,
 // after its result file was opened under its provisional name: the test waits for the question, not
 // for a time.
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
@@ -36,7 +41,7 @@ TEST_F(Interrupcao, ApagaProvisoriosEDeixaAsSaidasAnteriores) {
     int sinal;
     const char* nome;
   };
-  for (const Caso& c : {Caso{SIGINT, "SIGINT"}, Caso{SIGTERM, "SIGTERM"}, Caso{SIGHUP, "SIGHUP"}}) {
+  for (const Caso& c : {Caso{SIGINT, "SIGINT"}, Caso{SIGTERM, "SIGTERM"}, Caso{SIGHUP, "SIGHUP"}, Caso{SIGQUIT, "SIGQUIT"}}) {
     SCOPED_TRACE(c.nome);
     gravar(p / "ensaio.Res", "resultado anterior\n");
     apoio::ExecucaoRetida execucao;
@@ -66,6 +71,89 @@ TEST_F(Interrupcao, SinalIgnoradoNoInicioContinuaIgnorado) {
   EXPECT_EQ(execucao.interromper({SIGHUP, SIGTERM}), 128 + SIGTERM);
   EXPECT_EQ(ler(p / "_erro.txt"), mensagem_interrupcao("SIGTERM", SIGTERM));
   EXPECT_FALSE(fs::exists(p / "ensaio.Res.provisorio"));
+}
+
+// A breeder's shell loop of three runs given Ctrl-C (SIGINT to the loop's process group) while the first
+// run waits at its question: the run dies of the signal, so the shell stops the loop there.
+TEST_F(Interrupcao, CtrlCParaOLacoDoShell) {
+  const fs::path p = ensaio_codigo11("ensaio");
+  const std::string laco = "for i in 1 2 3; do echo $i >> voltas.txt; '" + std::string(VORNACE_EXE) + "' p.par; done";
+  int entrada[2], saida[2];
+  ASSERT_EQ(::pipe2(entrada, O_CLOEXEC), 0);
+  ASSERT_EQ(::pipe2(saida, O_CLOEXEC), 0);
+  const pid_t filho = ::fork();
+  if (filho == 0) {
+    ::setpgid(0, 0);
+    ::dup2(entrada[0], 0);
+    ::dup2(saida[1], 1);
+    const int erro = ::open((p / "_erro.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ::dup2(erro, 2);
+    if (::chdir(p.c_str()) != 0) ::_exit(126);
+    ::execl("/bin/bash", "bash", "-c", laco.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::setpgid(filho, filho);
+  ::close(entrada[0]);
+  ::close(saida[1]);
+  // The console until the question of the first run (a guard of one minute against a broken run).
+  std::string console;
+  const auto ler_console = [&] {
+    char bloco[4096];
+    pollfd pronto{saida[0], POLLIN, 0};
+    if (::poll(&pronto, 1, 60000) <= 0) return false;
+    const ssize_t lidos = ::read(saida[0], bloco, sizeof bloco);
+    if (lidos <= 0) return false;
+    console.append(bloco, static_cast<std::size_t>(lidos));
+    return true;
+  };
+  while (console.find(PERGUNTA) == std::string::npos && ler_console()) {
+  }
+  ASSERT_NE(console.find(PERGUNTA), std::string::npos) << console << ler(p / "_erro.txt");
+  ::kill(-filho, SIGINT);
+  ::close(entrada[1]);  // a later run, if the loop went on, finds the end of its input
+  while (ler_console()) {
+  }
+  ::close(saida[0]);
+  int w = 0;
+  ASSERT_EQ(::waitpid(filho, &w, 0), filho);
+
+  EXPECT_EQ(ler(p / "voltas.txt"), "1\n");
+  EXPECT_TRUE(WIFSIGNALED(w) && WTERMSIG(w) == SIGINT) << w;
+  EXPECT_EQ(ler(p / "_erro.txt"), mensagem_interrupcao("SIGINT", SIGINT));
+}
+
+// A run whose console reader is gone before its first prompt (`vornace p.par | true`) gets SIGPIPE at its
+// first console write: it cleans up as for the other signals and dies of SIGPIPE.
+TEST_F(Interrupcao, LeitorDoConsoleAusenteNaoDeixaProvisorios) {
+  const fs::path p = ensaio_codigo11("ensaio");
+  gravar(p / "ensaio.Res", "resultado anterior\n");
+  int saida[2];
+  ASSERT_EQ(::pipe2(saida, O_CLOEXEC), 0);
+  ::close(saida[0]);
+  const std::string programa = VORNACE_EXE;
+  const pid_t filho = ::fork();
+  if (filho == 0) {
+    ::signal(SIGPIPE, SIG_DFL);
+    const int entrada = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    ::dup2(entrada, 0);
+    ::dup2(saida[1], 1);
+    const int erro = ::open((p / "_erro.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ::dup2(erro, 2);
+    if (::chdir(p.c_str()) != 0) ::_exit(126);
+    ::execl(programa.c_str(), programa.c_str(), "p.par", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(saida[1]);
+  int w = 0;
+  ASSERT_EQ(::waitpid(filho, &w, 0), filho);
+  EXPECT_TRUE(WIFSIGNALED(w) && WTERMSIG(w) == SIGPIPE) << w;
+  EXPECT_EQ(ler(p / "_erro.txt"), mensagem_interrupcao("SIGPIPE", SIGPIPE));
+  EXPECT_EQ(ler(p / "ensaio.Res"), "resultado anterior\n");
+  const std::string erro = ler(p / "ensaio.txt.Err");
+  EXPECT_TRUE(erro.ends_with(mensagem_interrupcao("SIGPIPE", SIGPIPE))) << erro;
+  for (const auto& arquivo : fs::directory_iterator(p)) {
+    EXPECT_EQ(arquivo.path().string().find(".provisorio"), std::string::npos) << arquivo.path();
+  }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "platform/apoio.h"
 #include "platform/arquivos.h"
+#include "platform/parada.h"
 
 namespace fs = std::filesystem;
 using namespace plataforma;
@@ -117,21 +118,26 @@ TEST_F(SaidasSeguras, LigacoesNaoSaoSeguidas) {
   struct Caso {
     const char* ligacao;
     bool alvo_existe;
+    bool alvo_pasta;
   };
   const std::vector<Caso> casos = {
-      {"c.Res.provisorio", true},
-      {"c.Res.provisorio", false},
-      {"c.Res", true},
-      {"c.Res", false},
+      {"c.Res.provisorio", true, false},
+      {"c.Res.provisorio", false, false},
+      {"c.Res", true, false},
+      {"c.Res", false, false},
+      {"c.Res", true, true},  // a link to a folder: replaced as any link
   };
   const fs::path fora = pasta_ / "fora";
   fs::create_directories(fora);
   int k = 0;
   for (const Caso& c : casos) {
     for (bool segurar : {false, true}) {
-      SCOPED_TRACE(std::string(c.ligacao) + (c.alvo_existe ? "" : " (sem alvo)") + (segurar ? ", segura" : ""));
+      SCOPED_TRACE(std::string(c.ligacao) + (c.alvo_existe ? "" : " (sem alvo)") + (c.alvo_pasta ? " (pasta)" : "") +
+                   (segurar ? ", segura" : ""));
       const fs::path alvo = fora / ("alvo" + std::to_string(++k) + ".txt");
-      if (c.alvo_existe) std::ofstream(alvo) << "alvo\n";
+      const fs::path conteudo_alvo = c.alvo_pasta ? alvo / "dentro.txt" : alvo;
+      if (c.alvo_pasta) fs::create_directories(alvo);
+      if (c.alvo_existe) std::ofstream(conteudo_alvo) << "alvo\n";
       fs::remove(pasta_ / "c.Res");
       fs::remove(pasta_ / "c.Res.provisorio");
       fs::create_symlink(alvo, pasta_ / c.ligacao);
@@ -144,7 +150,7 @@ TEST_F(SaidasSeguras, LigacoesNaoSaoSeguidas) {
       EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(pasta_ / "c.Res")));
       EXPECT_EQ(conteudo(pasta_ / "c.Res"), "nova\n");
       if (c.alvo_existe) {
-        EXPECT_EQ(conteudo(alvo), "alvo\n");
+        EXPECT_EQ(conteudo(conteudo_alvo), "alvo\n");
       } else {
         EXPECT_FALSE(fs::exists(alvo));
       }
@@ -153,6 +159,33 @@ TEST_F(SaidasSeguras, LigacoesNaoSaoSeguidas) {
       }
     }
   }
+}
+
+// Every provisional name of an output taken (files left by killed runs): the run stops naming the
+// provisional names and the cure, not only the output.
+TEST_F(SaidasSeguras, NomesProvisoriosEsgotados) {
+  const std::string c = nome("c.Res");
+  const std::string pid = std::to_string(::getpid());
+  std::vector<std::string> tomados = {c + ".provisorio", c + "." + pid + ".provisorio"};
+  for (int k = 1; k <= 98; ++k) tomados.push_back(c + "." + pid + "-" + std::to_string(k) + ".provisorio");
+  for (const auto& t : tomados) std::ofstream(t) << "de outra execu\xE7\xE3o\n";
+  std::ostringstream erro;
+  redirecionar_erro(&erro);
+  int status = -1;
+  try {
+    Saida s;
+    s.criar_substituindo(c);
+  } catch (const Parada& p) {
+    status = p.status;
+  }
+  redirecionar_erro(nullptr);
+  EXPECT_EQ(status, 2);
+  EXPECT_EQ(erro.str(), "Erro no arquivo \"" + c + "\": n\xE3o foi poss\xEDvel criar o arquivo: j\xE1 existem os seus 100 "
+                        "nomes provis\xF3rios (\"" + tomados[0] + "\", \"" + tomados[1] + "\" e de \"" + tomados[2] +
+                        "\" a \"" + tomados[99] + "\"), deixados por execu\xE7\xF5" "es interrompidas ou ainda em curso: "
+                        "apague os que nenhuma execu\xE7\xE3o estiver gravando\n");
+  for (const auto& t : tomados) EXPECT_EQ(conteudo(t), "de outra execu\xE7\xE3o\n");
+  EXPECT_FALSE(fs::exists(c));
 }
 
 }  // namespace

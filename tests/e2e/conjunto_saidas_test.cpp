@@ -1,0 +1,223 @@
+// The outputs of a run and its error file take their places as one set: after runs at once, after a
+// signal between the renames and after a rename that fails, the reports left are all of one run or all
+// of the earlier one, and every line the run writes about them is true. A FIFO named like an output is
+// written through only when it is still one once opened. Events are put at a chosen rename or open by a
+// preloaded library (intervencao); where the preload cannot act (a sanitizer build), the tests that
+// need it say so and skip.
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "e2e/apoio.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using apoio::Execucao;
+using apoio::gravar;
+using apoio::ler;
+
+const std::vector<std::string> RELATORIOS = {"ensaio_V000001.Res", "ensaio_V000001.Efe", "ensaio_V000001.Dev",
+                                             "ensaio_V000001.Fam"};
+const std::string ERROS = "ensaio.txt.Err";
+
+// The environment that preloads the library, with its variables.
+std::string com_intervencao(const std::string& variaveis) {
+  return "LD_PRELOAD='" + std::string(VORNACE_INTERVENCAO) + "' " + variaveis;
+}
+
+// The parameter file of the trial's code-6 run without REML with h2 = `h2` (records 10 and 17), so that
+// each h2 gives reports of its own.
+std::string parametros(const std::string& h2) { return apoio::parametros_ensaio_sem_reml({{10, h2}, {17, h2}}); }
+
+// A report without its date and time lines, which differ between runs of the same analysis.
+std::string sem_data(const std::string& texto) {
+  std::string r;
+  for (const std::string& l : apoio::linhas_de(texto)) {
+    if (l.rfind("Data : ", 0) != 0 && l.rfind("Hora : ", 0) != 0) r += l + "\n";
+  }
+  return r;
+}
+
+class ConjuntoDeSaidas : public apoio::TesteEmPasta {
+ protected:
+  ConjuntoDeSaidas() : TesteEmPasta("vornace_conjunto_") {}
+
+  // True when the preload acts on runs of the program.
+  bool intervencao_age() {
+    const Execucao e = apoio::executar_programa(VORNACE_EXE, pasta_, "", "", com_intervencao("VORNACE_SONDA=1"));
+    return e.erro.rfind("intervencao\n", 0) == 0;
+  }
+
+  // The reports of the run with h2 = `h2` alone, without date and time, and its error file.
+  std::map<std::string, std::string> referencia(const std::string& h2) {
+    const fs::path p = ensaio("referencia_" + h2);
+    gravar(p / "p.par", parametros(h2));
+    const Execucao e = apoio::executar(p, "p.par");
+    EXPECT_EQ(e.status, 0) << e.erro;
+    std::map<std::string, std::string> r;
+    for (const auto& n : RELATORIOS) r[n] = sem_data(ler(p / n));
+    r[ERROS] = ler(p / ERROS);
+    return r;
+  }
+
+  static bool ha_provisorio(const fs::path& p) {
+    for (const auto& arquivo : fs::directory_iterator(p)) {
+      if (arquivo.path().string().find(".provisorio") != std::string::npos) return true;
+    }
+    return false;
+  }
+};
+
+// Eight runs of one data file and trait at once, each with its own h2, round after round, their renames
+// slowed so that they overlap: every round leaves the four reports of one run.
+TEST_F(ConjuntoDeSaidas, ExecucoesAoMesmoTempoDeixamOsRelatoriosDeUmaSo) {
+  const std::vector<std::string> H2 = {"0.2", "0.3", "0.4", "0.5", "0.6", "0.7", "0.8", "0.9"};
+  std::vector<std::map<std::string, std::string>> referencias;
+  for (const auto& h2 : H2) referencias.push_back(referencia(h2));
+  for (const auto& n : RELATORIOS) ASSERT_NE(referencias[0][n], referencias[7][n]) << n;
+
+  const bool lentas = intervencao_age();
+  const std::string ambiente = lentas ? com_intervencao("VORNACE_RENOMEAR_PAUSA=20000") : "";
+  const fs::path p = ensaio("juntas");
+  std::string comando = "cd '" + p.string() + "' && (";
+  for (std::size_t i = 0; i < H2.size(); ++i) {
+    const std::string k = std::to_string(i);
+    gravar(p / ("p" + k + ".par"), parametros(H2[i]));
+    comando += "(" + ambiente + " '" + VORNACE_EXE + "' p" + k + ".par > saida" + k + ".txt 2>&1; echo $? > status" + k +
+               ".txt) & ";
+  }
+  comando += "wait)";
+  const int rodadas = lentas ? 6 : 20;
+  for (int rodada = 0; rodada < rodadas; ++rodada) {
+    SCOPED_TRACE("rodada " + std::to_string(rodada));
+    ASSERT_EQ(std::system(comando.c_str()), 0);
+    for (std::size_t i = 0; i < H2.size(); ++i) {
+      ASSERT_EQ(ler(p / ("status" + std::to_string(i) + ".txt")), "0\n") << ler(p / ("saida" + std::to_string(i) + ".txt"));
+    }
+    // The run whose .Res is left: the other three reports are its own too.
+    int dona = -1;
+    for (std::size_t i = 0; i < H2.size(); ++i) {
+      if (sem_data(ler(p / RELATORIOS[0])) == referencias[i][RELATORIOS[0]]) dona = static_cast<int>(i);
+    }
+    ASSERT_GE(dona, 0);
+    for (const auto& n : RELATORIOS) {
+      EXPECT_EQ(sem_data(ler(p / n)), referencias[static_cast<std::size_t>(dona)][n]) << n << " ao lado do .Res de h2 = " << H2[static_cast<std::size_t>(dona)];
+    }
+    EXPECT_FALSE(ha_provisorio(p));
+  }
+}
+
+// A signal that comes while the set is being renamed (after the first report, after the last, after
+// the error file) is acted on once the whole set is in place: the run's files are all new, and the line
+// on the error stream says so; the process still dies of the signal.
+TEST_F(ConjuntoDeSaidas, SinalEntreAsRenomeacoesAgeDepoisDoConjunto) {
+  if (!intervencao_age()) GTEST_SKIP() << "a biblioteca pr\xE9" "carregada n\xE3o age nesta constru\xE7\xE3o (sanitizador ou liga\xE7\xE3o est\xE1tica)";
+  const auto anterior = referencia("0.3");
+  const auto nova = referencia("0.6");
+  struct Caso {
+    const char* depois_de;
+    int sinal;
+    const char* nome;
+  };
+  const std::vector<Caso> casos = {{"ensaio_V000001.Res", SIGTERM, "SIGTERM"},
+                                   {"ensaio_V000001.Fam", SIGINT, "SIGINT"},
+                                   {"ensaio.txt.Err", SIGHUP, "SIGHUP"}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.nome) + " depois de " + c.depois_de);
+    const fs::path p = ensaio("sinal");
+    gravar(p / "p.par", parametros("0.3"));
+    ASSERT_EQ(apoio::executar(p, "p.par").status, 0);
+    gravar(p / "p.par", parametros("0.6"));
+    const Execucao e = apoio::executar_programa(
+        VORNACE_EXE, p, "p.par", "",
+        com_intervencao("VORNACE_RENOMEAR_SINAL='" + std::string(c.depois_de) + ":" + std::to_string(c.sinal) + "'"));
+    EXPECT_EQ(e.status, 128 + c.sinal);
+    EXPECT_EQ(e.erro, "Execu\xE7\xE3o interrompida pelo sinal " + std::string(c.nome) + " (" + std::to_string(c.sinal) +
+                          ") depois de terminar: os arquivos desta execu\xE7\xE3o j\xE1 estavam no lugar.\n");
+    for (const auto& n : RELATORIOS) EXPECT_EQ(sem_data(ler(p / n)), nova.at(n)) << n;
+    EXPECT_EQ(ler(p / ERROS), nova.at(ERROS));
+    EXPECT_FALSE(ha_provisorio(p));
+    ASSERT_NE(anterior.at(RELATORIOS[1]), nova.at(RELATORIOS[1]));
+  }
+}
+
+// A rename that fails part-way (a folder with the sticky bit where the .Dev belongs to another user):
+// the run stops with status 2 and names, on the error stream and in its error file, the outputs that
+// took their place and those that stayed as they were; the files are as it says.
+TEST_F(ConjuntoDeSaidas, RenomeacaoQueFalhaNomeiaOsNovosEOsAnteriores) {
+  if (!intervencao_age()) GTEST_SKIP() << "a biblioteca pr\xE9" "carregada n\xE3o age nesta constru\xE7\xE3o (sanitizador ou liga\xE7\xE3o est\xE1tica)";
+  const auto anterior = referencia("0.3");
+  const auto nova = referencia("0.6");
+  const fs::path p = ensaio("falha");
+  gravar(p / "p.par", parametros("0.3"));
+  ASSERT_EQ(apoio::executar(p, "p.par").status, 0);
+  gravar(p / "p.par", parametros("0.6"));
+  const Execucao e =
+      apoio::executar_programa(VORNACE_EXE, p, "p.par", "", com_intervencao("VORNACE_RENOMEAR_FALHA=ensaio_V000001.Dev"));
+  const std::string linha =
+      "Erro no arquivo \"ensaio_V000001.Dev\": n\xE3o foi poss\xEDvel p\xF4r o arquivo no lugar (Operation not "
+      "permitted): ficaram no lugar os arquivos desta execu\xE7\xE3o \"ensaio_V000001.Res\", \"ensaio_V000001.Efe\", "
+      "\"ensaio.txt.Err\" e ficaram como estavam \"ensaio_V000001.Dev\", \"ensaio_V000001.Fam\"\n";
+  EXPECT_EQ(e.status, 2);
+  EXPECT_EQ(e.erro, linha);
+  EXPECT_EQ(ler(p / ERROS), linha);
+  EXPECT_EQ(sem_data(ler(p / RELATORIOS[0])), nova.at(RELATORIOS[0]));
+  EXPECT_EQ(sem_data(ler(p / RELATORIOS[1])), nova.at(RELATORIOS[1]));
+  EXPECT_EQ(sem_data(ler(p / RELATORIOS[2])), anterior.at(RELATORIOS[2]));
+  EXPECT_EQ(sem_data(ler(p / RELATORIOS[3])), anterior.at(RELATORIOS[3]));
+  EXPECT_FALSE(ha_provisorio(p));
+}
+
+// A FIFO named like an output, replaced by a regular file (another run's complete report) between the
+// check of the name and its open: that file is neither truncated nor written into; the run's report
+// takes the name's place as a regular file.
+TEST_F(ConjuntoDeSaidas, ArquivoPostoNoLugarDeUmFifoNaoETruncado) {
+  if (!intervencao_age()) GTEST_SKIP() << "a biblioteca pr\xE9" "carregada n\xE3o age nesta constru\xE7\xE3o (sanitizador ou liga\xE7\xE3o est\xE1tica)";
+  const auto nova = referencia("0.6");
+  const fs::path p = ensaio("fifo");
+  gravar(p / "p.par", parametros("0.6"));
+  ASSERT_EQ(::mkfifo((p / RELATORIOS[1]).c_str(), 0644), 0);
+  const std::string outro = "relat\xF3rio completo de outra execu\xE7\xE3o\n";
+  gravar(p / "outro.txt", outro);
+  const Execucao e = apoio::executar_programa(VORNACE_EXE, p, "p.par", "",
+                                              com_intervencao("VORNACE_ABRIR_TROCA='" + RELATORIOS[1] + ":outro.txt'"));
+  EXPECT_EQ(e.status, 0) << e.erro;
+  EXPECT_EQ(ler(p / "outro.txt"), outro);
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(p / RELATORIOS[1])));
+  EXPECT_EQ(sem_data(ler(p / RELATORIOS[1])), nova.at(RELATORIOS[1]));
+  EXPECT_FALSE(ha_provisorio(p));
+}
+
+// A full device under the error file (older reports and an older error file holding a warning in
+// place): the run that cannot write its warning stops with its message on the error stream alone, and
+// its empty or partial error file does not take the place of the older one, which still belongs with
+// the older reports.
+TEST_F(ConjuntoDeSaidas, ArquivoDeErrosQueFalhaNaoSubstituiOAnterior) {
+  if (!intervencao_age()) GTEST_SKIP() << "a biblioteca pr\xE9" "carregada n\xE3o age nesta constru\xE7\xE3o (sanitizador ou liga\xE7\xE3o est\xE1tica)";
+  const fs::path p = ensaio("erros");
+  // Record 14 without a decimal point: a warning in the error file.
+  gravar(p / "p.par", apoio::parametros_ensaio_sem_reml({{14, "5"}}));
+  ASSERT_EQ(apoio::executar(p, "p.par").status, 0);
+  const std::string erros_anteriores = ler(p / ERROS);
+  ASSERT_NE(erros_anteriores, "");
+  std::map<std::string, std::string> anteriores;
+  for (const auto& n : RELATORIOS) anteriores[n] = ler(p / n);
+
+  gravar(p / "p.par", apoio::parametros_ensaio_sem_reml({{14, "5"}, {10, "0.6"}, {17, "0.6"}}));
+  const Execucao e = apoio::executar_com_disco_cheio(p, "p.par", ERROS);
+  EXPECT_EQ(e.status, 2);
+  EXPECT_EQ(e.erro, "Erro no arquivo \"ensaio.txt.Err\": falha na grava\xE7\xE3o (No space left on device)\n");
+  EXPECT_EQ(ler(p / ERROS), erros_anteriores);
+  for (const auto& n : RELATORIOS) EXPECT_EQ(ler(p / n), anteriores[n]) << n;
+  EXPECT_FALSE(ha_provisorio(p));
+}
+
+}  // namespace
