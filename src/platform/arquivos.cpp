@@ -151,7 +151,7 @@ Saida::~Saida() {
   // the run, so nothing is checked here.
   if (arquivo_) {
     arquivo_->flush();
-    if (membro_ >= 0) arquivo_->sincronizar();
+    if (membro_ >= 0 && modo_ == Modo::ERROS) arquivo_->sincronizar();
     arquivo_->fechar();
     arquivo_.reset();
   }
