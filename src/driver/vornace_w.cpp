@@ -11,6 +11,7 @@
 #include "input/entradadados.h"
 #include "markers/caminho.h"
 #include "multitrait/multitrait.h"
+#include "platform/arquivos.h"
 #include "platform/console.h"
 #include "platform/formato.h"
 #include "platform/parada.h"
@@ -175,16 +176,22 @@ void EXECUTAR() {
     plataforma::registrar_arquivo_erro(&CONSTANTES::UNIDADEERR);
     erro_criado = true;
   };
+  // A data file that does not exist (a misspelt name) gets no error file beside it: the message of
+  // its stop goes to the error stream alone. Codes 11 to 14 take only the root of its name.
+  const auto dados_existem = [] { return plataforma::arquivo_existe(std::string(plataforma::sem_brancos_finais(PARAMETROS::ARQNOME))); };
   PARAMETROS::LER_PARAMETROS(nomeparametros, [&] {
-    if (PARAMETROS::ERRO_ANTECIPAVEL(nomeparametros)) criar_arquivo_erro();
+    if (dados_existem() && PARAMETROS::ERRO_ANTECIPAVEL(nomeparametros)) criar_arquivo_erro();
   });
   PARAMETROS::NOMEAR_ARQUIVOS();
   PARAMETROS::VERIFICAR_NOMES_SAIDA(nomeparametros);
 
-  if (!erro_criado) criar_arquivo_erro();
+  const bool le_os_dados = (PARAMETROS::MODELO >= 1 && PARAMETROS::MODELO <= 10) || PARAMETROS::MODELO == 15;
+  const bool sem_dados = le_os_dados && !dados_existem();
+  if (!erro_criado && !sem_dados) criar_arquivo_erro();
   PARAMETROS::AVISAR_LEITURA();
   PARAMETROS::VERIFICAR_PROPORCOES(nomeparametros);
   PARAMETROS::VERIFICAR_VALORES(nomeparametros);
+  if (sem_dados) plataforma::Entrada dados(std::string(plataforma::sem_brancos_finais(PARAMETROS::ARQNOME)));
   EXECUCAO::UNIDADERES->criar_substituindo(EXECUCAO::ARQRESNOME);
   plataforma::Saida& UNIDADERES = *EXECUCAO::UNIDADERES;
   ESCREVER_CABECALHO(UNIDADERES);

@@ -324,7 +324,16 @@ void Entrada::abrir(const std::string& nome) {
   std::error_code ec;
   if (std::filesystem::is_directory(nome, ec)) falha_arquivo(nome, 0, 0, "o nome indica uma pasta, n\xE3o um arquivo");
   auto arquivo = std::make_unique<std::ifstream>(nome, std::ios::in | std::ios::binary);
-  if (!arquivo->is_open()) falha_arquivo(nome, 0, 0, "arquivo inexistente ou sem permiss\xE3o de leitura");
+  if (!arquivo->is_open()) {
+    // A relative name is looked for from the working folder, which need not be the parameter file's.
+    std::string onde;
+    const std::filesystem::path caminho(nome);
+    const std::filesystem::path atual = std::filesystem::current_path(ec);
+    if (caminho.is_relative() && !ec) {
+      onde = " (procurado na pasta \"" + (atual / caminho).lexically_normal().parent_path().string() + "\")";
+    }
+    falha_arquivo(nome, 0, 0, "arquivo inexistente ou sem permiss\xE3o de leitura" + onde);
+  }
   fluxo_ = std::move(arquivo);
   nome_ = nome;
   linha_ = 0;

@@ -52,6 +52,8 @@ TEST_F(EntradasImpossiveis, ProporcoesDoArquivoDeParametros) {
     const fs::path p = ensaio("caso" + std::to_string(++k));
     gravar(p / "p.par", parametros_ensaio_sem_reml(c.trocas));
     const std::string dados = c.trocas.count(1) ? c.trocas.at(1) : "ensaio.txt";
+    // The data file of record 1 exists: no error file is made beside one that does not.
+    if (!fs::exists(p / dados)) fs::copy_file(p / "ensaio.txt", p / dados);
     apoio::conferir_parada_parametros(executar(p, "p.par"), p, dados, c.mensagem, k);
   }
 }

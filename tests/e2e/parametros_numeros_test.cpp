@@ -56,6 +56,8 @@ TEST_F(ParametrosNumeros, ForaDaFaixaParaAntesDosDados) {
     const fs::path p = ensaio("caso" + std::to_string(++k));
     gravar(p / "p.par", parametros_ensaio_sem_reml(c.trocas));
     const std::string dados = c.trocas.count(1) ? c.trocas.at(1) : "ensaio.txt";
+    // The data file of record 1 exists: no error file is made beside one that does not.
+    if (!fs::exists(p / dados)) fs::copy_file(p / "ensaio.txt", p / dados);
     apoio::conferir_parada_parametros(executar(p, "p.par"), p, dados, c.mensagem, k);
   }
 }
@@ -119,6 +121,8 @@ TEST_F(ParametrosNumeros, ParadaNaLeituraVaiAoArquivoDeErros) {
     for (std::size_t r = 0; r < c.registros; ++r) texto += registros[r] + "\n";
     gravar(p / "p.par", texto);
     const std::string dados = c.trocas.count(1) ? c.trocas.at(1) : "ensaio.txt";
+    // The data file of record 1 exists: no error file is made beside one that does not.
+    if (!fs::exists(p / dados)) fs::copy_file(p / "ensaio.txt", p / dados);
     gravar(p / (dados + ".Err"), "Aviso de uma execu\xE7\xE3o anterior\n");
     apoio::conferir_parada_parametros(executar(p, "p.par"), p, dados, c.mensagem, k);
   }

@@ -91,4 +91,47 @@ TEST_F(SaidasDaExecucao, ParadaDeixaAsSaidasAnterioresComoEstavam) {
   }
 }
 
+// A data file that does not exist (a misspelt record 1) gets no error file beside it: the stop's
+// message, which gives the folder where a relative name was looked for, goes to the error stream
+// alone. Codes 11 to 14 take only the root of the data file's name and keep their error file.
+TEST_F(SaidasDaExecucao, ArquivoDeDadosInexistenteNaoGanhaArquivoDeErros) {
+  struct Caso {
+    const char* nome;
+    std::map<int, std::string> trocas;
+    const char* pasta;      // where the run starts
+    const char* argumento;  // the parameter file, from there
+    const char* dados;      // record 1 as it was read
+    int status;
+    bool arquivo_de_erros;
+  };
+  const std::vector<Caso> casos = {
+      {"codigo 6", {{1, "ensaoi.txt"}}, "caso", "p.par", "ensaoi.txt", 2, false},
+      {"codigo 1", {{1, "ensaoi.txt"}, {2, "1"}}, "caso", "p.par", "ensaoi.txt", 2, false},
+      {"outra pasta", {}, "outra", "../caso/p.par", "ensaio.txt", 2, false},
+      {"codigo 12", {{1, "ensaoi.txt"}, {2, "12"}}, "caso", "p.par", "ensaoi.txt", 1, true},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nome);
+    const fs::path p = ensaio("caso");
+    fs::remove_all(pasta_ / "outra");
+    fs::create_directories(pasta_ / "outra");
+    gravar(p / "p.par", apoio::parametros_ensaio(c.trocas));
+    const fs::path inicio = fs::canonical(pasta_ / c.pasta);
+    const Execucao e = apoio::executar(inicio, c.argumento);
+    EXPECT_EQ(e.status, c.status) << e.erro;
+    const fs::path erros = inicio / (std::string(c.dados) + ".Err");
+    EXPECT_EQ(fs::exists(erros), c.arquivo_de_erros);
+    if (!c.arquivo_de_erros) {
+      EXPECT_EQ(e.erro, "Erro no arquivo \"" + std::string(c.dados) +
+                            "\": arquivo inexistente ou sem permiss\xE3o de leitura (procurado na pasta \"" +
+                            inicio.string() + "\")\n");
+      // Nothing but the inputs and the test's own files (named from "_").
+      for (const auto& arquivo : fs::directory_iterator(inicio)) {
+        const std::string n = arquivo.path().filename().string();
+        EXPECT_TRUE(n.starts_with("_") || n == "p.par" || n == "ensaio.txt" || n == "genotipos.txt") << n;
+      }
+    }
+  }
+}
+
 }  // namespace

@@ -220,7 +220,7 @@ TEST_F(Execucoes, EntradasInvalidas) {
     return p;
   };
   const std::vector<Caso> casos = {
-      {"arquivo de dados ausente", par(1, "falta.txt"), {}, 2, "falta.txt", "falta.txt"},
+      {"arquivo de dados ausente", par(1, "falta.txt"), {}, 2, "falta.txt", ""},  // no error file beside it
       {"arquivo de genotipos ausente", par(6, "ensaio.txt"), {{"ensaio.txt", ENSAIO}}, 2, "geno.txt", "geno.txt"},
       {"letra em campo numerico", par(1, "dados.txt"), {{"dados.txt", DADOS + "C x B1 0 1O.5 1 1\n"}}, 2,
        "linha 4, campo 5", "linha 4, campo 5"},
@@ -266,7 +266,11 @@ TEST_F(Execucoes, EntradasInvalidas) {
       EXPECT_EQ(ler(p / c.par.dados), "x\n") << c.nome << ": the input file is untouched";
       continue;
     }
-    EXPECT_NE(ler(p / (c.par.dados + ".Err")).find(c.trecho_err), std::string::npos) << c.nome;
+    if (c.trecho_err.empty()) {
+      EXPECT_FALSE(fs::exists(p / (c.par.dados + ".Err"))) << c.nome;
+    } else {
+      EXPECT_NE(ler(p / (c.par.dados + ".Err")).find(c.trecho_err), std::string::npos) << c.nome;
+    }
     // A run that stops leaves the earlier result file as it was, and no provisional file.
     EXPECT_EQ(ler(res), "anterior\n") << c.nome;
     for (const auto& arquivo : fs::directory_iterator(p)) {
