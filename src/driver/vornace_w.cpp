@@ -121,10 +121,15 @@ namespace {
 }
 }  // namespace
 
-char METODOSELECAO(char OPCAOZEROS) {
-  // Only the method letters change case; any other character goes on as it is.
-  if (OPCAOZEROS == 'a' || OPCAOZEROS == 'm' || OPCAOZEROS == 'r') return plataforma::maiuscula(OPCAOZEROS);
-  return OPCAOZEROS;
+char METODOSELECAO(char OPCAOZEROS, const std::string& nome_parametros) {
+  // A letter of no method would run the mean of the raw values under a mean-rank title.
+  const char metodo = plataforma::maiuscula(OPCAOZEROS);
+  if (metodo == 'A' || metodo == 'M' || metodo == 'R') return metodo;
+  const std::string lido = OPCAOZEROS == ' ' ? "em branco" : "igual a \"" + std::string(1, OPCAOZEROS) + "\"";
+  plataforma::falha_arquivo(nome_parametros, 3, 1,
+                            "registro 3 " + lido +
+                                ": o m\xE9todo de sele\xE7\xE3o do c\xF3" "digo 11 \xE9 A (\xEDndice ponderado), M (\xEDndice "
+                                "multiplicativo) ou R (rank m\xE9" "dio), em mai\xFAscula ou min\xFAscula");
 }
 
 int FALHA_INTERNA(const std::string& descricao) {
@@ -192,6 +197,7 @@ void EXECUTAR() {
   PARAMETROS::VERIFICAR_PROPORCOES(nomeparametros);
   PARAMETROS::VERIFICAR_VALORES(nomeparametros);
   if (sem_dados) plataforma::Entrada dados(std::string(plataforma::sem_brancos_finais(PARAMETROS::ARQNOME)));
+  if (PARAMETROS::MODELO == 11) EXECUCAO::OPCAOSELECAO = METODOSELECAO(PARAMETROS::OPCAOZEROS, nomeparametros);
   EXECUCAO::UNIDADERES->criar_substituindo(EXECUCAO::ARQRESNOME);
   plataforma::Saida& UNIDADERES = *EXECUCAO::UNIDADERES;
   ESCREVER_CABECALHO(UNIDADERES);
@@ -257,7 +263,6 @@ void EXECUTAR() {
     // model and leaves none.
     if (MODELO != 15) GRAVAR_FAM(COEFZ, COEFFAMILIA, PARAMETROS::ARQNOME);
   } else if (MODELO == 11) {
-    EXECUCAO::OPCAOSELECAO = METODOSELECAO(PARAMETROS::OPCAOZEROS);
     SOLUCAO101::RESOLVER101(UNIDADERES, PARAMETROS::ARQNOME);
   } else if (MODELO == 12) {
     SOLUCAO102::RESOLVER102(UNIDADERES, PARAMETROS::ARQNOME);

@@ -39,9 +39,10 @@ void ESCREVER_CABECALHO_LEITURA(plataforma::Saida& UNIDADERES);
 // The deviance block of codes 6 to 10: DEVIANCE and the fixed chi-square critical values.
 void ESCREVER_DEVIANCE(plataforma::Saida& UNIDADERES);
 
-// The selection method of code 11 from record 3: "a", "m" and "r" in upper case, any other
-// character unchanged.
-char METODOSELECAO(char OPCAOZEROS);
+// The selection method of code 11 from record 3: "A", "M" or "R", a lower-case letter taken in
+// upper case. Any other character stops the run in the file layer (exit status 2), naming the
+// parameter file, record 3, the character read and the three methods.
+char METODOSELECAO(char OPCAOZEROS, const std::string& nome_parametros);
 
 // At the normal end of a run: when the error file holds warnings, one console line with their
 // number (the lines of the error file that hold more than blanks) and the error file's name.

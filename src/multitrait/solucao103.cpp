@@ -2,12 +2,15 @@
 // there is none, from a value table (the data file) and a correlation file ("_Cor.Txt").
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "eispack/eispack.h"
 #include "multitrait/comum.h"
 #include "multitrait/multitrait.h"
+#include "platform/console.h"
 #include "platform/formato.h"
 #include "platform/leitura.h"
 #include "platform/parada.h"
@@ -35,10 +38,25 @@ void exigir_completo(const plataforma::ResultadoLeitura& r, const plataforma::En
   }
 }
 
-// Reads the value table: the number of traits n (1 to 99), then one record per genotype (code and n
-// values) up to the end of the file or a record with a blank code; a record during which the file
-// ends is not a genotype. Returns the number of genotypes; when `guardar` is set it stores n, the
-// codes (FAMILIACODIGO, NFAMILIAS) and the values (VALOR(i, j)).
+// A count with its noun, singular for one: "1 valor", "2 valores".
+std::string contar(int n, const std::string& um, const std::string& varios) {
+  return std::to_string(n) + " " + (n == 1 ? um : varios);
+}
+
+// A genotype record of the value table and a row of the correlation file are one line each: a line
+// that ends before its record does would take the missing values from the next line and shift
+// everything after them. Such a line stops the run in the file layer, naming it with the values it
+// holds after its `iniciais` leading ones; `descrever` says what it should hold.
+void exigir_linha_inteira(const plataforma::ResultadoLeitura& r, const plataforma::Entrada& arquivo, int iniciais,
+                          const std::function<std::string(int achados)>& descrever) {
+  if (!r.continuou) return;
+  plataforma::falha_arquivo(arquivo.nome(), r.linha_inicial, 0, descrever(std::max(r.valores_linha_inicial - iniciais, 0)));
+}
+
+// Reads the value table: the number of traits n (1 to 99), then one line per genotype (code and n
+// values) up to the end of the file or a record with a blank code; a line with fewer values stops
+// the run. Returns the number of genotypes; when `guardar` is set it stores n, the codes
+// (FAMILIACODIGO, NFAMILIAS) and the values (VALOR(i, j)).
 std::int32_t ler_tabela_valores(const std::string& ARQNOME, bool guardar, std::int32_t& NVARIAVEISFAM,
                                 plataforma::Matriz<double>* VALOR) {
   plataforma::Entrada arquivo(std::string(plataforma::sem_brancos_finais(ARQNOME)));
@@ -55,11 +73,14 @@ std::int32_t ler_tabela_valores(const std::string& ARQNOME, bool guardar, std::i
     codigo.clear();
     const auto r = plataforma::ler_registro(arquivo, plataforma::estrito(plataforma::texto_fixo(codigo, CONSTANTES::TAMANHOCODIGO)),
                                             plataforma::estrito(valores));
-    if (r.estado == plataforma::EstadoLeitura::FIM_ANTES_DO_REGISTRO ||
-        r.estado == plataforma::EstadoLeitura::FIM_DENTRO_DO_REGISTRO) {
-      break;
-    }
+    if (r.estado == plataforma::EstadoLeitura::FIM_ANTES_DO_REGISTRO) break;
     if (r.lidos >= 1 && plataforma::sem_brancos_finais(codigo).empty()) break;
+    exigir_linha_inteira(r, arquivo, 1, [n](int achados) {
+      return contar(achados, "valor", "valores") + " depois do c\xF3" "digo do gen\xF3tipo, mas a tabela tem " +
+             contar(n, "vari\xE1vel", "vari\xE1veis") + " (primeira linha): cada gen\xF3tipo ocupa uma linha, com o "
+             "c\xF3" "digo e " + contar(n, "valor", "valores") + "; a an\xE1lise n\xE3o aceita valor ausente (deixe "
+             "fora da tabela o gen\xF3tipo a que falta um valor)";
+    });
     exigir_completo(r, arquivo, n + 1);
     registros = registros + 1;
     if (guardar) {
@@ -89,6 +110,14 @@ void ler_correlacoes(const std::string& ARQNOME, std::int32_t n, plataforma::Mat
       plataforma::falha_arquivo(arquivo.nome(), arquivo.linha_atual() + 1, 0,
                                 "fim do arquivo onde se esperava um registro");
     }
+    exigir_linha_inteira(r, arquivo, 0, [n, i](int achados) {
+      const std::string parceiras = n - i == 1 ? ", com a vari\xE1vel " + std::to_string(n)
+                                               : " com as vari\xE1veis " + std::to_string(i + 1) + " a " + std::to_string(n);
+      return contar(achados, "correla\xE7\xE3o", "correla\xE7\xF5" "es") + " na linha, mas a linha da vari\xE1vel " +
+             std::to_string(i) + " tem " + contar(n - i, "correla\xE7\xE3o", "correla\xE7\xF5" "es") + parceiras +
+             " (o arquivo traz a matriz acima da diagonal, uma linha por vari\xE1vel, de 1 a " + std::to_string(n - 1) +
+             "); nenhuma correla\xE7\xE3o pode faltar";
+    });
     exigir_completo(r, arquivo, n - i);
     for (std::int32_t k = i + 1; k <= n; ++k) {
       const double correlacao = linha[static_cast<std::size_t>(k - i - 1)];
@@ -104,22 +133,71 @@ void ler_correlacoes(const std::string& ARQNOME, std::int32_t n, plataforma::Mat
   }
 }
 
+// The fewest decimal places with which a correlation of the correlation file was typed, from a
+// second reading of its rows (the first one checked them) as texts; 0 when every correlation was
+// typed as an integer, which is exact.
+int casas_digitadas(const std::string& ARQNOME, std::int32_t n) {
+  plataforma::Entrada arquivo(MULTIVARIADA::RAIZARQUIVO(ARQNOME) + "_Cor.Txt");
+  int casas = 0;
+  for (std::int32_t i = 1; i <= n - 1; ++i) {
+    std::vector<std::string> textos(static_cast<std::size_t>(n - i));
+    plataforma::exigir_leitura(plataforma::ler_registro(arquivo, textos), arquivo);
+    for (const std::string& texto : textos) {
+      const int c = plataforma::casas_decimais(texto);
+      if (c > 0 && (casas == 0 || c < casas)) casas = c;
+    }
+  }
+  return casas;
+}
+
 // The correlations read from the correlation file must form a correlation matrix, whose eigenvalues
 // are none below 0. The decomposition leaves an error of a few rounding units of the largest
 // eigenvalue per order of the matrix, so only an eigenvalue below -8 n eps max|lambda| counts as
-// negative (a matrix that is singular within rounding goes on); the smallest one is named, in
-// single precision so that its last digits of rounding do not show.
-void exigir_semidefinida(const std::string& ARQNOME, std::int32_t n, const plataforma::Vetor<double>& AUTOVALOR) {
+// negative (a matrix that is singular within rounding goes on). The correlations typed are rounded
+// too, each by at most h, half a unit of the last decimal typed: the error matrix has n - 1 such
+// entries in a row, so its norm, and by Weyl's inequality the shift of any eigenvalue, is at most
+// (n - 1) h. A negative eigenvalue within that is the rounding's: every negative eigenvalue is taken
+// as 0, with a warning (console and error file) naming them. One beyond it stops the run, the smallest
+// named in single precision so that its last digits of rounding do not show.
+void exigir_semidefinida(const std::string& ARQNOME, std::int32_t n, plataforma::Vetor<double>& AUTOVALOR) {
   double maior = 0.0;
   for (std::int32_t k = 1; k <= n; ++k) maior = std::max(maior, std::fabs(AUTOVALOR(k)));
   const double limite = 8.0 * n * std::numeric_limits<double>::epsilon() * maior;
   const double menor = AUTOVALOR(n);  // eigenvalues come largest first
   if (!(menor < -limite)) return;
-  plataforma::falha_arquivo(MULTIVARIADA::RAIZARQUIVO(ARQNOME) + "_Cor.Txt", 0, 0,
-                            "as correla\xE7\xF5" "es n\xE3o formam uma matriz de correla\xE7\xE3o: ela tem o autovalor " +
-                                std::string(plataforma::sem_brancos(plataforma::formatar_livre(static_cast<float>(menor)))) +
-                                ", negativo (o de uma matriz de correla\xE7\xE3o \xE9 maior ou igual a 0); "
-                                "corrija as correla\xE7\xF5" "es");
+  const std::string nome = MULTIVARIADA::RAIZARQUIVO(ARQNOME) + "_Cor.Txt";
+  const int casas = casas_digitadas(ARQNOME, n);
+  const double meia_unidade = casas > 0 ? 0.5 * std::pow(10.0, -casas) : 0.0;
+  const double arredondamento = (n - 1) * meia_unidade;
+  if (!(menor >= -(arredondamento + limite))) {
+    plataforma::falha_arquivo(nome, 0, 0,
+                              "as correla\xE7\xF5" "es n\xE3o formam uma matriz de correla\xE7\xE3o: ela tem o autovalor " +
+                                  std::string(plataforma::sem_brancos(plataforma::formatar_livre(static_cast<float>(menor)))) +
+                                  ", negativo (o de uma matriz de correla\xE7\xE3o \xE9 maior ou igual a 0); "
+                                  "corrija as correla\xE7\xF5" "es");
+  }
+
+  // Within the rounding: the numbers shown with two decimals more than the correlations.
+  const int decimais = std::min(casas + 2, 20);
+  const std::string formato = "( f" + std::to_string(decimais + 6) + "." + std::to_string(decimais) + " )";
+  const auto mostrar = [&formato](double x) { return std::string(plataforma::sem_brancos(plataforma::formatar(formato, x))); };
+  std::vector<std::string> negativos;
+  for (std::int32_t k = 1; k <= n; ++k) {
+    if (AUTOVALOR(k) < -limite) negativos.push_back(mostrar(AUTOVALOR(k)));
+    if (AUTOVALOR(k) < 0.0) AUTOVALOR(k) = 0.0;
+  }
+  const bool um = negativos.size() == 1;
+  std::string lista;
+  for (std::size_t k = 0; k < negativos.size(); ++k) {
+    lista += (k == 0 ? "" : k + 1 == negativos.size() ? " e " : ", ") + negativos[k];
+  }
+  plataforma::avisar(std::string(um ? "Aviso: o autovalor " : "Aviso: os autovalores ") + lista +
+                     " da matriz de correla\xE7\xE3o do arquivo \"" + nome + "\" " +
+                     (um ? "\xE9 negativo, mas cabe" : "s\xE3o negativos, mas cabem") +
+                     " no arredondamento das correla\xE7\xF5" "es digitadas: at\xE9 (" + std::to_string(n) + " - 1) x " +
+                     mostrar(meia_unidade) + " = " + mostrar(arredondamento) +
+                     ", o n\xFAmero de vari\xE1veis menos 1 vezes meia unidade da \xFAltima decimal digitada (a " +
+                     std::to_string(casas) + "\xAA); " + (um ? "ele \xE9 tomado como 0." : "eles s\xE3o tomados como 0."));
 }
 
 // A header started with `inicio` and a title `titulo` + trait number in two digits per trait.

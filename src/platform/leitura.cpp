@@ -617,6 +617,16 @@ std::string descrever_codigo_longo(std::string_view codigo, int limite) {
          " caracteres do campo";
 }
 
+int casas_decimais(std::string_view numero) {
+  std::string normal;
+  if (!normalizar_real(sem_brancos(numero), 0, normal)) return -1;
+  // The normal form is digits "e" exponent, the exponent that of the last digit typed.
+  const std::size_t e = normal.rfind('e');
+  if (e == std::string::npos) return -1;
+  const long long expoente = std::stoll(normal.substr(e + 1));
+  return expoente < 0 ? static_cast<int>(-expoente) : 0;
+}
+
 bool ler_campo_inteiro(std::string_view linha, int coluna, int largura, std::int64_t& valor) {
   const std::string campo = sem_brancos_internos(pedaco(linha, static_cast<std::size_t>(coluna - 1), static_cast<std::size_t>(largura)));
   if (campo.empty()) {

@@ -197,6 +197,11 @@ ResultadoLeitura ler_lista_de_linhas(const std::function<bool(std::string&)>& pr
 std::string citar_valor(std::string_view valor);
 // The description of a code longer than its field of `limite` characters, the code quoted.
 std::string descrever_codigo_longo(std::string_view codigo, int limite);
+// The decimal places a number was typed with, as the reads take it ([sign] digits [. digits]
+// [exponent]): the power of ten of its last digit, negated. 2 for "0.25" and "-.25", 3 for "0.250"
+// and "25E-3"; 0 for a number typed as an integer ("1", "-1.", "2E3"); -1 for a text that is not
+// such a number (Infinity and NaN included).
+int casas_decimais(std::string_view numero);
 
 // A failed read (anything but OK) stops the run in the file layer with a message naming the file,
 // the line and the field; exit status 2.

@@ -214,8 +214,31 @@ TEST(Cabecalho, BlocoDaDeviance) {
   COMPONENTESVARIANCIA::DEVIANCE = 0.0;
 }
 
+// The three method letters in either case choose the method; any other character of record 3 stops
+// the run (status 2) with one line naming the parameter file, the record, the character and the
+// three methods.
 TEST(Cabecalho, MetodoDeSelecaoDoCodigo11) {
-  const std::vector<std::pair<char, char>> casos = {{'a', 'A'}, {'m', 'M'}, {'r', 'R'}, {'A', 'A'}, {'M', 'M'},
-                                                    {'x', 'x'}, {'s', 's'}, {' ', ' '}, {'1', '1'}};
-  for (const auto& [lido, metodo] : casos) EXPECT_EQ(VORNACE_W::METODOSELECAO(lido), metodo) << lido;
+  const std::vector<std::pair<char, char>> casos = {{'a', 'A'}, {'m', 'M'}, {'r', 'R'},
+                                                    {'A', 'A'}, {'M', 'M'}, {'R', 'R'}};
+  for (const auto& [lido, metodo] : casos) EXPECT_EQ(VORNACE_W::METODOSELECAO(lido, "p.par"), metodo) << lido;
+
+  const std::string metodos =
+      ": o m\xE9todo de sele\xE7\xE3o do c\xF3" "digo 11 \xE9 A (\xEDndice ponderado), M (\xEDndice multiplicativo) "
+      "ou R (rank m\xE9" "dio), em mai\xFAscula ou min\xFAscula\n";
+  const std::vector<std::pair<char, std::string>> recusados = {
+      {'X', "igual a \"X\""}, {'x', "igual a \"x\""}, {'S', "igual a \"S\""},
+      {'N', "igual a \"N\""}, {'1', "igual a \"1\""}, {' ', "em branco"}};
+  for (const auto& [lido, descricao] : recusados) {
+    std::ostringstream erro;
+    plataforma::redirecionar_erro(&erro);
+    int status = -1;
+    try {
+      VORNACE_W::METODOSELECAO(lido, "p.par");
+    } catch (const plataforma::Parada& p) {
+      status = p.status;
+    }
+    plataforma::redirecionar_erro(nullptr);
+    EXPECT_EQ(status, 2) << lido;
+    EXPECT_EQ(erro.str(), "Erro no arquivo \"p.par\", linha 3, campo 1: registro 3 " + descricao + metodos) << lido;
+  }
 }

@@ -1,6 +1,11 @@
 // Model 13: sections 1 to 4, eigen decomposition of the correlation matrix (A v = lambda v checked
 // here), shares, scores and the component-score file, trait-component correlations, and the value
 // table with the correlation file.
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <numbers>
+
 #include "multitrait/apoio.h"
 #include "multitrait/secoes.h"
 
@@ -145,8 +150,8 @@ TEST(Componentes13, ArquivosDeFamilia) {
   EXPECT_EQ(linhas.size(), p + 8 + n);
 }
 
-// Value table and correlation file: the count line with words after it, a record split over two
-// lines, a code listed twice, a quoted code with a blank, extra values ignored, the table ended by
+// Value table and correlation file: the count line with words after it, a blank line between
+// records, a code listed twice, a quoted code with a blank, extra values ignored, the table ended by
 // an empty quoted code. Sections 1 to 4 come from the table, section 3 from the correlation file
 // (all 0.5: eigenvalues 2, 0.5 and 0.5).
 TEST(Componentes13, TabelaDeValoresEArquivoDeCorrelacoes) {
@@ -154,7 +159,8 @@ TEST(Componentes13, TabelaDeValoresEArquivoDeCorrelacoes) {
   amb.arquivo("ensaio.txt",
               "3 traits follow\n"
               "A 1.0 2.0 3.0\n"
-              "B 2.0\n 1.0 5.0\n"
+              "\n"
+              "B 2.0 1.0 5.0\n"
               "A 3.0, 3.0, 1.0 99 extra\n"
               "'C D' 4.0 0.5 2.0\n"
               "'' 0 0 0\n"
@@ -183,16 +189,19 @@ TEST(Componentes13, TabelaDeValoresEArquivoDeCorrelacoes) {
   EXPECT_EQ(teste::ler_linhas(amb.pasta / "ensaio_Disp.CSV")[3].substr(0, 11), "C D       ;");
 }
 
-// Edge cases of the value table: a table ending inside a record, and one trait (the correlation
-// file must exist but nothing is read from it; share 1).
+// Edge cases of the value table: a table ending inside a record (its last line short: the run
+// stops, naming that line, before anything is written), and one trait (the correlation file must
+// exist but nothing is read from it; share 1).
 TEST(Componentes13, TabelaCurtaEUmaVariavel) {
   {
     Ambiente amb("c13_curta");
     amb.arquivo("ensaio.txt", "2\nA 1 2\nB 3 5\nC 4 4.5\nD 5\n");
     amb.arquivo("ensaio_Cor.Txt", "0.25\n");
-    const auto linhas = amb.executar(13);
-    EXPECT_EQ(FAMILIAS::NFAMILIAS, 3);
-    EXPECT_GE(teste::procurar(linhas, largura("         1    1.0000    0.2500", 255)), 0);
+    std::vector<std::string> linhas;
+    EXPECT_EQ(amb.executar_parada(13, linhas), 2);
+    EXPECT_TRUE(linhas.empty());
+    EXPECT_EQ(amb.erro.str().rfind("Erro no arquivo \"" + amb.arqnome + "\", linha 5: 1 valor depois do c\xF3" "digo", 0), 0u)
+        << amb.erro.str();
   }
   {
     Ambiente amb("c13_uma");
@@ -350,6 +359,154 @@ TEST(Componentes13, TabelaDeValoresComMarcaDeOrdemDeBytes) {
   EXPECT_EQ(amb.executar_parada(13, linhas), -1) << amb.erro.str();
   EXPECT_EQ(FAMILIAS::NFAMILIAS, 3);
   EXPECT_EQ(FAMILIAS::FAMILIACODIGO(1), CONSTANTES::CODIGO15("A"));
+}
+
+// A line of the value table or of the correlation file that holds fewer values than its record needs
+// stops the run (status 2), naming that line, the values it holds and those its record needs: the
+// table before anything is written, the correlation file after the title and header of section 3.
+// Before, a short line took the missing values from the next line: with numeric codes the next
+// genotype's code became a value and that genotype was lost without a word; otherwise the message
+// named a later line, or the end of the file.
+TEST(Componentes13, LinhaCurtaParaAExecucao) {
+  const auto valores = [](int achados, int n) {
+    const auto contar = [](int k, const std::string& um, const std::string& varios) {
+      return std::to_string(k) + " " + (k == 1 ? um : varios);
+    };
+    return contar(achados, "valor", "valores") + " depois do c\xF3" "digo do gen\xF3tipo, mas a tabela tem " +
+           contar(n, "vari\xE1vel", "vari\xE1veis") + " (primeira linha): cada gen\xF3tipo ocupa uma linha, com o "
+           "c\xF3" "digo e " + contar(n, "valor", "valores") + "; a an\xE1lise n\xE3o aceita valor ausente (deixe fora "
+           "da tabela o gen\xF3tipo a que falta um valor)";
+  };
+  const auto correlacoes = [](const std::string& achadas, int i, const std::string& esperadas, int n) {
+    return achadas + " na linha, mas a linha da vari\xE1vel " + std::to_string(i) + " tem " + esperadas +
+           " (o arquivo traz a matriz acima da diagonal, uma linha por vari\xE1vel, de 1 a " + std::to_string(n - 1) +
+           "); nenhuma correla\xE7\xE3o pode faltar";
+  };
+  const std::string n3 = "3\nA 1 2 3\nB 3 4 1\nC 2 2 5\n";
+  const std::string n4 = "4\nA 1 2 3 4\nB 3 4 1 2\nC 2 2 5 1\n";
+  struct Caso {
+    std::string tabela, correlacao;
+    bool na_tabela;
+    int linha;
+    std::string descricao;
+  };
+  const std::vector<Caso> casos = {
+      // Numeric codes: genotype 2 would have taken 3 (the next code) as its second value.
+      {"2\n1 1.5 2.5\n2 3.5\n3 4.5 1.0\n4 2.0 2.0\n", "0.5\n", true, 3, valores(1, 2)},
+      {"2\nA 1 2\nB 3\nC 4 5\n", "0.5\n", true, 3, valores(1, 2)},
+      {"2\nA 1 2\nB\n3 4\nC 1 1\n", "0.5\n", true, 3, valores(0, 2)},        // a code alone
+      {"2\nA 1 2\nB 2.0\n 1.0\nC 1 1\n", "0.5\n", true, 3, valores(1, 2)},  // a record over two lines
+      {"1\nA 1\n\nB\nC 3\n", "", true, 4, valores(0, 1)},                    // a blank line is no record
+      {"2\nA 1\n", "0.5\n", true, 2, valores(1, 2)},                        // the only record, cut by the end
+      {n3, "0.5\n0.2\n", false, 1, correlacoes("1 correla\xE7\xE3o", 1, "2 correla\xE7\xF5" "es com as vari\xE1veis 2 a 3", 3)},
+      {n3, "0.5\n0.2\n0.1\n", false, 1, correlacoes("1 correla\xE7\xE3o", 1, "2 correla\xE7\xF5" "es com as vari\xE1veis 2 a 3", 3)},
+      {n4, "0.1 0.2 0.3\n0.4\n0.5 0.6\n", false, 2,
+       correlacoes("1 correla\xE7\xE3o", 2, "2 correla\xE7\xF5" "es com as vari\xE1veis 3 a 4", 4)},
+      {n4, "\n0.1 0.2\n0.4 0.5\n0.6\n", false, 2,
+       correlacoes("2 correla\xE7\xF5" "es", 1, "3 correla\xE7\xF5" "es com as vari\xE1veis 2 a 4", 4)},
+  };
+  for (const auto& c : casos) {
+    Ambiente amb("c13_linha_curta");
+    amb.arquivo("ensaio.txt", c.tabela);
+    amb.arquivo("ensaio_Cor.Txt", c.correlacao);
+    std::vector<std::string> linhas;
+    EXPECT_EQ(amb.executar_parada(13, linhas), 2) << c.tabela << c.correlacao;
+    const std::string nome = c.na_tabela ? amb.arqnome : (amb.pasta / "ensaio_Cor.Txt").string();
+    EXPECT_EQ(amb.erro.str(), "Erro no arquivo \"" + nome + "\", linha " + std::to_string(c.linha) + ": " + c.descricao + "\n")
+        << c.tabela << c.correlacao;
+    if (c.na_tabela) {
+      EXPECT_TRUE(linhas.empty()) << c.tabela;
+    } else {
+      ASSERT_GE(linhas.size(), 5u);
+      EXPECT_EQ(linhas[linhas.size() - 5], "3. Matriz de Correlacao ") << c.correlacao;
+      EXPECT_EQ(linhas.back(), "");
+    }
+  }
+}
+
+// Eigenvalues of the 3 x 3 correlation matrix with correlations a (1, 2), b (1, 3) and c (2, 3), in
+// closed form, largest first: 1 + mu for the roots mu of mu^3 - (a^2 + b^2 + c^2) mu - 2abc = 0, by
+// the trigonometric solution of a cubic with three real roots.
+std::vector<double> autovalores3(double a, double b, double c) {
+  const double p = a * a + b * b + c * c, q = 2 * a * b * c;
+  const double r = 2 * std::sqrt(p / 3), angulo = std::acos(std::clamp(q / 2 * std::pow(3 / p, 1.5), -1.0, 1.0)) / 3;
+  std::vector<double> l;
+  for (int k = 0; k < 3; ++k) l.push_back(1 + r * std::cos(angulo - 2 * std::numbers::pi * k / 3));
+  std::sort(l.begin(), l.end(), std::greater<>());
+  return l;
+}
+
+// Correlations typed with few decimals, of three traits of which the third is the sum of the other
+// two (a singular matrix): a negative eigenvalue within (n - 1) x half a unit of the last decimal
+// typed (the coarsest one in the file) is the rounding's: it is shown as 0, in sections 5, 6 and 8,
+// after a warning on the console and in the error file that names it and the bound. One beyond
+// stops the run as before (status 2, naming the eigenvalue). The bound is (n - 1) h, not h
+// (-0.0065 with h = 0.005 goes on) nor n h (-0.0116 with 2 h = 0.01 stops).
+TEST(Componentes13, AutovalorNegativoDoArredondamentoDasCorrelacoes) {
+  struct Caso {
+    std::string correlacao;
+    double a, b, c;
+    int casas;  // decimals of the coarsest correlation; 0: the run stops
+  };
+  const std::vector<Caso> casos = {
+      {"0.25 0.90\n0.65\n", 0.25, 0.90, 0.65, 2},       // -0.0015
+      {"0.25 0.90\n0.66\n", 0.25, 0.90, 0.66, 2},       // -0.0065
+      {"0.25 0.9\n0.67\n", 0.25, 0.9, 0.67, 1},         // -0.0116 within 2 x 0.05
+      {"0.25 0.90\n0.67\n", 0.25, 0.90, 0.67, 0},       // -0.0116 beyond 2 x 0.005
+      {"0.250 0.900\n0.660\n", 0.25, 0.90, 0.66, 0},    // -0.0065 beyond 2 x 0.0005
+      {"0.9 -0.9\n0.9\n", 0.9, -0.9, 0.9, 0},           // -0.8
+  };
+  const auto fixo = [](double x, int d) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.*f", d, x);
+    return std::string(buf);
+  };
+  for (const auto& c : casos) {
+    Ambiente amb("c13_arredondamento");
+    teste::ArquivoErro err(amb);
+    amb.arquivo("ensaio.txt", "3\nA 1 2 3\nB 3 4 7\nC 2 2 4\nD 5 1 6\n");
+    amb.arquivo("ensaio_Cor.Txt", c.correlacao);
+    const std::vector<double> l = autovalores3(c.a, c.b, c.c);
+    ASSERT_LT(l[2], 0.0) << c.correlacao;
+    const std::string nome = (amb.pasta / "ensaio_Cor.Txt").string();
+    std::vector<std::string> linhas;
+    const int status = amb.executar_parada(13, linhas);
+    if (c.casas == 0) {
+      EXPECT_EQ(status, 2) << c.correlacao;
+      const std::string inicio = "Erro no arquivo \"" + nome + "\": as correla\xE7\xF5" "es n\xE3o formam uma matriz de "
+                                 "correla\xE7\xE3o: ela tem o autovalor ";
+      const std::string fim = ", negativo (o de uma matriz de correla\xE7\xE3o \xE9 maior ou igual a 0); corrija as "
+                              "correla\xE7\xF5" "es\n";
+      const std::string erro = amb.erro.str();
+      ASSERT_EQ(erro.rfind(inicio, 0), 0u) << erro;
+      ASSERT_GT(erro.size(), inicio.size() + fim.size());
+      EXPECT_EQ(erro.substr(erro.size() - fim.size()), fim) << erro;
+      EXPECT_NEAR(std::stod(erro.substr(inicio.size())), l[2], 1e-6) << erro;
+      continue;
+    }
+    EXPECT_EQ(status, -1) << c.correlacao << amb.erro.str();
+    const int d = c.casas + 2;
+    const double h = 0.5 * std::pow(10.0, -c.casas);
+    const std::string aviso = " Aviso: o autovalor " + fixo(l[2], d) + " da matriz de correla\xE7\xE3o do arquivo \"" + nome +
+                              "\" \xE9 negativo, mas cabe no arredondamento das correla\xE7\xF5" "es digitadas: at\xE9 (3 - 1) x " +
+                              fixo(h, d) + " = " + fixo(2 * h, d) + ", o n\xFAmero de vari\xE1veis menos 1 vezes meia unidade "
+                              "da \xFAltima decimal digitada (a " + std::to_string(c.casas) + "\xAA); ele \xE9 tomado como 0.";
+    const auto console = teste::linhas_de(amb.console.str());
+    EXPECT_EQ(std::count(console.begin(), console.end(), aviso), 1) << amb.console.str();
+    EXPECT_EQ(err.linhas(), std::vector<std::string>{aviso});
+
+    const int a = teste::procurar(linhas, "5. Autovalores e Autovetores");
+    ASSERT_GT(a, 0);
+    EXPECT_EQ(linhas[static_cast<std::size_t>(a + 2)], largura(" Autovalores" + f104(l[0]) + f104(l[1]) + f104(0.0), 255));
+    const int p = teste::procurar(linhas, "Componente     Prop. Expl.         Acumul");
+    ASSERT_GT(p, 0);
+    const std::vector<std::string> proporcoes = {
+        std::string(11, ' ') + " 1 " + teste::fx(l[0] / 3, 14, 4) + " " + teste::fx(l[0] / 3, 14, 4),
+        std::string(11, ' ') + " 2 " + teste::fx(l[1] / 3, 14, 4) + " " + teste::fx((l[0] + l[1]) / 3, 14, 4),
+        std::string(11, ' ') + " 3 " + teste::fx(0.0, 14, 4) + " " + teste::fx((l[0] + l[1]) / 3, 14, 4)};
+    EXPECT_EQ(std::vector<std::string>(linhas.begin() + p + 2, linhas.begin() + p + 5), proporcoes);
+    for (const std::string& linha : linhas) EXPECT_EQ(linha.find("NaN"), std::string::npos) << linha;
+  }
 }
 
 }  // namespace

@@ -208,10 +208,11 @@ TEST(SemVariancia, CorrelacoesComAutovalorNegativo) {
   }
 }
 
-// Code 13's value table without a single genotype (only the count line, a blank code first, a
-// first record cut by the end of the file) stops the run as a family file without genotypes does.
+// Code 13's value table without a single genotype (only the count line, a blank code first) stops
+// the run as a family file without genotypes does. (A first record cut by the end of the file is a
+// short line, which stops the run as an input error.)
 TEST(SemVariancia, TabelaDoCodigo13SemGenotipo) {
-  for (const std::string tabela : {"3\n", "2\n'' 1 2\nA 1 2\n", "2\nA 1\n"}) {
+  for (const std::string tabela : {"3\n", "2\n'' 1 2\nA 1 2\n"}) {
     Ambiente amb("c13_sem_genotipo");
     ArquivoErro err(amb);
     amb.arquivo("ensaio.txt", tabela);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/leitura.h"
@@ -65,6 +66,17 @@ TEST(LeituraLista, RegistroCortadoOuEncerradoPorBarra) {
   EXPECT_FALSE(r.continuou);
   EXPECT_EQ(r.valores_linha_inicial, 1);
   EXPECT_EQ(r.valores_restantes, 0);
+}
+
+// The decimal places of a number as typed: the place of its last digit, whatever the exponent says;
+// an integer as typed has none; a text that is no number gives -1.
+TEST(LeituraLista, CasasDecimaisDigitadas) {
+  const std::vector<std::pair<std::string, int>> casos = {
+      {"0.25", 2},  {"-0.90", 2}, {"+.65", 2},   {"0.250", 3},  {"25E-3", 3}, {"2.5d-1", 2},
+      {"0.5+1", 0}, {"1", 0},     {"-1.", 0},    {"2E3", 0},    {"0", 0},     {"0.000001", 6},
+      {" 0.5 ", 1}, {"abc", -1},  {"NaN", -1},   {"-Infinity", -1}, {"", -1},  {"1.5e", -1},
+  };
+  for (const auto& [texto, casas] : casos) EXPECT_EQ(casas_decimais(texto), casas) << texto;
 }
 
 }  // namespace
