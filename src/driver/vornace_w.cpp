@@ -190,8 +190,7 @@ void EXECUTAR() {
   PARAMETROS::NOMEAR_ARQUIVOS();
   PARAMETROS::VERIFICAR_NOMES_SAIDA(nomeparametros);
 
-  const bool le_os_dados = (PARAMETROS::MODELO >= 1 && PARAMETROS::MODELO <= 10) || PARAMETROS::MODELO == 15;
-  const bool sem_dados = le_os_dados && !dados_existem();
+  const bool sem_dados = PARAMETROS::LE_DADOS(PARAMETROS::MODELO) && !dados_existem();
   if (!erro_criado && !sem_dados) criar_arquivo_erro();
   PARAMETROS::AVISAR_LEITURA();
   PARAMETROS::VERIFICAR_PROPORCOES(nomeparametros);
@@ -204,14 +203,14 @@ void EXECUTAR() {
 
   const int MODELO = PARAMETROS::MODELO;
   const bool marcadores = MODELO >= 1 && MODELO <= 5;
-  const bool clones = (MODELO >= 6 && MODELO <= 10) || MODELO == 15;
+  const bool clones = PARAMETROS::LE_GENOTIPOS(MODELO);
 
   // Readers of the model code.
   if (marcadores) {
     COEFFAMILIA = 1.0;
     COEFZ = 1.0;
     ENTRADADADOS::DADOSRARIRADU(MODELO, PARAMETROS::ARQNOME);
-    if (MODELO >= 2 && MODELO <= 4) ENTRADADADOS::DADOSMARCADOR(PARAMETROS::ARQMARCADORNOME);
+    if (PARAMETROS::LE_LISTA_MARCADORES(MODELO)) ENTRADADADOS::DADOSMARCADOR(PARAMETROS::ARQMARCADORNOME);
   } else if (clones) {
     COEFFAMILIA = 1.0;
     COEFZ = 1.0;
@@ -224,12 +223,12 @@ void EXECUTAR() {
   if (clones) {
     ESTADOREML::USAMATRIZES = true;
     ESTADOREML::USAMATRIZA1 = true;
+    if (PARAMETROS::LE_MATRIZ_AA(MODELO)) ENTRADADADOS::DADOS_MATRIZAA(PARAMETROS::ARQMATRIZAANOME);
     switch (MODELO) {
       case 8:
         SOLUCAO_128::PROBLEMASOLUCAO_128(COEFZ, COEFFAMILIA, PARAMETROS::ARQNOME, MODELO, UNIDADERES);
         break;
       case 9:
-        ENTRADADADOS::DADOS_MATRIZAA(PARAMETROS::ARQMATRIZAANOME);
         SOLUCAO_129::PROBLEMASOLUCAO_129(COEFZ, COEFFAMILIA, PARAMETROS::ARQNOME, MODELO, UNIDADERES);
         break;
       default:  // 6, 7, 10, 15

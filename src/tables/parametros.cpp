@@ -44,6 +44,11 @@ char PARAMETRO22 = ' ';
 double FATORRELAXACAO = 0.0;
 std::string ARQMATRIZAANOME;
 
+bool LE_DADOS(int m) { return (m >= 1 && m <= 10) || m == 15; }
+bool LE_LISTA_MARCADORES(int m) { return m >= 2 && m <= 4; }
+bool LE_GENOTIPOS(int m) { return (m >= 6 && m <= 10) || m == 15; }
+bool LE_MATRIZ_AA(int m) { return m == 9; }
+
 namespace {
 
 constexpr int TAMANHONOME = 255;
@@ -158,10 +163,10 @@ void LER_PARAMETROS(const std::string& nome_arquivo, const std::function<void()>
   }
   VARFENOTIPICA = real(arquivo, 11, 6);                                           // 20
   // Record 21 names the marker list (codes 2 to 4) or the genotype file (codes 6 to 10 and 15).
-  ARQMARCADORNOME = nome(arquivo, (MODELO >= 2 && MODELO <= 4) || (MODELO >= 6 && MODELO <= 10) || MODELO == 15);
+  ARQMARCADORNOME = nome(arquivo, LE_LISTA_MARCADORES(MODELO) || LE_GENOTIPOS(MODELO));
   PARAMETRO22 = letra(arquivo);                                                   // 22
   FATORRELAXACAO = real(arquivo, 7, 3);                                           // 23
-  ARQMATRIZAANOME = nome(arquivo, MODELO == 9);                                   // 24 (the AA matrix of code 9)
+  ARQMATRIZAANOME = nome(arquivo, LE_MATRIZ_AA(MODELO));                         // 24 (the AA matrix of code 9)
   if (OPCAOCRITERIO == 'd') OPCAOCRITERIO = 'D';
   if (OPCAOREML == 'r') OPCAOREML = 'R';
   arquivo.fechar();
@@ -356,10 +361,9 @@ bool mesmo_arquivo(const std::string& a, const std::string& b) {
 std::vector<std::string> entradas_da_execucao(int m, bool todas, const std::string& nome_parametros,
                                               const std::string& marcadores, const std::string& matriz) {
   const auto sem_brancos = [](const std::string& s) { return std::string(plataforma::sem_brancos_finais(s)); };
-  const bool clones = (m >= 6 && m <= 10) || m == 15;
   std::vector<std::string> entradas = {sem_brancos(ARQNOME), sem_brancos(nome_parametros)};
-  if (todas || (m >= 2 && m <= 4) || clones) entradas.push_back(sem_brancos(marcadores));
-  if (todas || m == 9) entradas.push_back(sem_brancos(matriz));
+  if (todas || LE_LISTA_MARCADORES(m) || LE_GENOTIPOS(m)) entradas.push_back(sem_brancos(marcadores));
+  if (todas || LE_MATRIZ_AA(m)) entradas.push_back(sem_brancos(matriz));
   if (todas || m == 13) entradas.push_back(RAIZARQUIVO(ARQNOME) + "_Cor.Txt");
   if (todas || (m >= 11 && m <= 14)) {
     for (std::int32_t v = 1; v <= 99; ++v) entradas.push_back(NOMESAIDA(ARQNOME, v, ".Fam"));

@@ -41,6 +41,17 @@ extern std::string ARQMATRIZAANOME;  // 24: AA matrix file (code 9)
 // The tolerance preset before the parameter file is read: single-precision 1.0E-5.
 inline constexpr double TOLERANCIA_PADRAO = 1.0e-5f;
 
+// The input files that a run of model code m reads besides the parameter file: the one list that
+// the checks of the names and the main program's readers share.
+// The data file of record 1 (codes 1 to 10 and 15; codes 11 to 14 take only its root).
+bool LE_DADOS(int m);
+// The marker list of record 21 (codes 2 to 4).
+bool LE_LISTA_MARCADORES(int m);
+// The genotype file of record 21 (the clone codes 6 to 10 and 15).
+bool LE_GENOTIPOS(int m);
+// The AA matrix file of record 24 (code 9).
+bool LE_MATRIZ_AA(int m);
+
 // Reads the 24 records of the named parameter file into the fields above, turns a "d" of record 19
 // into "D" and an "r" of record 4 into "R", and closes the file. A missing file, a missing record, a
 // numeric field that cannot be read or a name record (1, 21, 24) holding a control character other
