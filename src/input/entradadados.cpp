@@ -54,11 +54,13 @@ std::vector<std::int32_t> gruposfixados;
 // Targets of the record fields. A code is never cut: one longer than its 15 characters would merge
 // distinct entities, so it ends the run in the file layer; the genotype tokens and the unused second
 // text of codes 1 to 5 keep the plain 15-character read. Numbers that the analyses use must be
-// finite; the trait values are not checked here, since NaN or Inf there marks a missing value.
+// finite; the trait values are not checked here, since NaN or Inf there marks a missing value, and
+// in the field-trial data file so does NA.
 AlvoLeitura alvo_codigo(std::string& texto) { return {TipoAlvo::TEXTO_FIXO, &texto, CONSTANTES::TAMANHOCODIGO, true}; }
 AlvoLeitura alvo_texto(std::string& texto) { return {TipoAlvo::TEXTO_FIXO, &texto, CONSTANTES::TAMANHOCODIGO}; }
 AlvoLeitura alvo_inteiro(std::int32_t& valor) { return {TipoAlvo::INT32, &valor, 0}; }
 AlvoLeitura alvo_variavel(double& valor) { return {TipoAlvo::DOUBLE, &valor, 0}; }
+AlvoLeitura alvo_variavel_ou_na(double& valor) { return {TipoAlvo::DOUBLE, &valor, 0, false, true}; }
 AlvoLeitura alvo_real(double& valor) { return {TipoAlvo::DOUBLE, &valor, 0, true}; }
 AlvoLeitura alvo_simples(float& valor) { return {TipoAlvo::FLOAT, &valor, 0, true}; }
 
@@ -140,13 +142,19 @@ std::optional<std::vector<std::string>> como_registro(const std::string& linha, 
   return textos;
 }
 
-// A genotype as the readers take it: a number whose integer part is below 3 (a negative one is a
-// missing genotype), or, where `ausente` allows it, "NA".
+// A genotype of the genotype file counts the copies of one allele: 0, 1 or 2 (written "1" or "1.0"
+// alike); a missing one is "NA".
+bool contagem_de_alelos(float valor) { return valor == 0.0f || valor == 1.0f || valor == 2.0f; }
+
+// A genotype as the readers take it: in the genotype file (`ausente`) an allele count or "NA"; in
+// the genomic data file of codes 1 to 5, which takes its numbers as read, a number whose integer
+// part is below 3.
 bool e_genotipo(const std::string& token, bool ausente) {
   if (ausente && plataforma::iguais_sem_brancos(token, "NA")) return true;
   float valor = 0.0f;
   const plataforma::ResultadoLeitura r = plataforma::ler_lista_texto(plataforma::sem_brancos_finais(token), plataforma::estrito(valor));
-  return r.ok() && r.nulos == 0 && r.lidos == 1 && std::trunc(valor) < 3.0f;
+  if (!r.ok() || r.nulos != 0 || r.lidos != 1) return false;
+  return ausente ? contagem_de_alelos(valor) : std::trunc(valor) < 3.0f;
 }
 
 // A file saved without its header line loses its first record to the header. When the first line
@@ -182,17 +190,16 @@ void verificar_registro(const Entrada& arquivo, const plataforma::ResultadoLeitu
   }
 }
 
-// The values a data line holds after its leading fields: the genotypes or the trait values, whose
-// number a parameter record fixes. A record read from one line must hold exactly that many. A
-// record that goes on past its first line is a short line when that line already reached these
-// values and the record then does not end with a line (it took the start of the next record, or
-// failed there); a first line that holds only part of the leading fields begins a record written
-// over several lines, which is taken as it reads. In the genotype file every record is one line.
+// The values a record holds on its line: its leading fields, then the values whose number a parameter
+// record or the clone count fixes (trait values, genotypes, a matrix row). Every record is one line:
+// a record that goes on past its line found that line short, and would take its missing values from
+// the next line (the number of the next plant read as a trait value). A line with values left after its record is
+// refused too, unless the file allows notes after them.
 struct ValoresDaLinha {
-  int iniciais = 0;                                // leading fields (codes, integers)
-  int esperados = 0;                               // values after them
-  bool uma_linha = false;                          // every record must be one line
-  std::function<std::string(int achados)> descrever;  // what is wrong with a line of `achados` values
+  int iniciais = 0;                                  // leading fields (codes, integers)
+  int esperados = 0;                                 // values after them
+  bool sobra_permitida = false;                      // values after the record are skipped
+  std::function<std::string(int achados)> descrever;  // what is wrong with a line of `achados` values in all
 };
 
 // Stops the run in the file layer, naming the line and its count, when the record just read does
@@ -209,13 +216,11 @@ void verificar_valores_da_linha(const Entrada& arquivo, const plataforma::Result
     plataforma::falha_arquivo(arquivo.nome(), linha, 0, descricao);
   };
   if (r.estado == EstadoLeitura::FIM_ANTES_DO_REGISTRO || r.barra) return;
-  if (!r.continuou) {
-    if (r.estado == EstadoLeitura::OK && r.valores_restantes > 0) falha(r.linha, valores.esperados + r.valores_restantes);
-    return;
+  if (r.continuou) {
+    falha(r.linha_inicial, r.valores_linha_inicial);
+  } else if (!valores.sobra_permitida && r.estado == EstadoLeitura::OK && r.valores_restantes > 0) {
+    falha(r.linha, valores.iniciais + valores.esperados + r.valores_restantes);
   }
-  const int achados = r.valores_linha_inicial - valores.iniciais;
-  const bool terminou_com_a_linha = r.estado == EstadoLeitura::OK && r.valores_restantes == 0;
-  if (valores.uma_linha || (achados > 0 && !terminou_com_a_linha)) falha(r.linha_inicial, std::max(achados, 0));
 }
 
 // "n genótipos" and "n valores de variáveis", singular for one.
@@ -223,6 +228,7 @@ std::string genotipos(int n) { return std::to_string(n) + (n == 1 ? " gen\xF3tip
 std::string valores_de_variaveis(int n) {
   return std::to_string(n) + (n == 1 ? " valor de vari\xE1vel" : " valores de vari\xE1veis");
 }
+std::string valores_na_linha(int n) { return std::to_string(n) + (n == 1 ? " valor" : " valores") + " na linha"; }
 std::string registro_5() {
   return "o n\xFAmero de marcadores (registro 5 do arquivo de par\xE2metros) \xE9 " + std::to_string(PARAMETROS::NMARCADORES);
 }
@@ -281,8 +287,8 @@ std::string codigo_familia_marcador(std::int32_t j) { return plataforma::formata
 
 // A line of the genotype file: the clone code and one genotype per marker.
 ValoresDaLinha valores_do_genotipo() {
-  return {1, PARAMETROS::NMARCADORES, true,
-          [](int achados) { return genotipos(achados) + " na linha, mas " + registro_5(); }};
+  return {1, PARAMETROS::NMARCADORES, false,
+          [](int achados) { return genotipos(achados - 1) + " na linha, mas " + registro_5(); }};
 }
 
 }  // namespace
@@ -358,14 +364,22 @@ void DADOSRARIRADU(int MODELO, const std::string& ARQNOME) {
   for (auto& token : SMARCADOR) alvos.push_back(alvo_texto(token));
   const int primeirogenotipo = 4 + nvariaveis + 1;  // field number of the first genotype token
   const ValoresDaLinha valores{4 + nvariaveis, NMARCADORES, false, [nvariaveis](int achados) {
-                                 return genotipos(achados) + " na linha, ap\xF3s 4 campos iniciais e " +
+                                 if (achados < 4 + nvariaveis) {
+                                   return valores_na_linha(achados) + ", mas um registro tem 4 campos iniciais e " +
+                                          valores_de_variaveis(nvariaveis) + " (registro 8) antes dos gen\xF3tipos, e " +
+                                          registro_5();
+                                 }
+                                 return genotipos(achados - 4 - nvariaveis) + " na linha, ap\xF3s 4 campos iniciais e " +
                                         valores_de_variaveis(nvariaveis) + " (registro 8), mas " + registro_5();
                                }};
 
-  // Counting pass: the records that the filter keeps.
+  // Counting pass: the records that the filter keeps, and those that it drops for a value below
+  // 1.0E-6 (NaN and Inf are missing values written as such, and not counted).
   NINDIVIDUOS = 0;
   std::int64_t linha = 0;
   std::int64_t contados = 0;
+  std::int64_t abaixo = 0;
+  std::int64_t primeiroabaixo = 0;
   {
     Entrada arquivo;
     const auto primeira = como_registro(abrir_com_cabecalho(arquivo, ARQNOME), alvos);
@@ -374,8 +388,24 @@ void DADOSRARIRADU(int MODELO, const std::string& ARQNOME) {
       avisar_cabecalho_com_registro("arquivo de dados", arquivo.nome(), "indiv\xED" "duo " + citar_codigo(primeira->front()));
     }
     while (ler_registro_completo(arquivo, alvos, linha, &valores)) {
-      if (registro_passa(DIAMETRO[static_cast<std::size_t>(analisada - 1)])) ++contados;
+      const double valor = DIAMETRO[static_cast<std::size_t>(analisada - 1)];
+      if (registro_passa(valor)) {
+        ++contados;
+      } else if (std::isfinite(valor) && abaixo++ == 0) {
+        primeiroabaixo = linha;
+      }
     }
+  }
+  // Centred or deregressed values are often negative: a record dropped as missing would leave the
+  // fit without a word.
+  if (abaixo > 0) {
+    const bool um = abaixo == 1;
+    plataforma::avisar("Aviso: " + std::to_string(abaixo) + (um ? " registro" : " registros") + " do arquivo de dados \"" +
+                       std::string(plataforma::sem_brancos_finais(ARQNOME)) + "\" (" + (um ? "linha " : "o primeiro na linha ") +
+                       std::to_string(primeiroabaixo) + (um ? ") fica" : ") ficam") +
+                       " fora da an\xE1lise: nos c\xF3" "digos 1 a 5 um valor da vari\xE1vel analisada abaixo de 1.0E-6 (0 ou "
+                       "negativo) conta como ausente; se os valores 0 e negativos s\xE3o dados, ponha S no registro 3 do arquivo "
+                       "de par\xE2metros.");
   }
   if (contados == 0) {
     parar_entrada("Nenhum registro com valor da vari\xE1vel analisada no arquivo de dados \"" +
@@ -473,12 +503,17 @@ void DADOSMARCADOR(const std::string& ARQMARCADORNOME) {
   std::string codigo;
   float lambda = 0.0f;
   const std::vector<AlvoLeitura> alvos{alvo_codigo(codigo), alvo_simples(lambda)};
+  // Each marker on a line of its own; what follows its lambda on the line is not read.
+  const ValoresDaLinha valores{1, 1, true, [](int achados) {
+                                 return valores_na_linha(achados) +
+                                        ", mas cada linha da lista de marcadores tem 2: o c\xF3" "digo do marcador e o seu lambda";
+                               }};
 
   Entrada arquivo;
   abrir_com_cabecalho(arquivo, ARQMARCADORNOME);
   NMARCADORES = 0;
   std::int64_t linha = 0;
-  while (ler_registro_completo(arquivo, alvos, linha)) {
+  while (ler_registro_completo(arquivo, alvos, linha, &valores)) {
     // The shrinkage value is added to the marker's diagonal: a negative one would take variance away.
     if (lambda < 0.0f) {
       plataforma::falha_arquivo(arquivo.nome(), linha, 2,
@@ -523,12 +558,21 @@ void DADOSRARIRADU_6(int MODELO, const std::string& ARQNOME, const std::string& 
   std::int32_t arvore = 0;
   std::vector<AlvoLeitura> alvos{alvo_codigo(planta), alvo_codigo(clone), alvo_codigo(bloco), alvo_codigo(parcela),
                                  alvo_codigo(fator4), alvo_inteiro(arvore)};
-  for (int v = 0; v < nvariaveis; ++v) alvos.push_back(alvo_variavel(DIAMETRO[static_cast<std::size_t>(v)]));
+  for (int v = 0; v < nvariaveis; ++v) alvos.push_back(alvo_variavel_ou_na(DIAMETRO[static_cast<std::size_t>(v)]));
   const int campovalor = 6 + analisada;
   const ValoresDaLinha valores{6, nvariaveis, false, [nvariaveis](int achados) {
-                                 return valores_de_variaveis(achados) +
-                                        " na linha, ap\xF3s 6 campos iniciais, mas o n\xFAmero de vari\xE1veis (registro 8 do arquivo de par\xE2metros) \xE9 " +
-                                        std::to_string(nvariaveis);
+                                 std::string descricao =
+                                     achados < 6 ? valores_na_linha(achados) +
+                                                       ", mas um registro tem 6 campos iniciais (planta, clone, bloco, parcela, fator 4 e \xE1rvore) e " +
+                                                       valores_de_variaveis(nvariaveis) + " (registro 8 do arquivo de par\xE2metros)"
+                                                 : valores_de_variaveis(achados - 6) +
+                                                       " na linha, ap\xF3s 6 campos iniciais, mas o n\xFAmero de vari\xE1veis (registro 8 do arquivo de par\xE2metros) \xE9 " +
+                                                       std::to_string(nvariaveis);
+                                 // A line short of its values would have taken them from the next one.
+                                 if (achados < 6 + nvariaveis) {
+                                   descricao += "; um valor ausente se escreve NA; sem o valor da vari\xE1vel analisada, deixe a planta fora do arquivo";
+                                 }
+                                 return descricao;
                                }};
   std::int64_t linha = 0;
 
@@ -546,6 +590,10 @@ void DADOSRARIRADU_6(int MODELO, const std::string& ARQNOME, const std::string& 
     }
     while (ler_registro_completo(arquivo, alvos, linha, &valores)) {
       const double valor = DIAMETRO[static_cast<std::size_t>(analisada - 1)];
+      if (std::isnan(valor)) {
+        plataforma::falha_arquivo(arquivo.nome(), linha, campovalor,
+                                  "o valor da vari\xE1vel analisada est\xE1 ausente: deixe fora do arquivo a planta sem esse valor");
+      }
       if (!std::isfinite(valor)) {
         plataforma::falha_arquivo(arquivo.nome(), linha, campovalor, "o valor da vari\xE1vel analisada n\xE3o \xE9 um n\xFAmero finito");
       }
@@ -692,8 +740,9 @@ void DADOSRARIRADU_6(int MODELO, const std::string& ARQNOME, const std::string& 
 }
 
 // Genotype file: every clone a family in file order with its row of MARCADOR (0, 1, 2; -1 for
-// "NA", counted per marker in MARCADOR_NA). A clone on two lines would keep the genotypes of one of
-// them without a word: it stops the run in the file layer, naming both lines.
+// "NA", counted per marker in MARCADOR_NA); any other genotype stops the run. A clone on two lines
+// would keep the genotypes of one of them without a word: it stops the run in the file layer,
+// naming both lines.
 void DADOSMARCADOR_6(const std::string& ARQMARCADORNOME) {
   using GENOTIPOS::MARCADOR;
   using PARAMETROS::NMARCADORES;
@@ -733,12 +782,11 @@ void DADOSMARCADOR_6(const std::string& ARQMARCADORNOME) {
         continue;
       }
       const float valor = converter_genotipo(token, arquivo, linha, 1 + j);
-      // A genotype counts copies of one allele: 0, 1 or 2; a negative value means missing.
-      if (!std::isfinite(valor) || std::trunc(valor) >= 3.0f) {
+      if (!contagem_de_alelos(valor)) {
         parar_entrada("Gen\xF3tipo \"" + std::string(plataforma::sem_brancos_finais(token)) + "\" do clone \"" +
                       std::string(plataforma::sem_brancos_finais(codigo)) + "\" na coluna de marcador " + std::to_string(j) +
                       " do arquivo de gen\xF3tipos \"" + arquivo.nome() + "\" (linha " + std::to_string(linha) +
-                      "): os gen\xF3tipos v\xE3o de 0 a 2 (negativo ou NA = ausente)");
+                      "): um gen\xF3tipo \xE9 0, 1, 2 ou NA (ausente)");
       }
       MARCADOR(i, j) = valor;
     }
@@ -756,10 +804,19 @@ void DADOS_MATRIZAA(const std::string& ARQMATRIZAANOME) {
   std::vector<AlvoLeitura> alvos;
   for (auto& valor : linhamatriz) alvos.push_back(alvo_real(valor));
 
+  // Each row on a line of its own, with a value per clone; what follows them on the line is not read.
+  std::int32_t i = 0;
+  const ValoresDaLinha valores{0, NFAMILIAS, true, [&i](int achados) {
+                                 return valores_na_linha(achados) + ", mas a linha " + std::to_string(i) + " da matriz (clone \"" +
+                                        std::string(plataforma::sem_brancos_finais(FAMILIAS::FAMILIACODIGO(i))) + "\") tem " +
+                                        std::to_string(NFAMILIAS) + " valores, um por clone do arquivo de gen\xF3tipos";
+                               }};
+
   Entrada arquivo;
   abrir_com_cabecalho(arquivo, ARQMATRIZAANOME);
-  for (std::int32_t i = 1; i <= NFAMILIAS; ++i) {
+  for (i = 1; i <= NFAMILIAS; ++i) {
     const plataforma::ResultadoLeitura r = plataforma::ler_registro_lista(arquivo, alvos);
+    verificar_valores_da_linha(arquivo, r, valores);
     // Every clone needs its whole row: a file that ends early names the first row it lacks.
     if (r.estado == EstadoLeitura::FIM_ANTES_DO_REGISTRO || r.estado == EstadoLeitura::FIM_DENTRO_DO_REGISTRO) {
       plataforma::falha_arquivo(arquivo.nome(), 0, 0,

@@ -5,12 +5,13 @@
 //   code 9:        DADOS_MATRIZAA (covariance matrix of the third genetic effect into AA1).
 // Every file starts with a header line that is skipped; when the first line of a data or genotype
 // file reads as one of its records (the file was saved without its header), a warning says so. The
-// records after it are read list-directed. A record that does not read completely (a field that is not of its type, a null
-// value, a '/' or the end of the file before its last field), a code longer than its 15 characters
-// and a number that is not finite (NaN, Inf; the trait values aside, where they mark a missing
-// value) stop the run in the file layer (exit status 2) with the file, the line and the field; data
-// that read but cannot be used (a clone without genotypes, a genotype of 3 or more, ...) stop it
-// with a message and exit status 1.
+// records after it are read list-directed, one record a line. A record that does not read completely
+// (a field that is not of its type, a null value, a '/' or the end of its line before its last
+// field), a code longer than its 15 characters and a number that is not finite (NaN, Inf; the trait
+// values aside, where they mark a missing value, as NA does in the field-trial data file) stop the
+// run in the file layer (exit status 2) with the file, the line and the field; data that read but
+// cannot be used (a clone without genotypes, a genotype other than 0, 1, 2 or NA, ...) stop it with
+// a message and exit status 1.
 #pragma once
 
 #include <cstdint>
@@ -21,7 +22,9 @@ namespace ENTRADADADOS {
 
 // Reads the genomic data file ARQNOME (codes 1 to 5): the records kept by the zero filter become
 // the individual table and the rows of MARCADOR, each marker a family, one block; then the
-// cross-validation groups are drawn into INDIVIDUOGRUPO (NGRUPOS of NINDIVIDUOSGRUPO records).
+// cross-validation groups are drawn into INDIVIDUOGRUPO (NGRUPOS of NINDIVIDUOSGRUPO records). The
+// records the filter drops for a value below 1.0E-6 are counted in a warning (console and error
+// file) with the first line.
 void DADOSRARIRADU(int MODELO, const std::string& ARQNOME);
 
 // Reads the marker list ARQMARCADORNOME (codes 2 to 4) after DADOSRARIRADU: the k-th distinct
@@ -37,8 +40,9 @@ void DADOSMARCADOR(const std::string& ARQMARCADORNOME);
 void DADOSRARIRADU_6(int MODELO, const std::string& ARQNOME, const std::string& ARQMARCADORNOME);
 
 // Reads the genotype file: each clone becomes a family (file order) with its row of MARCADOR;
-// "NA" is a missing genotype (-1.0), counted per marker in MARCADOR_NA. A clone on a second line
-// stops the run in the file layer, naming the file, the clone and both lines.
+// "NA" is a missing genotype (-1.0), counted per marker in MARCADOR_NA; a genotype other than 0, 1
+// or 2 stops the run. A clone on a second line stops the run in the file layer, naming the file,
+// the clone and both lines.
 void DADOSMARCADOR_6(const std::string& ARQMARCADORNOME);
 
 // Reads the AA matrix file (code 9): row i of AA1 for the i-th clone, i = 1..NFAMILIAS.

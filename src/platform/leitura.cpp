@@ -210,8 +210,13 @@ bool texto_longo(const AlvoLeitura& alvo, std::string_view texto) {
 
 // A list-directed value into a numeric target: ERRO_CONVERSAO when it is not a number of the
 // target's type; VALOR_NAO_FINITO, with the target left as it was, when a strict target gets
-// NaN or Inf.
+// NaN or Inf. NA, where the target takes it, is a missing value: NaN.
 EstadoLeitura atribuir_numero_lista(const AlvoLeitura& alvo, std::string_view texto) {
+  if (alvo.na_ausente && e_real(alvo.tipo) && texto == "NA") {
+    if (alvo.tipo == Tipo::FLOAT) *static_cast<float*>(alvo.destino) = std::numeric_limits<float>::quiet_NaN();
+    else *static_cast<double*>(alvo.destino) = std::numeric_limits<double>::quiet_NaN();
+    return EstadoLeitura::OK;
+  }
   if (!alvo.estrito || !e_real(alvo.tipo)) {
     return atribuir_numero(alvo, texto, 0) ? EstadoLeitura::OK : EstadoLeitura::ERRO_CONVERSAO;
   }

@@ -39,6 +39,7 @@ struct AlvoLeitura {
   void* destino;
   int comprimento = 0;   // TEXTO_FIXO only
   bool estrito = false;  // TEXTO_FIXO: a longer text is an error; FLOAT, DOUBLE: so is NaN or Inf
+  bool na_ausente = false;  // FLOAT, DOUBLE: the value NA (capital letters) is a missing value, read as NaN
 };
 
 // A target (or every element of a range of targets) read strictly: see AlvoLeitura::estrito.

@@ -1,6 +1,7 @@
 // Warnings a user must see: a value too large for its field is written as asterisks and named once
-// per output file on the console and in the error file, and a run that ends normally with lines in
-// its error file says so in one closing console line with their number and the error file's name.
+// per output file on the console and in the error file, records of codes 1 to 5 left out for their
+// analysed value are counted, and a run that ends normally with lines in its error file says so in
+// one closing console line with their number and the error file's name.
 #include <algorithm>
 #include <filesystem>
 #include <map>
@@ -93,4 +94,48 @@ TEST_F(Avisos, LinhaFinalComONumeroDeAvisos) {
   ASSERT_EQ(linhas_com_texto(erro), 1u) << erro;
   EXPECT_NE(erro.find("Aviso: o arquivo de fam\xEDlia"), std::string::npos) << erro;
   EXPECT_EQ(linhas_de(e.saida).back(), linha_final(1));
+}
+
+// The code-1 example with every third analysed value made negative (as centred values are): the ten
+// records are left out, as before, and a warning on the console and in the error file says so; with
+// record 3 "S" the thirty records are read without a warning.
+TEST_F(Avisos, RegistrosDeixadosForaNoCodigo1) {
+  const fs::path exemplo = fs::path(VORNACE_FIXTURES) / ".." / "examples" / "codigo1";
+  const std::string aviso =
+      " Aviso: 10 registros do arquivo de dados \"dados.txt\" (o primeiro na linha 4) ficam fora da an\xE1lise: nos c\xF3"
+      "digos 1 a 5 um valor da vari\xE1vel analisada abaixo de 1.0E-6 (0 ou negativo) conta como ausente; se os valores 0 e "
+      "negativos s\xE3o dados, ponha S no registro 3 do arquivo de par\xE2metros.";
+  for (const std::string zeros : {"N", "S"}) {
+    SCOPED_TRACE("registro 3 = " + zeros);
+    const fs::path p = pasta_ / zeros;
+    apoio::copiar_exemplo(exemplo, p);
+    std::string dados;
+    int registro = 0;  // 0: the header line
+    for (const auto& l : linhas_de(ler(p / "dados.txt"))) {
+      std::vector<std::string> c;
+      std::istringstream campos(l);
+      for (std::string w; campos >> w;) c.push_back(w);
+      // The analysed trait (record 9 is 1) of records 3, 6, ..., 30, on lines 4, 7, ..., 31.
+      if (registro > 0 && registro % 3 == 0) c[4] = "-" + c[4];
+      ++registro;
+      std::string linha;
+      for (const auto& w : c) linha += (linha.empty() ? "" : " ") + w;
+      dados += linha + "\n";
+    }
+    gravar(p / "dados.txt", dados);
+    gravar(p / "p.par", apoio::registros(linhas_de(ler(p / "codigo1.par")), {{3, zeros}}));
+    const Execucao e = executar(p, "p.par");
+    ASSERT_EQ(e.status, 0) << e.erro;
+    const std::vector<std::string> console = linhas_de(e.saida);
+    const std::vector<std::string> resultado = linhas_de(ler(p / "dados_V000001.Res"));
+    if (zeros == "N") {
+      EXPECT_EQ(std::count(console.begin(), console.end(), aviso), 1);
+      EXPECT_EQ(ler(p / "dados.txt.Err"), aviso + "\n");
+      EXPECT_EQ(console.back(), " A execu\xE7\xE3o terminou com 1 aviso no arquivo de erros \"dados.txt.Err\".");
+      EXPECT_EQ(std::count(resultado.begin(), resultado.end(), "N. Linhas Lidas      :     20"), 1);
+    } else {
+      EXPECT_EQ(ler(p / "dados.txt.Err"), "");
+      EXPECT_EQ(std::count(resultado.begin(), resultado.end(), "N. Linhas Lidas      :     30"), 1);
+    }
+  }
 }

@@ -1,6 +1,7 @@
 // Warnings of the readers about input that reads but may not mean what it says: a first line that
-// reads as a record (a file saved without its header line loses it) and, for the clone models,
-// analysed values of 0, which count as data. Each warning goes to the console and to the error file.
+// reads as a record (a file saved without its header line loses it), for the clone models analysed
+// values of 0, which count as data, and for the marker models records left out for an analysed value
+// below 1.0E-6. Each warning goes to the console and to the error file.
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -213,6 +214,48 @@ TEST_F(AvisosLeitura, ZerosDaVariavelAnalisadaNosCodigos6a10) {
     const std::int32_t plantas = c.dados == UM ? 3 : 5;
     ASSERT_EQ(INDIVIDUOS::NINDIVIDUOS, plantas);
     EXPECT_EQ(INDIVIDUOS::INDIVIDUODIAMETRO(plantas), c.dados == UM ? 0.0 : 1.0e-7);
+  }
+}
+
+// Codes 1 to 5 leave out a record whose analysed value is below 1.0E-6 (0, negative, tiny) unless
+// record 3 is "S", and say so: the number of records left out and the line of the first. A value
+// written as missing (NaN) is left out without a word, and so is nothing when record 3 is "S".
+TEST_F(AvisosLeitura, RegistrosDeixadosForaNosCodigos1a5) {
+  const std::string dados = (pasta_ / "dados.txt").string();
+  const std::string MISTOS =
+      "Ind Orig Bloco Ano Y M1 M2\n"
+      "A x B1 0 10.0 1 2\n"
+      "B x B1 0 -2.5 0 1\n"       // negative
+      "C x B1 0 0.0 2 2\n"        // zero
+      "D x B1 0 NaN 1 1\n"        // missing as written: not counted
+      "E x B1 0 9.9E-7 1 0\n"     // below the single-precision 1.0E-6
+      "F x B1 0 1.0E-6 0 0\n";    // the limit itself: kept
+  const std::string UM = "h\nA x B1 0 10.0 1 2\nB x B1 0 11.0 0 1\nC x B1 0 NaN 0 1\nD x B1 0 -0.75 2 2\n";
+  const std::string fim = " fora da an\xE1lise: nos c\xF3" "digos 1 a 5 um valor da vari\xE1vel analisada abaixo de 1.0E-6 (0 ou "
+                          "negativo) conta como ausente; se os valores 0 e negativos s\xE3o dados, ponha S no registro 3 do "
+                          "arquivo de par\xE2metros.";
+  struct Caso {
+    int modelo;
+    char zeros;
+    std::string dados;
+    std::int32_t lidos;
+    std::string aviso;
+  };
+  const std::vector<Caso> casos = {
+      {1, 'N', MISTOS, 2, "Aviso: 3 registros do arquivo de dados \"" + dados + "\" (o primeiro na linha 3) ficam" + fim},
+      {5, 's', MISTOS, 2, "Aviso: 3 registros do arquivo de dados \"" + dados + "\" (o primeiro na linha 3) ficam" + fim},
+      {3, ' ', UM, 2, "Aviso: 1 registro do arquivo de dados \"" + dados + "\" (linha 5) fica" + fim},
+      {1, 'S', MISTOS, 5, ""},
+      {2, 'N', "h\nA x B1 0 10.0 1 2\nB x B1 0 NaN 0 1\n", 1, ""},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(std::to_string(c.modelo) + " '" + c.zeros + "' " + std::to_string(c.lidos));
+    std::string arquivo_erro;
+    ASSERT_EQ(ler_com(c.modelo, c.zeros, 1, 2, c.dados, "", arquivo_erro), -1) << erro_.str();
+    const std::string esperado = c.aviso.empty() ? "" : " " + c.aviso + "\n";
+    EXPECT_EQ(console_.str(), esperado);
+    EXPECT_EQ(arquivo_erro, esperado);
+    EXPECT_EQ(INDIVIDUOS::NINDIVIDUOS, c.lidos);
   }
 }
 

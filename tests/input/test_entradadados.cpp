@@ -107,8 +107,7 @@ const char* DADOS_GENOMICOS =
     "I04 B B1 2013 5.0 1.0E-6 0.0 1.5 -1\n"    // exactly the single-precision limit: kept
     "I05 C B1 2013 5.0 NaN 1 1 1\n"            // not a number: always dropped
     "I06 C B1 2013 5.0 -3.0 1 0 1\n"           // negative: missing unless zeros count
-    "I07 D B1 2013 5.0\n"                      // one record over two lines
-    "  12.25 2 0 1 rest of the line is not read\n";
+    "I07 D B1 2013 5.0 12.25 2 0 1\n";
 
 }  // namespace
 
@@ -254,6 +253,12 @@ TEST_F(Leitores, ListaDeMarcadores) {
        "marcadores.txt\", linha 3, campo 2: o lambda -1 do marcador M2 \xE9 negativo"},
       {"Marcador Lambda\nM1 0.5\nM2 2.0\nM3 -0.001\n", 2, "linha 4, campo 2: o lambda -0.001 do marcador M3"},
       {"Marcador Lambda\nM1 0.5\nM2 2\nM3 -1\nM3 3.25\n", 2, "linha 4, campo 2"},
+      // One marker a line: a line without its lambda does not take the next line's code as its value
+      // (numbered markers would read as numbers); what follows the lambda on its line is not read.
+      {"Marcador Lambda\n1 0.5\n2\n3 2.0\n4 3.25\n", 2,
+       "marcadores.txt\", linha 3: 1 valor na linha, mas cada linha da lista de marcadores tem 2: o c\xF3" "digo do marcador e "
+       "o seu lambda\n"},
+      {"Marcador Lambda\nM1 0.5 cromossomo 1\nM2 2.0\nM3 3.25\n", -1, ""},
   };
   for (const auto& c : casos) {
     zerar();
@@ -279,7 +284,7 @@ TEST_F(Leitores, EnsaioEGenotipos) {
                                         "C1 0 1 2\n"
                                         "C2 NA 2 NA\n"
                                         "C3 1 1 1\n"
-                                        "C4 2 0.5 0\n");
+                                        "C4 2 1.0 0\n");
   const std::string dados = arquivo("ensaio.txt",
                                     "Planta Clone Bloco Parcela F4 Arvore DAP Alt\n"
                                     "P1 C2 B1 1 Q1 3 10.0 1.5\n"
@@ -294,7 +299,7 @@ TEST_F(Leitores, EnsaioEGenotipos) {
   // Families in genotype-file order with their rows; "NA" is -1 and counted per marker.
   ASSERT_EQ(FAMILIAS::NFAMILIAS, 4);
   const std::vector<std::string> clones = {"C1", "C2", "C3", "C4"};
-  const std::vector<std::vector<float>> linhas = {{0, 1, 2}, {-1, 2, -1}, {1, 1, 1}, {2, 0.5f, 0}};
+  const std::vector<std::vector<float>> linhas = {{0, 1, 2}, {-1, 2, -1}, {1, 1, 1}, {2, 1, 0}};
   for (int i = 1; i <= 4; ++i) {
     EXPECT_EQ(FAMILIAS::FAMILIACODIGO(i), cod(clones[static_cast<std::size_t>(i - 1)]));
     for (int j = 1; j <= 3; ++j) EXPECT_EQ(MARCADOR(i, j), linhas[static_cast<std::size_t>(i - 1)][static_cast<std::size_t>(j - 1)]);
@@ -378,6 +383,41 @@ TEST_F(Leitores, CloneRepetidoNoArquivoDeGenotipos) {
   }
 }
 
+// A genotype of the genotype file counts the copies of an allele: 0, 1 or 2, however the number is
+// written, or NA. Any other number stops the run as a genotype of 3 does (exit status 1), naming the
+// file, the line, the marker column and the value, whichever code reads the file.
+TEST_F(Leitores, GenotiposSao012OuNA) {
+  const std::string dados = arquivo("ensaio.txt", "h\nP1 C1 B1 1 1 1 10.0\nP2 C2 B1 2 1 1 11.0\n");
+  const std::string genotipos = (pasta_ / "geno.txt").string();
+  struct Caso {
+    int modelo;
+    std::string token;  // genotype of clone C2 at marker 2
+    float valor;        // MARCADOR(2, 2) when the file reads; NaN when the run stops
+  };
+  const float PARADA = std::nanf("");
+  const std::vector<Caso> casos = {
+      {6, "1.5", PARADA}, {15, "1.5", PARADA}, {10, "1.9", PARADA}, {6, "2.5", PARADA}, {15, "0.5", PARADA},
+      {6, "-1", PARADA},  {6, "3", PARADA},    {6, "1E-3", PARADA},  {6, "1.0", 1.0f},   {15, "2.", 2.0f},
+      {10, "0.0", 0.0f},  {6, "+1", 1.0f},     {6, "2E0", 2.0f},     {6, "NA", -1.0f},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(std::to_string(c.modelo) + " " + c.token);
+    zerar();
+    parametros(c.modelo, 1, 1, 2);
+    arquivo("geno.txt", "Clone S1 S2\nC1 0 1\nC2 2 " + c.token + "\n");
+    const int status = status_de([&] { ENTRADADADOS::DADOSRARIRADU_6(c.modelo, dados, genotipos); });
+    if (std::isnan(c.valor)) {
+      EXPECT_EQ(status, 1);
+      EXPECT_EQ(mensagem(), "Gen\xF3tipo \"" + c.token + "\" do clone \"C2\" na coluna de marcador 2 do arquivo de gen\xF3tipos \"" +
+                                genotipos + "\" (linha 3): um gen\xF3tipo \xE9 0, 1, 2 ou NA (ausente)\n");
+      continue;
+    }
+    ASSERT_EQ(status, -1) << mensagem();
+    EXPECT_EQ(MARCADOR(2, 1), 2.0f);
+    EXPECT_EQ(MARCADOR(2, 2), c.valor);
+  }
+}
+
 TEST_F(Leitores, MatrizAA) {
   const std::string genotipos = arquivo("geno.txt", "Clone S1\nC1 0\nC2 1\nC3 2\n");
   const std::string dados = arquivo("ensaio.txt", "h\nP1 C1 B1 1 1 1 10.0\nP2 C3 B1 2 1 1 11.0\n");
@@ -386,22 +426,27 @@ TEST_F(Leitores, MatrizAA) {
   ENTRADADADOS::DADOSRARIRADU_6(9, dados, genotipos);
   ASSERT_EQ(FAMILIAS::NFAMILIAS, 3);
 
-  // Row 2 continues on the next line; lines after row 3 are not read.
-  const std::string aa = arquivo("aa.txt", "AA\n1.0 0.5 0.25\n0.5 2.0\n 0.125\n0.25 0.125 3.0\nnot read\n");
+  // One row a line; what follows a row's values on its line, and the lines after row 3, are not read.
+  const std::string aa = arquivo("aa.txt", "AA\n1.0 0.5 0.25\n0.5 2.0 0.125 note\n0.25 0.125 3.0\nnot read\n");
   ENTRADADADOS::DADOS_MATRIZAA(aa);
   const double esperado[3][3] = {{1.0, 0.5, 0.25}, {0.5, 2.0, 0.125}, {0.25, 0.125, 3.0}};
   for (int i = 1; i <= 3; ++i) {
     for (int j = 1; j <= 3; ++j) EXPECT_EQ(INVERSASRARIRADUS::AA1(i, j), esperado[i - 1][j - 1]);
   }
 
-  // A file with fewer complete rows than clones names the first missing row.
+  // A file with fewer rows than clones names the first missing row; a line with fewer values than
+  // clones names the line, its count and the row, and never takes the rest from the next line.
   struct Caso {
     std::string texto;
     std::string trecho;
   };
   const std::vector<Caso> curtos = {
       {"AA\n1 0 0\n0 1 0\n", "falta a linha 3 (clone \"C3\")"},
-      {"AA\n1 0 0\n0 1 0\n0 0\n", "falta a linha 3"},
+      {"AA\n1 0 0\n0 1 0\n0 0\n",
+       "aa_curto.txt\", linha 4: 2 valores na linha, mas a linha 3 da matriz (clone \"C3\") tem 3 valores, um por clone do "
+       "arquivo de gen\xF3tipos\n"},
+      {"AA\n1.0 0.5 0.25\n0.5 2.0\n 0.125\n0.25 0.125 3.0\n",
+       "aa_curto.txt\", linha 3: 2 valores na linha, mas a linha 2 da matriz (clone \"C2\") tem 3 valores"},
       {"AA\n", "falta a linha 1"},
       {"AA\n1 0 0\n0 x 0\n0 0 1\n", "campo 2"},
   };
@@ -436,8 +481,10 @@ TEST_F(Leitores, EntradasInvalidas) {
       {"nenhum registro", 1, 1, 1, "h\n", "", 1, "Nenhum registro"},
       {"letra em campo numerico (6)", 6, 1, 1, "h\nP1 C1 B1 1 1 x 10.0\n", g_ok, 2, "campo 6"},
       {"valor nulo (6)", 6, 1, 1, "h\nP1,C1,B1,1,1,,10.0\n", g_ok, 2, "campo 6"},
-      {"registro incompleto (6)", 6, 1, 1, "h\nP1 C1 B1 1 1 1 10.0\nP2 C2 B1\n", g_ok, 2, "registro incompleto"},
+      {"registro incompleto (6)", 6, 1, 1, "h\nP1 C1 B1 1 1 1 10.0\nP2 C2 B1\n", g_ok, 2, "linha 3: 3 valores na linha"},
       {"valor NaN (6)", 6, 1, 1, "h\nP1 C1 B1 1 1 1 NaN\n", g_ok, 2, "linha 2, campo 7"},
+      {"valor NA (6)", 6, 2, 1, "h\nP1 C1 B1 1 1 1 10.0 1.0\nP2 C2 B1 1 1 1 NA 2.0\n", g_ok, 2,
+       "linha 3, campo 7: o valor da vari\xE1vel analisada est\xE1 ausente: deixe fora do arquivo a planta sem esse valor\n"},
       {"na minusculo", 6, 1, 1, e_ok, "Clone S1 S2\nC1 0 1\nC2 na 1\n", 2, "linha 3, campo 2"},
       {"genotipo 3", 6, 1, 1, e_ok, "Clone S1 S2\nC1 0 1\nC2 1 3\n", 1, "do clone \"C2\" na coluna de marcador 2"},
       {"genotipo incompleto", 6, 1, 1, e_ok, "Clone S1 S2\nC1 0 1\nC2 1\n", 2, "linha 3: 1 gen\xF3tipo na linha"},
@@ -547,6 +594,7 @@ TEST_F(Leitores, NumeroNaoFinito) {
       {"matriz AA NaN", 9, 1, e_ok, g_ok, "", "AA\nNaN 0\n0 1\n", 2, "aa.txt\", linha 2, campo 1: "},
       {"outra variavel NaN (1)", 1, 2, "h\nA x B1 0 1.0 NaN 1 2\nB x B1 0 2.0 Inf 0 1\n", "", "", "", -1, ""},
       {"outra variavel NaN (6)", 6, 2, "h\nP1 C1 B1 1 1 1 10.0 NaN\nP2 C2 B1 2 1 1 11.0 -Inf\n", g_ok, "", "", -1, ""},
+      {"outra variavel NA (6)", 6, 2, "h\nP1 C1 B1 1 1 1 10.0 NA\nP2 C2 B1 2 1 1 11.0 'NA'\n", g_ok, "", "", -1, ""},
   };
   for (const auto& c : casos) {
     zerar();

@@ -483,6 +483,37 @@ TEST(LeituraLista, AlvosEstritos) {
   EXPECT_TRUE(std::isnan(nan));
 }
 
+// A number target that takes NA as a missing value reads NA (capital letters, quoted or not) as NaN;
+// "na" stays a conversion error there, and NA one in a target without the mark.
+TEST(LeituraLista, NAComoValorAusente) {
+  struct Caso {
+    std::string texto;
+    EstadoLeitura estado;
+    int campo;
+  };
+  const std::vector<Caso> casos = {
+      {"NA 'NA' 2.5", EstadoLeitura::OK, 0},
+      {"1.5 na 2.5", EstadoLeitura::ERRO_CONVERSAO, 2},
+      {"1.5 2.5 NA", EstadoLeitura::ERRO_CONVERSAO, 3},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.texto);
+    double d = 0.0;
+    float f = 0.0f;
+    double sem_marca = 0.0;
+    const std::vector<AlvoLeitura> alvos{{AlvoLeitura::Tipo::DOUBLE, &d, 0, false, true},
+                                         {AlvoLeitura::Tipo::FLOAT, &f, 0, false, true},
+                                         {AlvoLeitura::Tipo::DOUBLE, &sem_marca, 0}};
+    const ResultadoLeitura r = ler_texto_lista(c.texto, alvos);
+    EXPECT_EQ(r.estado, c.estado);
+    EXPECT_EQ(r.campo, c.campo);
+    if (c.estado != EstadoLeitura::OK) continue;
+    EXPECT_TRUE(std::isnan(d));
+    EXPECT_TRUE(std::isnan(f));
+    EXPECT_EQ(sem_marca, 2.5);
+  }
+}
+
 // A huge bad token is quoted by its first 40 characters and its length, not whole.
 TEST(LeituraLista, TokenLongoCitadoEmParte) {
   const std::string token = "x" + std::string(2000000, '9');
