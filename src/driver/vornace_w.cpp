@@ -111,16 +111,6 @@ void ESCREVER_DEVIANCE(plataforma::Saida& UNIDADERES) {
   escrever(UNIDADERES, "( a )", "10% = 2.71      ");
 }
 
-namespace {
-// One line to the error file and the error stream, then the stop with the given status.
-[[noreturn]] void parar_com_mensagem(const std::string& texto, int status) {
-  plataforma::escrever(CONSTANTES::UNIDADEERR, "( a )", texto);
-  CONSTANTES::UNIDADEERR.descarregar();
-  EXECUCAO::UNIDADERES->descarregar();
-  plataforma::parar(status, texto);
-}
-}  // namespace
-
 char METODOSELECAO(char OPCAOZEROS, const std::string& nome_parametros) {
   // A letter of no method would run the mean of the raw values under a mean-rank title.
   const char metodo = plataforma::maiuscula(OPCAOZEROS);
@@ -134,7 +124,7 @@ char METODOSELECAO(char OPCAOZEROS, const std::string& nome_parametros) {
 
 int FALHA_INTERNA(const std::string& descricao) {
   try {
-    parar_com_mensagem("Erro interno da execu\xE7\xE3o: " + descricao, 1);
+    plataforma::parar(1, "Erro interno da execu\xE7\xE3o: " + descricao);
   } catch (const plataforma::Parada& parada) {
     return parada.status;
   }
@@ -150,9 +140,8 @@ void AVISOS_NO_ARQUIVO_DE_ERROS() {
 
 // A record out of its range is an input error, as the other records' (status 2).
 void MODELO_INVALIDO(int MODELO) {
-  parar_com_mensagem("Modelo " + std::to_string(MODELO) +
-                         " inv\xE1lido (registro 2 do arquivo de par\xE2metros): os c\xF3" "digos de modelo v\xE3o de 1 a 15",
-                     2);
+  plataforma::parar(2, "Modelo " + std::to_string(MODELO) +
+                         " inv\xE1lido (registro 2 do arquivo de par\xE2metros): os c\xF3" "digos de modelo v\xE3o de 1 a 15");
 }
 
 }  // namespace VORNACE_W

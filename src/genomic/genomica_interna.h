@@ -18,9 +18,6 @@ std::int32_t CLASSEGENOTIPO(float x);
 // Additive code of a genotype value: the value - 1, 0 for a missing genotype (class below 0).
 inline double CODIGOADITIVO(float x) { return CLASSEGENOTIPO(x) < 0 ? 0.0 : static_cast<double>(x) - 1.0; }
 
-// Writes the text to the error file, then stops the run with exit status 1 and the same text.
-[[noreturn]] void PARAR_COM_MENSAGEM(const std::string& texto);
-
 // A_ELEMENTOINCLUIR starting its walk at ULTIMO (an element of row I with column <= J; 0 = the
 // row head); ULTIMO becomes the inserted element.
 void INCLUIR_A_APOS(double VALOR, std::int32_t I, std::int32_t J, std::int32_t& K, std::int32_t& ULTIMO);
@@ -69,7 +66,7 @@ std::vector<std::vector<std::int32_t>> CLONES_DE_LINHAS_IDENTICAS(const platafor
 // Some clone has a heterozygous genotype (value 1) at some marker.
 bool HA_HETEROZIGOTO();
 
-// Stops the run (status 1, error file and console): "<matriz> é singular", then the groups of
+// Stops the run (status 1, error file and console): "<matriz> Ã© singular", then the groups of
 // clones with identical rows ("clones de <linhas_iguais>: A e B; C, D e E"), then, when there are
 // no such groups or they do not account for the whole rank deficiency, the rank
 // ("posto r para n clones (<causa_posto>)").

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "genomic/genomica_interna.h"
+#include "platform/parada.h"
 #include "platform/texto.h"
 #include "tables/armazenamento.h"
 #include "tables/familias.h"
@@ -146,7 +147,7 @@ bool HA_HETEROZIGOTO() {
     texto += ", posto " + std::to_string(posto) + " para " + std::to_string(n) + " clones";
     if (causa_posto != nullptr) texto += std::string(" (") + causa_posto + ")";
   }
-  PARAR_COM_MENSAGEM(texto);
+  plataforma::parar(1, texto);
 }
 
 }  // namespace GENOMICA

@@ -33,14 +33,9 @@ std::int32_t CLASSEGENOTIPO(float x) {
   return static_cast<std::int32_t>(x);
 }
 
-[[noreturn]] void PARAR_COM_MENSAGEM(const std::string& texto) {
-  plataforma::escrever(CONSTANTES::UNIDADEERR, "( a )", texto);
-  plataforma::parar(1, texto);
-}
-
 // Scale zero: no informative marker, so every coding is 0 and G would be 0/0.
 [[noreturn]] static void PARAR_ESCALA_ZERO(const char* matriz) {
-  PARAR_COM_MENSAGEM(std::string("Arquivo de gen\xF3tipos ") + PARAMETROS::ARQMARCADORNOME +
+  plataforma::parar(1, std::string("Arquivo de gen\xF3tipos ") + PARAMETROS::ARQMARCADORNOME +
                      ": nenhum marcador informativo, a matriz gen\xF4mica " + matriz +
                      " n\xE3o pode ser formada (escala igual a zero)");
 }
@@ -313,7 +308,7 @@ void QUADRAR_E_INVERTER_AA1(const std::string& mensagem_falha) {
     }
   }
   const bool ok = INVERTER_DENSA(AA1, n);
-  if (!ok && TERCEIRO_EFEITO_PRESENTE()) PARAR_COM_MENSAGEM(mensagem_falha);
+  if (!ok && TERCEIRO_EFEITO_PRESENTE()) plataforma::parar(1, mensagem_falha);
 }
 
 std::string MENSAGEM_AA_CODIGO_8() {
@@ -450,7 +445,7 @@ void MONTAR_INVERSA_MATRIZ_AA() {
   for (std::int32_t c = 1; c <= n; ++c)
     for (std::int32_t r = 1; r <= n; ++r) AA1(r, c) = A1(r, c);
   if (!GENOMICA::INVERTER_DENSA(AA1, n) && GENOMICA::TERCEIRO_EFEITO_PRESENTE()) {
-    GENOMICA::PARAR_COM_MENSAGEM(GENOMICA::MENSAGEM_AA_CODIGO_8());
+    plataforma::parar(1, GENOMICA::MENSAGEM_AA_CODIGO_8());
   }
   GENOMICA::QUADRAR_E_INVERTER_AA1(GENOMICA::MENSAGEM_AA_CODIGO_8());
 }

@@ -6,6 +6,7 @@
 #include "genomic/genomica_interna.h"
 #include "genomic/solucao_126.h"
 #include "platform/arranjos.h"
+#include "platform/parada.h"
 #include "tables/armazenamento.h"
 #include "tables/constantes.h"
 #include "tables/familias.h"
@@ -37,7 +38,7 @@ void MONTAR_INVERSA_MATRIZ_AA() {
   }
   const bool ok = GENOMICA::INVERTER_DENSA(INVERSASRARIRADUS::AA1, n);
   if (!ok && GENOMICA::TERCEIRO_EFEITO_PRESENTE()) {
-    GENOMICA::PARAR_COM_MENSAGEM(std::string("A matriz AA do arquivo ") + PARAMETROS::ARQMATRIZAANOME +
+    plataforma::parar(1, std::string("A matriz AA do arquivo ") + PARAMETROS::ARQMATRIZAANOME +
                                  " n\xE3o \xE9 positiva definida");
   }
 }

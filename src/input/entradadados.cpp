@@ -78,22 +78,6 @@ std::string descrever_tipo(const AlvoLeitura& alvo) {
   }
 }
 
-// Ends the run for data that read but cannot be used: the message goes to the error file and to
-// the error stream, exit status 1.
-[[noreturn]] void parar_entrada(const std::string& texto) {
-  plataforma::escrever(CONSTANTES::UNIDADEERR, "( a )", texto);
-  CONSTANTES::UNIDADEERR.descarregar();
-  plataforma::parar(1, texto);
-}
-
-// Ends the run for a parameter record out of its range, an input error of the parameter file: the
-// message goes to the error file and to the error stream, exit status 2.
-[[noreturn]] void parar_registro(const std::string& texto) {
-  plataforma::escrever(CONSTANTES::UNIDADEERR, "( a )", texto);
-  CONSTANTES::UNIDADEERR.descarregar();
-  plataforma::parar(2, texto);
-}
-
 // Opens a data file and skips its header line, which it returns; a missing file, or one without its
 // header line, ends the run in the file layer.
 std::string abrir_com_cabecalho(Entrada& arquivo, const std::string& nome) {
@@ -223,7 +207,7 @@ void verificar_valores_da_linha(const Entrada& arquivo, const plataforma::Result
   }
 }
 
-// "n genÛtipos" and "n valores de vari·veis", singular for one.
+// "n gen√≥tipos" and "n valores de vari√°veis", singular for one.
 std::string genotipos(int n) { return std::to_string(n) + (n == 1 ? " gen\xF3tipo" : " gen\xF3tipos"); }
 std::string valores_de_variaveis(int n) {
   return std::to_string(n) + (n == 1 ? " valor de vari\xE1vel" : " valores de vari\xE1veis");
@@ -302,20 +286,20 @@ void VERIFICARPARAMETROS(int MODELO) {
   using PARAMETROS::NVARIAVEIS;
   using PARAMETROS::VARIAVELANALISADA;
   if (NVARIAVEIS < 1 || NVARIAVEIS > MAXVARIAVEIS) {
-    parar_registro("N\xFAmero de vari\xE1veis (registro 8 do arquivo de par\xE2metros) igual a " + std::to_string(NVARIAVEIS) +
+    plataforma::parar(2, "N\xFAmero de vari\xE1veis (registro 8 do arquivo de par\xE2metros) igual a " + std::to_string(NVARIAVEIS) +
                    ": deve estar entre 1 e " + std::to_string(MAXVARIAVEIS));
   }
   if (VARIAVELANALISADA < 1 || VARIAVELANALISADA > NVARIAVEIS) {
-    parar_registro("Vari\xE1vel analisada (registro 9 do arquivo de par\xE2metros) igual a " +
+    plataforma::parar(2, "Vari\xE1vel analisada (registro 9 do arquivo de par\xE2metros) igual a " +
                    std::to_string(VARIAVELANALISADA) + ": deve estar entre 1 e " + std::to_string(NVARIAVEIS) +
                    " (o n\xFAmero de vari\xE1veis)");
   }
   if (PARAMETROS::NMARCADORES < 1) {
-    parar_registro("N\xFAmero de marcadores (registro 5 do arquivo de par\xE2metros) igual a " +
+    plataforma::parar(2, "N\xFAmero de marcadores (registro 5 do arquivo de par\xE2metros) igual a " +
                    std::to_string(PARAMETROS::NMARCADORES) + ": deve ser pelo menos 1");
   }
   if (MODELO >= 1 && MODELO <= 5 && PARAMETROS::NINDIVIDUOSGRUPO < 0) {
-    parar_registro("Indiv\xED" "duos por grupo de valida\xE7\xE3o (registro 6 do arquivo de par\xE2metros) igual a " +
+    plataforma::parar(2, "Indiv\xED" "duos por grupo de valida\xE7\xE3o (registro 6 do arquivo de par\xE2metros) igual a " +
                    std::to_string(PARAMETROS::NINDIVIDUOSGRUPO) + ": n\xE3o pode ser negativo");
   }
 }
@@ -330,7 +314,7 @@ void VERIFICARNMARCADORES(const std::string& nomegenotipos) {
   const auto tamanho = std::filesystem::file_size(nome, erro);
   if (erro) return;
   if (static_cast<std::int64_t>(PARAMETROS::NMARCADORES) > static_cast<std::int64_t>(tamanho)) {
-    parar_entrada("N\xFAmero de marcadores (registro 5 do arquivo de par\xE2metros) igual a " +
+    plataforma::parar(1, "N\xFAmero de marcadores (registro 5 do arquivo de par\xE2metros) igual a " +
                   std::to_string(PARAMETROS::NMARCADORES) + ": o arquivo \"" + nome + "\" tem " +
                   std::to_string(tamanho) + " bytes e n\xE3o comporta um registro com tantos gen\xF3tipos");
   }
@@ -408,7 +392,7 @@ void DADOSRARIRADU(int MODELO, const std::string& ARQNOME) {
                        "de par\xE2metros.");
   }
   if (contados == 0) {
-    parar_entrada("Nenhum registro com valor da vari\xE1vel analisada no arquivo de dados \"" +
+    plataforma::parar(1, "Nenhum registro com valor da vari\xE1vel analisada no arquivo de dados \"" +
                   std::string(plataforma::sem_brancos_finais(ARQNOME)) + "\"");
   }
 
@@ -531,7 +515,7 @@ void DADOSMARCADOR(const std::string& ARQMARCADORNOME) {
 
   // Every genotype column needs its shrinkage value.
   if (NMARCADORES < CONSTANTES::MAXMARCADORES) {
-    parar_entrada("A lista de marcadores \"" + std::string(plataforma::sem_brancos_finais(ARQMARCADORNOME)) + "\" tem " +
+    plataforma::parar(1, "A lista de marcadores \"" + std::string(plataforma::sem_brancos_finais(ARQMARCADORNOME)) + "\" tem " +
                   std::to_string(NMARCADORES) + " c\xF3" "digos distintos, menos que as " +
                   std::to_string(CONSTANTES::MAXMARCADORES) + " colunas de marcadores do arquivo de dados \"" +
                   std::string(plataforma::sem_brancos_finais(PARAMETROS::ARQNOME)) + "\"");
@@ -601,7 +585,7 @@ void DADOSRARIRADU_6(int MODELO, const std::string& ARQNOME, const std::string& 
       ++plantas;
     }
   }
-  if (plantas == 0) parar_entrada("Nenhum registro no arquivo de dados \"" + nomedados + "\"");
+  if (plantas == 0) plataforma::parar(1, "Nenhum registro no arquivo de dados \"" + nomedados + "\"");
   // The models of codes 6 to 10 take every value as data, while the marker models drop the values
   // near 0 unless record 3 is "S": a 0 meant as missing would change the fit without a word.
   if (MODELO >= 6 && MODELO <= 10 && PARAMETROS::OPCAOZEROS != 'S' && zeros > 0) {
@@ -716,7 +700,7 @@ void DADOSRARIRADU_6(int MODELO, const std::string& ARQNOME, const std::string& 
       const std::int32_t f = FAMILIAS::FAMILIAID(clone);
       if (f == -1) {
         const bool no_cabecalho = !clonecabecalho.empty() && plataforma::iguais_sem_brancos(clone, clonecabecalho);
-        parar_entrada("O clone \"" + std::string(plataforma::sem_brancos_finais(clone)) + "\" do arquivo de dados \"" +
+        plataforma::parar(1, "O clone \"" + std::string(plataforma::sem_brancos_finais(clone)) + "\" do arquivo de dados \"" +
                       nomedados + "\" (linha " + std::to_string(linha) + ") n\xE3o consta do arquivo de gen\xF3tipos \"" +
                       nomegenotipos + "\"" +
                       (no_cabecalho ? " (est\xE1 na primeira linha desse arquivo, tomada como cabe\xE7" "alho)" : ""));
@@ -783,7 +767,7 @@ void DADOSMARCADOR_6(const std::string& ARQMARCADORNOME) {
       }
       const float valor = converter_genotipo(token, arquivo, linha, 1 + j);
       if (!contagem_de_alelos(valor)) {
-        parar_entrada("Gen\xF3tipo \"" + std::string(plataforma::sem_brancos_finais(token)) + "\" do clone \"" +
+        plataforma::parar(1, "Gen\xF3tipo \"" + std::string(plataforma::sem_brancos_finais(token)) + "\" do clone \"" +
                       std::string(plataforma::sem_brancos_finais(codigo)) + "\" na coluna de marcador " + std::to_string(j) +
                       " do arquivo de gen\xF3tipos \"" + arquivo.nome() + "\" (linha " + std::to_string(linha) +
                       "): um gen\xF3tipo \xE9 0, 1, 2 ou NA (ausente)");

@@ -30,33 +30,25 @@ using plataforma::escrever;
 constexpr const char* FORMATOLINHA = "( i7, 1x, a9, 1x, 5 ( f10.4, 1x ) )";
 constexpr const char* FORMATOMARCADOR = "( i7, 1x, i9, 1x, 5 ( f10.4, 1x ) )";
 
-// One message on the error file and the error stream, then the run ends with the status: 1, or 2
-// for a parameter record out of its range (an input error).
-[[noreturn]] void RECUSAR(const std::string& texto, int status = 1) {
-  plataforma::escrever_livre(CONSTANTES::UNIDADEERR, texto);
-  plataforma::parar(status, texto);
-}
-
 // The conditions without which no fit of the path can be made.
 void VERIFICARENTRADA() {
   const int modelo = PARAMETROS::MODELO;
   const std::int32_t ni = NINDIVIDUOS;
   const std::int32_t tamanho = PARAMETROS::NINDIVIDUOSGRUPO;
   if (modelo < 1 || modelo > 5) {
-    RECUSAR("Modelo " + std::to_string(modelo) + " inv\xE1lido no arquivo de par\xE2metros (registro 2): use 1 a 15.", 2);
+    plataforma::parar(2, "Modelo " + std::to_string(modelo) + " inv\xE1lido no arquivo de par\xE2metros (registro 2): use 1 a 15.");
   }
   if (tamanho < 0) {
-    RECUSAR("Tamanho do grupo de valida\xE7\xE3o negativo (" + std::to_string(tamanho) +
-            ") no registro 6 do arquivo de par\xE2metros.",
-            2);
+    plataforma::parar(2, "Tamanho do grupo de valida\xE7\xE3o negativo (" + std::to_string(tamanho) +
+            ") no registro 6 do arquivo de par\xE2metros.");
   }
   if (tamanho > 0 && NGRUPOS < 1) {
-    RECUSAR("Tamanho do grupo de valida\xE7\xE3o (" + std::to_string(tamanho) + ", registro 6 do arquivo de par\xE2metros)"
+    plataforma::parar(1, "Tamanho do grupo de valida\xE7\xE3o (" + std::to_string(tamanho) + ", registro 6 do arquivo de par\xE2metros)"
             " maior que o n\xFAmero de registros lidos de " + PARAMETROS::ARQNOME + " (" + std::to_string(ni) +
             "): nenhum grupo de valida\xE7\xE3o.");
   }
   if (static_cast<std::int64_t>(ni) - tamanho < 2) {
-    RECUSAR("O ajuste dos marcadores precisa de pelo menos 2 registros: " + std::to_string(ni) +
+    plataforma::parar(1, "O ajuste dos marcadores precisa de pelo menos 2 registros: " + std::to_string(ni) +
             " registro(s) lido(s) de " + PARAMETROS::ARQNOME + " e grupo de valida\xE7\xE3o de " +
             std::to_string(tamanho) + ".");
   }
@@ -64,7 +56,7 @@ void VERIFICARENTRADA() {
   bool varia = false;
   for (std::int32_t i = 2; i <= ni && !varia; ++i) varia = INDIVIDUODIAMETRO(i) != INDIVIDUODIAMETRO(1);
   if (!varia) {
-    RECUSAR("A vari\xE1vel " + std::to_string(PARAMETROS::VARIAVELANALISADA) +
+    plataforma::parar(1, "A vari\xE1vel " + std::to_string(PARAMETROS::VARIAVELANALISADA) +
             " (registro 9 do arquivo de par\xE2metros) n\xE3o varia entre os registros do arquivo de dados " +
             std::string(plataforma::sem_brancos_finais(PARAMETROS::ARQNOME)) + ": todos os " + std::to_string(ni) +
             " valores s\xE3o iguais a " +

@@ -50,12 +50,6 @@ std::string NOMEFAMILIA(const std::string& raiz, std::int32_t V) {
   return std::string(plataforma::sem_brancos_finais(plataforma::formatar("( a, a, i6.6, a )", raiz, "_V", V, ".Fam")));
 }
 
-void PARAR_COM_MENSAGEM(int status, const std::string& texto) {
-  plataforma::escrever(CONSTANTES::UNIDADEERR, "( a )", texto);
-  CONSTANTES::UNIDADEERR.descarregar();
-  plataforma::parar(status, texto);
-}
-
 namespace {
 
 // Reads the next line of a family file's value block: the code of columns 1 to 15 and the value of
@@ -101,12 +95,12 @@ bool existe(const std::string& nome) {
   const std::string texto = "Nenhum arquivo de fam\xEDlia encontrado para a raiz \"" + raiz + "\": procurados " +
                             NOMEFAMILIA(raiz, 1) + ", " + NOMEFAMILIA(raiz, 2) + " ... " + NOMEFAMILIA(raiz, 99) +
                             ". Rode antes os modelos de clones (c\xF3" "digos 6 a 10) das vari\xE1veis.";
-  PARAR_COM_MENSAGEM(1, texto);
+  plataforma::parar(1, texto);
 }
 
 // A family file without a single genotype gives a trait with no values at all.
 [[noreturn]] void parar_familia_vazia(const std::string& nome, std::int32_t V) {
-  PARAR_COM_MENSAGEM(1, "O arquivo de fam\xEDlia " + nome + " (vari\xE1vel " + std::to_string(V) +
+  plataforma::parar(1, "O arquivo de fam\xEDlia " + nome + " (vari\xE1vel " + std::to_string(V) +
                         ") n\xE3o tem nenhum gen\xF3tipo. Rode de novo o modelo de clones dessa vari\xE1vel ou "
                         "retire o arquivo da pasta.");
 }
@@ -129,7 +123,7 @@ void avisar_ausentes(const std::string& nome, const std::vector<std::string>& au
 [[noreturn]] void parar_sem_comuns(const std::vector<std::string>& nomes) {
   std::string lista;
   for (const std::string& nome : nomes) lista += (lista.empty() ? "" : ", ") + nome;
-  PARAR_COM_MENSAGEM(1, "Nenhum gen\xF3tipo est\xE1 em todos os arquivos de fam\xEDlia (" + lista +
+  plataforma::parar(1, "Nenhum gen\xF3tipo est\xE1 em todos os arquivos de fam\xEDlia (" + lista +
                         "): as an\xE1lises de v\xE1rias vari\xE1veis usam s\xF3 os gen\xF3tipos presentes em todos "
                         "eles.");
 }
@@ -137,7 +131,7 @@ void avisar_ausentes(const std::string& nome, const std::vector<std::string>& au
 }  // namespace
 
 void PARAR_SEM_VARIANCIA(std::int32_t V, const std::string& origem, double valor, const std::string& conselho) {
-  PARAR_COM_MENSAGEM(1, "A vari\xE1vel " + std::to_string(V) + " (" + origem +
+  plataforma::parar(1, "A vari\xE1vel " + std::to_string(V) + " (" + origem +
                         ") n\xE3o varia entre os gen\xF3tipos: todos os " + std::to_string(FAMILIAS::NFAMILIAS) +
                         " valores s\xE3o iguais a " +
                         std::string(plataforma::sem_brancos(plataforma::formatar("( f10.4 )", valor))) +

@@ -63,10 +63,6 @@ struct ColetaConfig {
 std::int32_t COLETAR(const std::string& ARQNOME, const ColetaConfig& config, plataforma::Matriz<double>& VALOR,
                      plataforma::Vetor<std::int32_t>& VARIAVEL);
 
-// One line to the error file, then the stop with the given status and the same line on the error
-// stream.
-[[noreturn]] void PARAR_COM_MENSAGEM(int status, const std::string& texto);
-
 // Stops the run (status 1; error file and error stream) on trait V, whose values in `origem` (the
 // file it came from, as the message names it) are all equal to `valor` over the NFAMILIAS genotypes:
 // without variance its standard deviation, correlations and standardized values are no numbers.

@@ -117,13 +117,11 @@ void verificar_indice(char OPCAO, const plataforma::Vetor<std::int32_t>& VARIAVE
     for (std::int32_t V = 1; V <= 99; ++V) {
       if (VARIAVEL(V) != 0 && PESO(V) != 0.0) return;
     }
-    MULTIVARIADA::PARAR_COM_MENSAGEM(
-        2, "Nenhuma vari\xE1vel entra no \xEDndice: o peso de todas \xE9 0 (dire\xE7\xE3o \"nula\" ou peso 0). "
+    plataforma::parar(2, "Nenhuma vari\xE1vel entra no \xEDndice: o peso de todas \xE9 0 (dire\xE7\xE3o \"nula\" ou peso 0). "
            "D\xEA a pelo menos uma vari\xE1vel a dire\xE7\xE3o \"maior\" ou \"menor\" e um peso diferente de 0.");
   }
   if (OPCAO == 'R' && PARAMETROS::NVARIAVEIS == 0) {
-    MULTIVARIADA::PARAR_COM_MENSAGEM(
-        2, "Nenhuma vari\xE1vel entra no rank m\xE9" "dio: todas foram respondidas \"nula\". Responda \"maior\" ou "
+    plataforma::parar(2, "Nenhuma vari\xE1vel entra no rank m\xE9" "dio: todas foram respondidas \"nula\". Responda \"maior\" ou "
            "\"menor\" para pelo menos uma vari\xE1vel.");
   }
 }

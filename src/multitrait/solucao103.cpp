@@ -211,7 +211,7 @@ std::string cabecalho(std::string_view inicio, std::string_view titulo, const pl
 
 // A value table without a single genotype gives traits with no values at all.
 [[noreturn]] void parar_tabela_vazia(const std::string& ARQNOME) {
-  MULTIVARIADA::PARAR_COM_MENSAGEM(1, "A tabela de valores " + std::string(plataforma::sem_brancos_finais(ARQNOME)) +
+  plataforma::parar(1, "A tabela de valores " + std::string(plataforma::sem_brancos_finais(ARQNOME)) +
                                           " n\xE3o tem nenhum gen\xF3tipo. Escreva, depois da primeira linha, uma "
                                           "linha por gen\xF3tipo com o seu c\xF3" "digo e os seus valores.");
 }

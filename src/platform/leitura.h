@@ -117,7 +117,7 @@ std::string campo_texto(std::string_view linha, int coluna, int largura);
 // decimal point (digits, with or without an exponent): the format's implied decimals then scale it.
 bool sem_ponto_decimal(std::string_view linha, int coluna, int largura);
 // For a field read as `valor` (not 0) without a decimal point, the end of its warning: the field's
-// text quoted, then "n„o tem ponto decimal e foi lido como <valor> (<decimais> decimais implÌcitos do
+// text quoted, then "n√£o tem ponto decimal e foi lido como <valor> (<decimais> decimais impl√≠citos do
 // formato)."; an empty text for any other field.
 std::string lido_sem_ponto_decimal(std::string_view linha, int coluna, int largura, int decimais, double valor);
 

@@ -422,7 +422,9 @@ TEST(Falhas, EscalaZero) {
   preparar(gen);
   const std::string arquivo_erro = ::testing::TempDir() + "genomica_escala_zero.Err";
   CONSTANTES::UNIDADEERR.criar(arquivo_erro);
+  plataforma::registrar_arquivo_erro(&CONSTANTES::UNIDADEERR);  // as the main program does
   EXPECT_EQ(status_parada([] { SOLUCAO_126::DETERMINAR_MATRIZ_A1_RARIRADU(6, "dados.txt"); }, mensagem), 1);
+  plataforma::registrar_arquivo_erro(nullptr);
   CONSTANTES::UNIDADEERR.fechar();
   EXPECT_NE(mensagem.find("genotipos_teste.txt"), std::string::npos) << mensagem;
   EXPECT_NE(mensagem.find("aditiva"), std::string::npos) << mensagem;

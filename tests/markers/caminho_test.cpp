@@ -28,10 +28,13 @@ struct ArquivosRun {
     EXECUCAO::ARQUIVORES.criar(res);
     EXECUCAO::UNIDADERES = &EXECUCAO::ARQUIVORES;
     CONSTANTES::UNIDADEERR.criar(erro);
+    // The run's error file, as the main program registers it: a stop copies its message there.
+    plataforma::registrar_arquivo_erro(&CONSTANTES::UNIDADEERR);
     const std::int32_t data[6] = {2014, 3, 5, 9, 7, 45};
     for (int i = 0; i < 6; ++i) EXECUCAO::DATAHORA[i] = data[i];
   }
   void fechar() {
+    plataforma::registrar_arquivo_erro(nullptr);
     EXECUCAO::ARQUIVORES.fechar();
     CONSTANTES::UNIDADEERR.fechar();
   }
