@@ -28,9 +28,6 @@ struct ROTINAS {
 // and LAMBDAFATOR4 (PARCELAS); S = 1 - H2G - C2FATOR5 with LAMBDAFATOR5 (FATOR5).
 enum class PARTERESIDUAL { GENETICA, PARCELAS, FATOR5 };
 
-// Stops the run before the iteration, with the message on the error file and the error stream.
-[[noreturn]] void parar_modelo(const std::string& texto);
-
 // Stops unless there is a genotyped clone and a residual degree of freedom (the solve pass divides
 // by both).
 void verificar_dados();

@@ -147,17 +147,11 @@ std::string causa_nan(double V) {
 
 }  // namespace
 
-// Message on the error file, then the stop service with status 1.
-[[noreturn]] void parar_modelo(const std::string& texto) {
-  plataforma::escrever(CONSTANTES::UNIDADEERR, "( a )", texto);
-  plataforma::parar(1, texto);
-}
-
 // A residual degree of freedom and a clone are needed by the divisions of the solve pass.
 void verificar_dados() {
-  if (FAMILIAS::NFAMILIAS < 1) parar_modelo("Modelo de clones: nenhum clone genotipado nos dados");
+  if (FAMILIAS::NFAMILIAS < 1) plataforma::parar(1, "Modelo de clones: nenhum clone genotipado nos dados");
   if (INDIVIDUOS::NINDIVIDUOS - BLOCOS::NBLOCOS < 1) {
-    parar_modelo(plataforma::formatar("( a, i0, a, i0, a )", "Modelo de clones: ", INDIVIDUOS::NINDIVIDUOS,
+    plataforma::parar(1, plataforma::formatar("( a, i0, a, i0, a )", "Modelo de clones: ", INDIVIDUOS::NINDIVIDUOS,
                                       " registros para ", BLOCOS::NBLOCOS,
                                       " blocos; sem graus de liberdade para o res\xED" "duo"));
   }
@@ -222,7 +216,7 @@ double iterar_reml(const ROTINAS& r, PARTERESIDUAL parte, double COEFZ, double C
   };
 
   if (reml && sem_variacao_residual()) {
-    parar_modelo("Os dados n\xE3o t\xEAm varia\xE7\xE3o residual: " + CLONES_IDENTICOS +
+    plataforma::parar(1, "Os dados n\xE3o t\xEAm varia\xE7\xE3o residual: " + CLONES_IDENTICOS +
                  ", e o REML levaria a vari\xE2ncia residual a 0; verifique a vari\xE1vel analisada (registro 9 do "
                  "arquivo de par\xE2metros) no arquivo " + ARQNOME);
   }
@@ -246,7 +240,7 @@ double iterar_reml(const ROTINAS& r, PARTERESIDUAL parte, double COEFZ, double C
     r.REMONTAR(MODELO);
     r.SISTEMA(MODELO);
     if (reml && VARRESIDUAL <= 0.0) {
-      parar_modelo(plataforma::formatar("( a, i0, a )", "A vari\xE2ncia residual chegou a 0 na itera\xE7\xE3o ",
+      plataforma::parar(1, plataforma::formatar("( a, i0, a )", "A vari\xE2ncia residual chegou a 0 na itera\xE7\xE3o ",
                                         *r.ITERACOES,
                                         ": n\xE3o resta varia\xE7\xE3o residual nos dados (" + CLONES_IDENTICOS + ", ou " +
                                             EFEITOS_REGISTROS + "); o REML n\xE3o tem solu\xE7\xE3o"));
@@ -278,7 +272,7 @@ double iterar_reml(const ROTINAS& r, PARTERESIDUAL parte, double COEFZ, double C
     if (reml) {
       if (std::isnan(H2A - dA) || std::isnan(H2G - dG) || std::isnan(C2PARCELA - dP) || std::isnan(C2FATOR4 - dQ) ||
           std::isnan(C2FATOR5 - dAA)) {
-        parar_modelo(plataforma::formatar("( a, i0, a )",
+        plataforma::parar(1, plataforma::formatar("( a, i0, a )",
                                           "Propor\xE7\xE3o de vari\xE2ncia NaN na itera\xE7\xE3o ", *r.ITERACOES,
                                           ": " + causa_nan(V)));
       }

@@ -224,8 +224,6 @@ std::string cabecalho(std::string_view inicio, std::string_view titulo, const pl
                            " n\xE3o encontrado: a itera\xE7\xE3o inversa n\xE3o convergiu");
   escrever(UNIDADERES, "( /, /, /, a )", mensagem);
   UNIDADERES.descarregar();
-  escrever(CONSTANTES::UNIDADEERR, "( a )", mensagem);
-  CONSTANTES::UNIDADEERR.descarregar();
   plataforma::parar(1, mensagem);
 }
 

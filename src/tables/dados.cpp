@@ -112,10 +112,6 @@ void verificar_memoria(std::int64_t necessarios, bool sistema) {
   } else {
     texto += " e o limite desta execu\xE7\xE3o \xE9 de " + gigabytes(memoria.bytes) + " GB (" + memoria.origem + ").";
   }
-  if (UNIDADEERR.aberta()) {
-    plataforma::escrever(UNIDADEERR, "( a )", texto);
-    UNIDADEERR.descarregar();
-  }
   plataforma::parar(1, texto);
 }
 

@@ -183,8 +183,10 @@ TEST(CloneRemlLimites, SemVariacaoResidualParaComMensagem) {
       e.relaxacao = 0.5;
     }
     CONSTANTES::UNIDADEERR.criar(pasta + "/d.txt.Err");
+    plataforma::registrar_arquivo_erro(&CONSTANTES::UNIDADEERR);  // as the main program does
     std::string erro;
     const int status = rodar(e, "", nullptr, &erro);
+    plataforma::registrar_arquivo_erro(nullptr);
     CONSTANTES::UNIDADEERR.fechar();
     EXPECT_EQ(status, 1);
     EXPECT_EQ(erro, mensagem);
@@ -212,10 +214,12 @@ TEST(CloneRemlLimites, AjusteSemConvergenciaDizIsso) {
     Ensaio e = ensaio_diadico(pasta, 0.0);
     e.tolerancia = caso.tolerancia;
     CONSTANTES::UNIDADEERR.criar(pasta + "/d.txt.Err");
+    plataforma::registrar_arquivo_erro(&CONSTANTES::UNIDADEERR);  // as the main program does
     EXECUCAO::UNIDADERES->criar(pasta + "/d.Res");
     std::string console;
     ASSERT_EQ(rodar(e, caso.respostas, &console), 0);
     EXECUCAO::UNIDADERES->fechar();
+    plataforma::registrar_arquivo_erro(nullptr);
     CONSTANTES::UNIDADEERR.fechar();
     EXPECT_TRUE(std::filesystem::exists(pasta + "/diadico_V000001.Dev"));
     const auto linhas_console = linhas(pasta + "/d.Res");

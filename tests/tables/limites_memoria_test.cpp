@@ -13,6 +13,7 @@
 
 #include "auxiliar.h"
 #include "platform/memoria.h"
+#include "platform/parada.h"
 #include "tables/arvores.h"
 #include "tables/blocos.h"
 #include "tables/constantes.h"
@@ -62,8 +63,10 @@ TEST(LimitesDeMemoria, LimiteDoGrupoNaMensagem) {
   contar_clones(3000);
   const std::string erro = pasta.arquivo("dados.txt.Err");
   CONSTANTES::UNIDADEERR.criar(erro);
+  plataforma::registrar_arquivo_erro(&CONSTANTES::UNIDADEERR);  // as the main program does
   std::string texto;
   const int status = status_da_parada([] { DADOS::ALOCAR(6); }, &texto);
+  plataforma::registrar_arquivo_erro(nullptr);
   CONSTANTES::UNIDADEERR.fechar();
   plataforma::fixar_memoria_da_maquina(std::nullopt);
   plataforma::fixar_grupos(std::nullopt, std::nullopt);

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "auxiliar.h"
+#include "platform/parada.h"
 #include "platform/memoria.h"
 #include "tables/armazenamento.h"
 #include "tables/arvores.h"
@@ -279,8 +280,10 @@ TEST(Dimensionamento, MemoriaInsuficienteNomeiaEquacoesElementosEGigabytes) {
   plataforma::fixar_grupos(pasta.arquivo("sem_grupos"), pasta.arquivo("sem_raiz"));
   const std::string erro = pasta.arquivo("dados.txt.Err");
   CONSTANTES::UNIDADEERR.criar(erro);
+  plataforma::registrar_arquivo_erro(&CONSTANTES::UNIDADEERR);  // as the main program does
   std::string texto;
   const int status = status_da_parada([] { DADOS::ALOCAR(6); }, &texto);
+  plataforma::registrar_arquivo_erro(nullptr);
   CONSTANTES::UNIDADEERR.fechar();
   plataforma::fixar_memoria_da_maquina(std::nullopt);
   EXPECT_EQ(status, 1);
