@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "auxiliar.h"
-#include "platform/parada.h"
 #include "platform/memoria.h"
+#include "platform/parada.h"
 #include "tables/armazenamento.h"
 #include "tables/arvores.h"
 #include "tables/blocos.h"
