@@ -44,6 +44,26 @@ std::string Linha::texto() const {
 
 std::string_view Linha::aparado() const { return plataforma::sem_brancos_finais(texto_); }
 
+void EXIGIR_COMPLETO(const plataforma::ResultadoLeitura& r, const plataforma::Entrada& arquivo, int esperados) {
+  plataforma::exigir_leitura(r, arquivo);
+  if (r.nulos > 0) {
+    plataforma::falha_arquivo(arquivo.nome(), r.linha, r.primeiro_nulo, "valor nulo (campo vazio entre separadores)");
+  }
+  if (r.lidos < esperados) {
+    plataforma::falha_arquivo(arquivo.nome(), r.linha, r.lidos + 1, "registro incompleto: faltam valores");
+  }
+}
+
+void EXIGIR_LINHA_INTEIRA(const plataforma::ResultadoLeitura& r, const plataforma::Entrada& arquivo, int iniciais,
+                          const std::function<std::string(int achados)>& descrever) {
+  if (!r.continuou) return;
+  plataforma::falha_arquivo(arquivo.nome(), r.linha_inicial, 0, descrever(std::max(r.valores_linha_inicial - iniciais, 0)));
+}
+
+std::string CONTAR(int n, const std::string& um, const std::string& varios) {
+  return std::to_string(n) + " " + (n == 1 ? um : varios);
+}
+
 std::string RAIZARQUIVO(const std::string& ARQNOME) { return PARAMETROS::RAIZARQUIVO(ARQNOME); }
 
 std::string NOMEFAMILIA(const std::string& raiz, std::int32_t V) {

@@ -9,6 +9,7 @@
 
 #include "platform/arquivos.h"
 #include "platform/arranjos.h"
+#include "platform/leitura.h"
 
 namespace MULTIVARIADA {
 
@@ -18,6 +19,19 @@ std::string RAIZARQUIVO(const std::string& ARQNOME);
 
 // Name of the family file of trait V under the root: root + "_V" + V in six digits + ".Fam".
 std::string NOMEFAMILIA(const std::string& raiz, std::int32_t V);
+
+// The direct inputs of codes 13 and 14 (value table, correlation file, distance matrix) are read
+// list-directed, one record a line.
+// A record that is not complete (an unreadable or null value, or a '/' before the last value) ends the
+// run in the file layer instead of leaving values of an earlier record.
+void EXIGIR_COMPLETO(const plataforma::ResultadoLeitura& r, const plataforma::Entrada& arquivo, int esperados);
+// A line that ends before its record does would take the missing values from the next line and shift
+// everything after them. Such a line stops the run in the file layer, naming it with the values it
+// holds after its `iniciais` leading ones; `descrever` says what it should hold.
+void EXIGIR_LINHA_INTEIRA(const plataforma::ResultadoLeitura& r, const plataforma::Entrada& arquivo, int iniciais,
+                          const std::function<std::string(int achados)>& descrever);
+// A count with its noun, singular for one: "1 valor", "2 valores".
+std::string CONTAR(int n, const std::string& um, const std::string& varios);
 
 // A report line built in a text buffer: started with its first item, each further item placed right
 // after the last non-blank character, written whole (blank-padded to the buffer's width). A line

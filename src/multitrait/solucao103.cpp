@@ -22,36 +22,12 @@
 
 namespace SOLUCAO103 {
 
+using MULTIVARIADA::CONTAR;
+using MULTIVARIADA::EXIGIR_COMPLETO;
+using MULTIVARIADA::EXIGIR_LINHA_INTEIRA;
 using plataforma::escrever;
 
 namespace {
-
-// A list-directed record that is not complete (an unreadable or null value, or a '/' before the
-// last value) ends the run in the file layer instead of leaving values of an earlier record.
-void exigir_completo(const plataforma::ResultadoLeitura& r, const plataforma::Entrada& arquivo, int esperados) {
-  plataforma::exigir_leitura(r, arquivo);
-  if (r.nulos > 0) {
-    plataforma::falha_arquivo(arquivo.nome(), r.linha, r.primeiro_nulo, "valor nulo (campo vazio entre separadores)");
-  }
-  if (r.lidos < esperados) {
-    plataforma::falha_arquivo(arquivo.nome(), r.linha, r.lidos + 1, "registro incompleto: faltam valores");
-  }
-}
-
-// A count with its noun, singular for one: "1 valor", "2 valores".
-std::string contar(int n, const std::string& um, const std::string& varios) {
-  return std::to_string(n) + " " + (n == 1 ? um : varios);
-}
-
-// A genotype record of the value table and a row of the correlation file are one line each: a line
-// that ends before its record does would take the missing values from the next line and shift
-// everything after them. Such a line stops the run in the file layer, naming it with the values it
-// holds after its `iniciais` leading ones; `descrever` says what it should hold.
-void exigir_linha_inteira(const plataforma::ResultadoLeitura& r, const plataforma::Entrada& arquivo, int iniciais,
-                          const std::function<std::string(int achados)>& descrever) {
-  if (!r.continuou) return;
-  plataforma::falha_arquivo(arquivo.nome(), r.linha_inicial, 0, descrever(std::max(r.valores_linha_inicial - iniciais, 0)));
-}
 
 // Reads the value table: the number of traits n (1 to 99), then one line per genotype (code and n
 // values) up to the end of the file or a record with a blank code; a line with fewer values stops
@@ -61,7 +37,7 @@ std::int32_t ler_tabela_valores(const std::string& ARQNOME, bool guardar, std::i
                                 plataforma::Matriz<double>* VALOR) {
   plataforma::Entrada arquivo(std::string(plataforma::sem_brancos_finais(ARQNOME)));
   std::int32_t n = 0;
-  exigir_completo(plataforma::ler_registro(arquivo, n), arquivo, 1);
+  EXIGIR_COMPLETO(plataforma::ler_registro(arquivo, n), arquivo, 1);
   if (n < 1 || n > 99) {
     plataforma::falha_arquivo(arquivo.nome(), arquivo.linha_atual(), 1,
                               "n\xFAmero de vari\xE1veis " + std::to_string(n) + " fora do intervalo de 1 a 99");
@@ -75,13 +51,13 @@ std::int32_t ler_tabela_valores(const std::string& ARQNOME, bool guardar, std::i
                                             plataforma::estrito(valores));
     if (r.estado == plataforma::EstadoLeitura::FIM_ANTES_DO_REGISTRO) break;
     if (r.lidos >= 1 && plataforma::sem_brancos_finais(codigo).empty()) break;
-    exigir_linha_inteira(r, arquivo, 1, [n](int achados) {
-      return contar(achados, "valor", "valores") + " depois do c\xF3" "digo do gen\xF3tipo, mas a tabela tem " +
-             contar(n, "vari\xE1vel", "vari\xE1veis") + " (primeira linha): cada gen\xF3tipo ocupa uma linha, com o "
-             "c\xF3" "digo e " + contar(n, "valor", "valores") + "; a an\xE1lise n\xE3o aceita valor ausente (deixe "
+    EXIGIR_LINHA_INTEIRA(r, arquivo, 1, [n](int achados) {
+      return CONTAR(achados, "valor", "valores") + " depois do c\xF3" "digo do gen\xF3tipo, mas a tabela tem " +
+             CONTAR(n, "vari\xE1vel", "vari\xE1veis") + " (primeira linha): cada gen\xF3tipo ocupa uma linha, com o "
+             "c\xF3" "digo e " + CONTAR(n, "valor", "valores") + "; a an\xE1lise n\xE3o aceita valor ausente (deixe "
              "fora da tabela o gen\xF3tipo a que falta um valor)";
     });
-    exigir_completo(r, arquivo, n + 1);
+    EXIGIR_COMPLETO(r, arquivo, n + 1);
     registros = registros + 1;
     if (guardar) {
       FAMILIAS::FAMILIACODIGO(registros) = CONSTANTES::CODIGO15(codigo);
@@ -110,15 +86,15 @@ void ler_correlacoes(const std::string& ARQNOME, std::int32_t n, plataforma::Mat
       plataforma::falha_arquivo(arquivo.nome(), arquivo.linha_atual() + 1, 0,
                                 "fim do arquivo onde se esperava um registro");
     }
-    exigir_linha_inteira(r, arquivo, 0, [n, i](int achados) {
+    EXIGIR_LINHA_INTEIRA(r, arquivo, 0, [n, i](int achados) {
       const std::string parceiras = n - i == 1 ? ", com a vari\xE1vel " + std::to_string(n)
                                                : " com as vari\xE1veis " + std::to_string(i + 1) + " a " + std::to_string(n);
-      return contar(achados, "correla\xE7\xE3o", "correla\xE7\xF5" "es") + " na linha, mas a linha da vari\xE1vel " +
-             std::to_string(i) + " tem " + contar(n - i, "correla\xE7\xE3o", "correla\xE7\xF5" "es") + parceiras +
+      return CONTAR(achados, "correla\xE7\xE3o", "correla\xE7\xF5" "es") + " na linha, mas a linha da vari\xE1vel " +
+             std::to_string(i) + " tem " + CONTAR(n - i, "correla\xE7\xE3o", "correla\xE7\xF5" "es") + parceiras +
              " (o arquivo traz a matriz acima da diagonal, uma linha por vari\xE1vel, de 1 a " + std::to_string(n - 1) +
              "); nenhuma correla\xE7\xE3o pode faltar";
     });
-    exigir_completo(r, arquivo, n - i);
+    EXIGIR_COMPLETO(r, arquivo, n - i);
     for (std::int32_t k = i + 1; k <= n; ++k) {
       const double correlacao = linha[static_cast<std::size_t>(k - i - 1)];
       if (!(correlacao >= -1.0 && correlacao <= 1.0)) {

@@ -3,6 +3,7 @@
 // clustering of a distance matrix read from the data file.
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <system_error>
 #include <vector>
 
@@ -18,20 +19,12 @@
 
 namespace SOLUCAO104 {
 
+using MULTIVARIADA::CONTAR;
+using MULTIVARIADA::EXIGIR_COMPLETO;
+using MULTIVARIADA::EXIGIR_LINHA_INTEIRA;
 using plataforma::escrever;
 
 namespace {
-
-// A list-directed record that is not complete ends the run in the file layer.
-void exigir_completo(const plataforma::ResultadoLeitura& r, const plataforma::Entrada& arquivo, int esperados) {
-  plataforma::exigir_leitura(r, arquivo);
-  if (r.nulos > 0) {
-    plataforma::falha_arquivo(arquivo.nome(), r.linha, r.primeiro_nulo, "valor nulo (campo vazio entre separadores)");
-  }
-  if (r.lidos < esperados) {
-    plataforma::falha_arquivo(arquivo.nome(), r.linha, r.lidos + 1, "registro incompleto: faltam valores");
-  }
-}
 
 // The genotype count of the distance-matrix file (its first record); the clustering needs two.
 // The n(n-1)/2 distances that must follow take at least one character and one separator each, so a
@@ -39,7 +32,7 @@ void exigir_completo(const plataforma::ResultadoLeitura& r, const plataforma::En
 // anything is sized from it (the sizes are formed in 64 bits).
 std::int32_t ler_contagem(plataforma::Entrada& arquivo) {
   std::int32_t n = 0;
-  exigir_completo(plataforma::ler_registro(arquivo, n), arquivo, 1);
+  EXIGIR_COMPLETO(plataforma::ler_registro(arquivo, n), arquivo, 1);
   if (n < 2) {
     plataforma::falha_arquivo(arquivo.nome(), arquivo.linha_atual(), 1,
                               "n\xFAmero de gen\xF3tipos " + std::to_string(n) + " menor que 2");
@@ -71,7 +64,16 @@ void ler_matriz_distancias(const std::string& ARQNOME, plataforma::Matriz<double
   for (std::int32_t i = 1; i <= n - 1; ++i) {
     FAMILIAS::FAMILIACODIGO(i) = CONSTANTES::CODIGO15(plataforma::formatar("( i4 )", i));
     std::vector<double> linha(static_cast<std::size_t>(n - i));
-    exigir_completo(plataforma::ler_registro(arquivo, plataforma::estrito(linha)), arquivo, n - i);
+    const auto r = plataforma::ler_registro(arquivo, plataforma::estrito(linha));
+    EXIGIR_LINHA_INTEIRA(r, arquivo, 0, [n, i](int achadas) {
+      const std::string parceiros = n - i == 1 ? ", com o gen\xF3tipo " + std::to_string(n)
+                                               : " com os gen\xF3tipos " + std::to_string(i + 1) + " a " + std::to_string(n);
+      return CONTAR(achadas, "dist\xE2ncia", "dist\xE2ncias") + " na linha, mas a linha do gen\xF3tipo " +
+             std::to_string(i) + " tem " + CONTAR(n - i, "dist\xE2ncia", "dist\xE2ncias") + parceiros +
+             " (o arquivo traz o n\xFAmero de gen\xF3tipos e a matriz acima da diagonal, uma linha por gen\xF3tipo, "
+             "de 1 a " + std::to_string(n - 1) + "); nenhuma dist\xE2ncia pode faltar";
+    });
+    EXIGIR_COMPLETO(r, arquivo, n - i);
     for (std::int32_t j = i + 1; j <= n; ++j) {
       DISTANCIAQUADR(i, j) = linha[static_cast<std::size_t>(j - i - 1)];
       DISTANCIAQUADR(j, i) = DISTANCIAQUADR(i, j);

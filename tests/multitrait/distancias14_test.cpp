@@ -246,8 +246,8 @@ TEST(Distancias14, MatrizDeDistanciasEAgrupamentoDeTocher) {
   const std::vector<Caso> casos = {
       // theta 1; the mean of 3 to {1, 2} is 1.5: 3 is left alone.
       {"abc", "3\n1 2\n1\n", {"       1    1    2"}, {"       2      3"}},
-      // The same with each row split over lines and extra values ignored.
-      {"partido", "3 extra\n1\n 2 99\n1 7\n", {"       1    1    2"}, {"       2      3"}},
+      // The same with extra values at the end of a line, which are ignored.
+      {"sobras", "3 extra\n1 2 99\n1 7\n", {"       1    1    2"}, {"       2      3"}},
       // Pairs (1, 3) and (2, 4) at 1, every other pair at 10: two groups.
       {"pares", "4\n10 1 10\n10 1\n10\n", {"       1    1    3", "       2    2    4"}, {}},
       // Nearest 1-2 (2), 3-4 (4), 4-5 (3): theta 4; group {1, 2}, then the closest free pair (4, 5);
@@ -290,6 +290,37 @@ TEST(Distancias14, MatrizDeDistanciasQueFalha) {
     EXPECT_EQ(amb.executar_parada(14, linhas), 2) << c.arquivo;
     EXPECT_TRUE(linhas.empty());
     EXPECT_NE(amb.erro.str().find(c.trecho), std::string::npos) << amb.erro.str();
+  }
+}
+
+// A row of the distance matrix is one line: a short line would take its missing distances from the
+// next line, and with numbered genotypes and a line to spare the matrix would read without a word.
+// It stops the run naming the line, the distances found and those its row needs.
+TEST(Distancias14, LinhaCurtaParaAExecucao) {
+  const auto mensagem = [](const std::string& achadas, int i, const std::string& esperadas, int n) {
+    return achadas + " na linha, mas a linha do gen\xF3tipo " + std::to_string(i) + " tem " + esperadas +
+           " (o arquivo traz o n\xFAmero de gen\xF3tipos e a matriz acima da diagonal, uma linha por gen\xF3tipo, de 1 a " +
+           std::to_string(n - 1) + "); nenhuma dist\xE2ncia pode faltar";
+  };
+  struct Caso {
+    std::string arquivo;
+    int linha;
+    std::string descricao;
+  };
+  const std::vector<Caso> casos = {
+      {"4\n1 2\n4 5\n6\n7\n", 2, mensagem("2 dist\xE2ncias", 1, "3 dist\xE2ncias com os gen\xF3tipos 2 a 4", 4)},
+      {"4\n1 2 3\n4\n5 6\n", 3, mensagem("1 dist\xE2ncia", 2, "2 dist\xE2ncias com os gen\xF3tipos 3 a 4", 4)},
+      {"3\n\n1\n2\n1\n", 3, mensagem("1 dist\xE2ncia", 1, "2 dist\xE2ncias com os gen\xF3tipos 2 a 3", 3)},  // a blank line is no row
+  };
+  for (const auto& c : casos) {
+    Ambiente amb("d14_linha_curta");
+    amb.arquivo("ensaio.txt", c.arquivo);
+    std::vector<std::string> linhas;
+    EXPECT_EQ(amb.executar_parada(14, linhas), 2) << c.arquivo;
+    EXPECT_TRUE(linhas.empty());
+    EXPECT_EQ(amb.erro.str(), "Erro no arquivo \"" + amb.arqnome + "\", linha " + std::to_string(c.linha) + ": " +
+                                  c.descricao + "\n")
+        << c.arquivo;
   }
 }
 
