@@ -3,6 +3,7 @@
 // or held at a console question while the test does something else.
 #pragma once
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -88,11 +89,47 @@ inline Execucao executar(const fs::path& pasta, const std::string& argumentos, c
   return executar_programa(VORNACE_EXE, pasta, argumentos, entrada);
 }
 
+// The LD_PRELOAD assignment that loads `biblioteca` into a run of the program: after the
+// AddressSanitizer runtime when this build has that as a shared library (the runtime refuses to start
+// after another preloaded library, and a run of the program has the same runtime as the tests).
+inline std::string preload(const std::string& biblioteca) {
+  std::string bibliotecas;
+  Dl_info origem{};
+  void* asan = ::dlsym(RTLD_DEFAULT, "__asan_init");
+  if (asan != nullptr && ::dladdr(asan, &origem) != 0 && origem.dli_fname != nullptr &&
+      std::string(origem.dli_fname).find("asan") != std::string::npos) {
+    bibliotecas = std::string(origem.dli_fname) + " ";
+  }
+  return "LD_PRELOAD='" + bibliotecas + biblioteca + "'";
+}
+
+// The preload that fails the writes of executar_com_disco_cheio.
+inline std::string preload_disco_cheio() { return preload(VORNACE_DISCO_CHEIO); }
+
 // Runs the program as executar() does, on a full device under the output `saida`: every write to that
 // file (under its provisional names too) fails with ENOSPC.
 inline Execucao executar_com_disco_cheio(const fs::path& pasta, const std::string& argumentos, const std::string& saida) {
   return executar_programa(VORNACE_EXE, pasta, argumentos, "",
-                           "LD_PRELOAD='" + std::string(VORNACE_DISCO_CHEIO) + "' VORNACE_DISCO_CHEIO='" + saida + "'");
+                           preload_disco_cheio() + " VORNACE_DISCO_CHEIO='" + saida + "'");
+}
+
+// Why executar_com_disco_cheio cannot fail writes in runs of this build ("" when it can): a probe run in
+// `pasta` (the program without an argument, the end of the input at its question), into which the
+// preloaded library, once loaded, creates a file. A program linked statically ignores the preload.
+inline std::string disco_cheio_indisponivel(const fs::path& pasta) {
+  const fs::path sonda = pasta / "_sonda_disco_cheio";
+  fs::remove(sonda);
+  const Execucao e = executar_programa(VORNACE_EXE, pasta, "", "",
+                                       preload_disco_cheio() + " VORNACE_DISCO_CHEIO_SONDA='" + sonda.string() + "'");
+  if (fs::exists(sonda)) {
+    fs::remove(sonda);
+    return "";
+  }
+  const std::vector<std::string> erro = linhas_de(e.erro);
+  return "the library preloaded to make writes fail (" + std::string(VORNACE_DISCO_CHEIO) +
+         ") was not loaded into a probe run of the program (exit status " + std::to_string(e.status) +
+         (erro.empty() ? "" : ", error stream: " + erro.front()) +
+         "): a program linked statically ignores LD_PRELOAD";
 }
 
 // A run of the program held at a console question: started in a folder with one argument, standard

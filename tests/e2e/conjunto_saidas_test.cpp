@@ -2,8 +2,8 @@
 // signal between the renames and after a rename that fails, the reports left are all of one run or all
 // of the earlier one, and every line the run writes about them is true. A FIFO named like an output is
 // written through only when it is still one once opened. Events are put at a chosen rename or open by a
-// preloaded library (intervencao); where the preload cannot act (a sanitizer build), the tests that
-// need it say so and skip.
+// preloaded library (intervencao); where the preload cannot act (a static build), the tests that need
+// it say so and skip.
 #include <signal.h>
 #include <sys/stat.h>
 
@@ -29,9 +29,7 @@ const std::vector<std::string> RELATORIOS = {"ensaio_V000001.Res", "ensaio_V0000
 const std::string ERROS = "ensaio.txt.Err";
 
 // The environment that preloads the library, with its variables.
-std::string com_intervencao(const std::string& variaveis) {
-  return "LD_PRELOAD='" + std::string(VORNACE_INTERVENCAO) + "' " + variaveis;
-}
+std::string com_intervencao(const std::string& variaveis) { return apoio::preload(VORNACE_INTERVENCAO) + " " + variaveis; }
 
 // The parameter file of the trial's code-6 run without REML with h2 = `h2` (records 10 and 17), so that
 // each h2 gives reports of its own.
@@ -45,6 +43,10 @@ std::string sem_data(const std::string& texto) {
   }
   return r;
 }
+
+const char* const SEM_INTERVENCAO =
+    "the library preloaded to put events at the renames (" VORNACE_INTERVENCAO ") was not loaded into a probe run of "
+    "the program: a program linked statically ignores LD_PRELOAD";
 
 class ConjuntoDeSaidas : public apoio::TesteEmPasta {
  protected:
@@ -119,7 +121,7 @@ TEST_F(ConjuntoDeSaidas, ExecucoesAoMesmoTempoDeixamOsRelatoriosDeUmaSo) {
 // the error file) is acted on once the whole set is in place: the run's files are all new, and the line
 // on the error stream says so; the process still dies of the signal.
 TEST_F(ConjuntoDeSaidas, SinalEntreAsRenomeacoesAgeDepoisDoConjunto) {
-  if (!intervencao_age()) GTEST_SKIP() << "a biblioteca pr\xE9" "carregada n\xE3o age nesta constru\xE7\xE3o (sanitizador ou liga\xE7\xE3o est\xE1tica)";
+  if (!intervencao_age()) GTEST_SKIP() << SEM_INTERVENCAO;
   const auto anterior = referencia("0.3");
   const auto nova = referencia("0.6");
   struct Caso {
@@ -153,7 +155,7 @@ TEST_F(ConjuntoDeSaidas, SinalEntreAsRenomeacoesAgeDepoisDoConjunto) {
 // the run stops with status 2 and names, on the error stream and in its error file, the outputs that
 // took their place and those that stayed as they were; the files are as it says.
 TEST_F(ConjuntoDeSaidas, RenomeacaoQueFalhaNomeiaOsNovosEOsAnteriores) {
-  if (!intervencao_age()) GTEST_SKIP() << "a biblioteca pr\xE9" "carregada n\xE3o age nesta constru\xE7\xE3o (sanitizador ou liga\xE7\xE3o est\xE1tica)";
+  if (!intervencao_age()) GTEST_SKIP() << SEM_INTERVENCAO;
   const auto anterior = referencia("0.3");
   const auto nova = referencia("0.6");
   const fs::path p = ensaio("falha");
@@ -180,7 +182,7 @@ TEST_F(ConjuntoDeSaidas, RenomeacaoQueFalhaNomeiaOsNovosEOsAnteriores) {
 // check of the name and its open: that file is neither truncated nor written into; the run's report
 // takes the name's place as a regular file.
 TEST_F(ConjuntoDeSaidas, ArquivoPostoNoLugarDeUmFifoNaoETruncado) {
-  if (!intervencao_age()) GTEST_SKIP() << "a biblioteca pr\xE9" "carregada n\xE3o age nesta constru\xE7\xE3o (sanitizador ou liga\xE7\xE3o est\xE1tica)";
+  if (!intervencao_age()) GTEST_SKIP() << SEM_INTERVENCAO;
   const auto nova = referencia("0.6");
   const fs::path p = ensaio("fifo");
   gravar(p / "p.par", parametros("0.6"));
@@ -201,8 +203,9 @@ TEST_F(ConjuntoDeSaidas, ArquivoPostoNoLugarDeUmFifoNaoETruncado) {
 // its empty or partial error file does not take the place of the older one, which still belongs with
 // the older reports.
 TEST_F(ConjuntoDeSaidas, ArquivoDeErrosQueFalhaNaoSubstituiOAnterior) {
-  if (!intervencao_age()) GTEST_SKIP() << "a biblioteca pr\xE9" "carregada n\xE3o age nesta constru\xE7\xE3o (sanitizador ou liga\xE7\xE3o est\xE1tica)";
   const fs::path p = ensaio("erros");
+  const std::string indisponivel = apoio::disco_cheio_indisponivel(p);
+  if (!indisponivel.empty()) GTEST_SKIP() << indisponivel;
   // Record 14 without a decimal point: a warning in the error file.
   gravar(p / "p.par", apoio::parametros_ensaio_sem_reml({{14, "5"}}));
   ASSERT_EQ(apoio::executar(p, "p.par").status, 0);

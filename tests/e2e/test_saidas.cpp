@@ -63,6 +63,8 @@ TEST_F(Saidas, Codigo15NaoGravaArquivoDeFamilia) {
 // with status 2 and one line naming the file and the system's reason, on the error stream and at the
 // end of the error file, and leaves no provisional file.
 TEST_F(Saidas, GravacaoQueFalhaParaAExecucao) {
+  const std::string indisponivel = apoio::disco_cheio_indisponivel(pasta_);
+  if (!indisponivel.empty()) GTEST_SKIP() << indisponivel;
   struct Caso {
     std::string saida;
     std::map<int, std::string> trocas;

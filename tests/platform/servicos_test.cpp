@@ -71,6 +71,20 @@ TEST(Arranjos, UmABaseZeradosPorColunas) {
   EXPECT_EQ(textos(2), "");
 }
 
+// AddressSanitizer's operator new ends the process with a report when it cannot allocate, instead of
+// throwing std::bad_alloc (allocator_may_return_null changes malloc and the nothrow new only).
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool NEW_SEM_BAD_ALLOC = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool NEW_SEM_BAD_ALLOC = true;
+#else
+constexpr bool NEW_SEM_BAD_ALLOC = false;
+#endif
+#else
+constexpr bool NEW_SEM_BAD_ALLOC = false;
+#endif
+
 TEST(Arranjos, FaltaDeMemoriaParaComStatus1) {
   std::ostringstream erro;
   redirecionar_erro(&erro);
@@ -84,9 +98,14 @@ TEST(Arranjos, FaltaDeMemoriaParaComStatus1) {
   };
   tentar([] { Vetor<double> v(std::numeric_limits<std::int64_t>::max() / 2); });
   tentar([] { Matriz<double> m(std::int64_t{1} << 40, std::int64_t{1} << 40); });  // product overflows
-  tentar([] { Vetor<double> v(std::int64_t{1} << 50); });                         // 8 PiB: bad_alloc
+  if (!NEW_SEM_BAD_ALLOC) tentar([] { Vetor<double> v(std::int64_t{1} << 50); });  // 8 PiB: bad_alloc
   redirecionar_erro(nullptr);
   EXPECT_NE(erro.str().find("Mem\xF3ria insuficiente"), std::string::npos) << erro.str();
+  if (NEW_SEM_BAD_ALLOC) {
+    GTEST_SKIP() << "the allocation of 8 PiB that fails with std::bad_alloc is not tried: under AddressSanitizer "
+                    "operator new ends the process instead of throwing (allocator_may_return_null=1 does not "
+                    "change that); the two sizes refused before allocating were checked";
+  }
 }
 
 #ifndef NDEBUG
