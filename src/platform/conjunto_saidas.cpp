@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -45,8 +46,9 @@ Membro membros[MAXMEMBROS];
 std::uint64_t criados = 0;
 bool segurando = false;
 
-// What an interruption finds: the run still writing its files, or its files already in place.
-enum Fase : int { EM_CURSO = 0, NO_LUGAR = 1 };
+// What an interruption finds: the run still writing its files, its files in place after a normal end,
+// or a run that ended on an error (its error file in place, the rest as its message says).
+enum Fase : int { EM_CURSO = 0, NO_LUGAR = 1, ENCERRADA_COM_ERRO = 2 };
 volatile std::sig_atomic_t fase = EM_CURSO;
 
 // The signals that end a run, and the lines of their handler, built when it is installed.
@@ -59,6 +61,7 @@ struct Linha {
 };
 Linha linhas_interrupcao[NSINAIS];
 Linha linhas_depois_do_fim[NSINAIS];
+Linha linhas_depois_do_erro[NSINAIS];
 
 // The system's reason for a failed call ("Operation not permitted").
 std::string razao_do_sistema(int codigo) {
@@ -207,8 +210,9 @@ void escrever_tudo(int descritor, const char* texto, std::size_t tamanho) {
 extern "C" void interromper(int sinal) {
   int k = 0;
   while (k < NSINAIS - 1 && SINAIS[k] != sinal) ++k;
-  if (fase == NO_LUGAR) {
-    escrever_tudo(2, linhas_depois_do_fim[k].texto, linhas_depois_do_fim[k].tamanho);
+  if (fase != EM_CURSO) {
+    const Linha& linha = fase == NO_LUGAR ? linhas_depois_do_fim[k] : linhas_depois_do_erro[k];
+    escrever_tudo(2, linha.texto, linha.tamanho);
     morrer_pelo_sinal(sinal);
   }
   for (const Membro& m : membros) {
@@ -299,7 +303,7 @@ int colocar_membro(int k) {
     ::unlink(m.provisorio);
   }
   // The error file of a run that stopped is its last file.
-  if (m.erros) fase = NO_LUGAR;
+  if (m.erros) fase = ENCERRADA_COM_ERRO;
   esquecer(m);
   return codigo;
 }
@@ -394,12 +398,11 @@ void confirmar_saidas() {
       esquecer(m);
       anteriores.push_back(nome);
     }
-    fase = NO_LUGAR;
+    fase = primeira.empty() ? NO_LUGAR : ENCERRADA_COM_ERRO;
+    // On the error stream before a signal held meanwhile can act (the error file, closed, has it).
+    if (!primeira.empty()) fluxo_erro() << resumo() << std::endl;
   }
-  if (!primeira.empty()) {
-    // Not copied into the error file: it is closed, with this message in it when it could be.
-    parar(2, resumo());
-  }
+  if (!primeira.empty()) parar(2);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -413,6 +416,8 @@ void instalar_interrupcao() {
     montar_linha(linhas_depois_do_fim[k], "Execu\xE7\xE3o interrompida pelo sinal " + sinal +
                                               " depois de terminar: os arquivos desta execu\xE7\xE3o j\xE1 estavam "
                                               "no lugar.\n");
+    montar_linha(linhas_depois_do_erro[k], "Execu\xE7\xE3o interrompida pelo sinal " + sinal +
+                                               " depois de terminar com erro: o sinal n\xE3o mudou nenhum arquivo.\n");
   }
   struct sigaction acao {};
   acao.sa_handler = interromper;

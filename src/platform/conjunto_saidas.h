@@ -56,8 +56,9 @@ void descartar_saidas();
 // files, writes "Execução interrompida pelo sinal <nome> (<número>): ..." to the error stream
 // (descriptor 2) and at the end of its error file, which then takes its place, and dies of the signal,
 // so that the caller (a shell loop) sees it: the shell shows 128 + the signal number. The files of an
-// earlier run stay as they were. A signal that comes once the run's files are in place says so
-// instead. The handler acts at once, wherever the run is (deep in a factorization, waiting at the
+// earlier run stay as they were. A signal that comes once the run has put its files in place says so
+// instead ("... depois de terminar: ..."; after a run that ended on an error, that the signal changed
+// no file), and the process still dies of it. The handler acts at once, wherever the run is (deep in a factorization, waiting at the
 // console), with only what a signal handler may do on names stored beforehand. A signal that was
 // ignored when the process started (a run under nohup) stays ignored. The process entry installs it
 // once.

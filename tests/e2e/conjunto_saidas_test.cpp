@@ -153,29 +153,37 @@ TEST_F(ConjuntoDeSaidas, SinalEntreAsRenomeacoesAgeDepoisDoConjunto) {
 
 // A rename that fails part-way (a folder with the sticky bit where the .Dev belongs to another user):
 // the run stops with status 2 and names, on the error stream and in its error file, the outputs that
-// took their place and those that stayed as they were; the files are as it says.
+// took their place and those that stayed as they were; the files are as it says. A signal that comes
+// while the rest of the set is renamed acts after it, and says that it changed no file.
 TEST_F(ConjuntoDeSaidas, RenomeacaoQueFalhaNomeiaOsNovosEOsAnteriores) {
   if (!intervencao_age()) GTEST_SKIP() << SEM_INTERVENCAO;
   const auto anterior = referencia("0.3");
   const auto nova = referencia("0.6");
-  const fs::path p = ensaio("falha");
-  gravar(p / "p.par", parametros("0.3"));
-  ASSERT_EQ(apoio::executar(p, "p.par").status, 0);
-  gravar(p / "p.par", parametros("0.6"));
-  const Execucao e =
-      apoio::executar_programa(VORNACE_EXE, p, "p.par", "", com_intervencao("VORNACE_RENOMEAR_FALHA=ensaio_V000001.Dev"));
   const std::string linha =
       "Erro no arquivo \"ensaio_V000001.Dev\": n\xE3o foi poss\xEDvel p\xF4r o arquivo no lugar (Operation not "
       "permitted): ficaram no lugar os arquivos desta execu\xE7\xE3o \"ensaio_V000001.Res\", \"ensaio_V000001.Efe\", "
       "\"ensaio.txt.Err\" e ficaram como estavam \"ensaio_V000001.Dev\", \"ensaio_V000001.Fam\"\n";
-  EXPECT_EQ(e.status, 2);
-  EXPECT_EQ(e.erro, linha);
-  EXPECT_EQ(ler(p / ERROS), linha);
-  EXPECT_EQ(sem_data(ler(p / RELATORIOS[0])), nova.at(RELATORIOS[0]));
-  EXPECT_EQ(sem_data(ler(p / RELATORIOS[1])), nova.at(RELATORIOS[1]));
-  EXPECT_EQ(sem_data(ler(p / RELATORIOS[2])), anterior.at(RELATORIOS[2]));
-  EXPECT_EQ(sem_data(ler(p / RELATORIOS[3])), anterior.at(RELATORIOS[3]));
-  EXPECT_FALSE(ha_provisorio(p));
+  for (const bool sinal : {false, true}) {
+    SCOPED_TRACE(sinal ? "com SIGTERM depois do arquivo de erros" : "sem sinal");
+    const fs::path p = ensaio("falha");
+    gravar(p / "p.par", parametros("0.3"));
+    ASSERT_EQ(apoio::executar(p, "p.par").status, 0);
+    gravar(p / "p.par", parametros("0.6"));
+    const Execucao e = apoio::executar_programa(
+        VORNACE_EXE, p, "p.par", "",
+        com_intervencao("VORNACE_RENOMEAR_FALHA=ensaio_V000001.Dev" +
+                        std::string(sinal ? " VORNACE_RENOMEAR_SINAL='ensaio.txt.Err:15'" : "")));
+    EXPECT_EQ(e.status, sinal ? 128 + SIGTERM : 2);
+    EXPECT_EQ(e.erro, linha + (sinal ? "Execu\xE7\xE3o interrompida pelo sinal SIGTERM (15) depois de terminar com erro: "
+                                       "o sinal n\xE3o mudou nenhum arquivo.\n"
+                                     : ""));
+    EXPECT_EQ(ler(p / ERROS), linha);
+    EXPECT_EQ(sem_data(ler(p / RELATORIOS[0])), nova.at(RELATORIOS[0]));
+    EXPECT_EQ(sem_data(ler(p / RELATORIOS[1])), nova.at(RELATORIOS[1]));
+    EXPECT_EQ(sem_data(ler(p / RELATORIOS[2])), anterior.at(RELATORIOS[2]));
+    EXPECT_EQ(sem_data(ler(p / RELATORIOS[3])), anterior.at(RELATORIOS[3]));
+    EXPECT_FALSE(ha_provisorio(p));
+  }
 }
 
 // A FIFO named like an output, replaced by a regular file (another run's complete report) between the
