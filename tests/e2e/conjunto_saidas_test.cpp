@@ -70,6 +70,16 @@ class ConjuntoDeSaidas : public apoio::TesteEmPasta {
     return r;
   }
 
+  // A fresh copy of the trial in folder `nome` with the outputs of the run with h2 = 0.3 in place and
+  // the parameter file of the run with h2 = 0.6, for the test to run.
+  fs::path com_saidas_anteriores(const std::string& nome) {
+    const fs::path p = ensaio(nome);
+    gravar(p / "p.par", parametros("0.3"));
+    EXPECT_EQ(apoio::executar(p, "p.par").status, 0);
+    gravar(p / "p.par", parametros("0.6"));
+    return p;
+  }
+
   static bool ha_provisorio(const fs::path& p) {
     for (const auto& arquivo : fs::directory_iterator(p)) {
       if (arquivo.path().string().find(".provisorio") != std::string::npos) return true;
@@ -134,10 +144,7 @@ TEST_F(ConjuntoDeSaidas, SinalEntreAsRenomeacoesAgeDepoisDoConjunto) {
                                    {"ensaio.txt.Err", SIGHUP, "SIGHUP"}};
   for (const Caso& c : casos) {
     SCOPED_TRACE(std::string(c.nome) + " depois de " + c.depois_de);
-    const fs::path p = ensaio("sinal");
-    gravar(p / "p.par", parametros("0.3"));
-    ASSERT_EQ(apoio::executar(p, "p.par").status, 0);
-    gravar(p / "p.par", parametros("0.6"));
+    const fs::path p = com_saidas_anteriores("sinal");
     const Execucao e = apoio::executar_programa(
         VORNACE_EXE, p, "p.par", "",
         com_intervencao("VORNACE_RENOMEAR_SINAL='" + std::string(c.depois_de) + ":" + std::to_string(c.sinal) + "'"));
@@ -165,10 +172,7 @@ TEST_F(ConjuntoDeSaidas, RenomeacaoQueFalhaNomeiaOsNovosEOsAnteriores) {
       "\"ensaio.txt.Err\" e ficaram como estavam \"ensaio_V000001.Dev\", \"ensaio_V000001.Fam\"\n";
   for (const bool sinal : {false, true}) {
     SCOPED_TRACE(sinal ? "com SIGTERM depois do arquivo de erros" : "sem sinal");
-    const fs::path p = ensaio("falha");
-    gravar(p / "p.par", parametros("0.3"));
-    ASSERT_EQ(apoio::executar(p, "p.par").status, 0);
-    gravar(p / "p.par", parametros("0.6"));
+    const fs::path p = com_saidas_anteriores("falha");
     const Execucao e = apoio::executar_programa(
         VORNACE_EXE, p, "p.par", "",
         com_intervencao("VORNACE_RENOMEAR_FALHA=ensaio_V000001.Dev" +

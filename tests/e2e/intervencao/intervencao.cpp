@@ -50,8 +50,8 @@ __attribute__((constructor)) void sonda() {
 
 using Abrir = int (*)(const char*, int, ...);
 
-int abrir(const char* simbolo, const char* caminho, int opcoes, mode_t modo) {
-  const Abrir proxima = reinterpret_cast<Abrir>(::dlsym(RTLD_NEXT, simbolo));
+int abrir(const char* caminho, int opcoes, mode_t modo) {
+  static const Abrir proxima = reinterpret_cast<Abrir>(::dlsym(RTLD_NEXT, "open"));
   static bool trocado = false;
   std::string nome, arquivo;
   if (!trocado && (opcoes & O_EXCL) == 0 && (opcoes & O_ACCMODE) != O_RDONLY && par("VORNACE_ABRIR_TROCA", nome, arquivo) &&
@@ -90,16 +90,8 @@ extern "C" int open(const char* caminho, int opcoes, ...) {
     modo = static_cast<mode_t>(va_arg(argumentos, int));
     va_end(argumentos);
   }
-  return abrir("open", caminho, opcoes, modo);
+  return abrir(caminho, opcoes, modo);
 }
 
-extern "C" int open64(const char* caminho, int opcoes, ...) {
-  mode_t modo = 0;
-  if ((opcoes & O_CREAT) != 0) {
-    va_list argumentos;
-    va_start(argumentos, opcoes);
-    modo = static_cast<mode_t>(va_arg(argumentos, int));
-    va_end(argumentos);
-  }
-  return abrir("open64", caminho, opcoes, modo);
-}
+// The same entry under its large-file name.
+extern "C" int open64(const char* caminho, int opcoes, ...) __attribute__((alias("open")));
