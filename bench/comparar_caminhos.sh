@@ -26,7 +26,8 @@ set -u
 AQUI=$(cd "$(dirname "$0")" && pwd)
 DADOS=$(realpath "$AQUI/../../shared/data" 2>/dev/null || echo "$AQUI/../../shared/data")
 
-# Every case runs to its end in a few minutes on both paths; the whole list in about 30 minutes.
+# Every case runs to its end on both paths, the longest in about 10 minutes (wheat code 1 on the
+# plain path); the whole list in about 40 minutes.
 CASOS_PADRAO=(
   "$DADOS/wheat/wheat_code1.par:P1.0E-3"
   "$DADOS/wheat/wheat_code1.par:5:M500"
