@@ -6,21 +6,48 @@
 # REML runs, the seconds per iteration (one console line per iteration).
 #
 # Usage: bench/comparar_caminhos.sh VORNACE [CASE ...]
+#        bench/comparar_caminhos.sh --casos     (prints the default cases, one a line)
 #   VORNACE  the executable (e.g. build-bench/vornace); vornace_simples is taken from its folder
 #   CASE     FOLDER/FILE.par[:CHANGE...]: the parameter file inside its data folder, with changes
-#            of the copy: a number replaces the model code (record 2), a criterion such as
-#            P1.0E-2 the convergence record (to stop a long REML run after a few iterations).
-#            Without cases, the real data sets of ../shared/data (codes 1, 5, 6, 7, 8, 9, 15; the
-#            long REML runs stopped early; mice code 1, 10347 dense equations, left out).
+#            of the copy: a number replaces the model code (record 2); a criterion such as
+#            P1.0E-3 the convergence record (to stop a long REML run after fewer iterations); M and
+#            a number such as M500 keeps the first markers only (record 5 and the genotype columns
+#            of the data file in codes 1 to 5, of the genotype file otherwise; one record a line).
+#            Without cases, the real data sets of ../shared/data: wheat codes 1, 5 (first 500
+#            markers: all 1279 are singular for code 5), 6, 8, 9 and 15, pine codes 6, 7 and 15,
+#            mice code 6; the long REML runs stop early at tolerance 1.0E-3. Left out: mice code 1
+#            (10347 dense equations) and wheat's cross-validation files.
 # Environment: TMPDIR for the copies (each case is removed once compared); KEEP=1 keeps them.
 # Exit status 0 when every case ran to its end (status 0) and printed the same on both paths, 1
-# otherwise: a case whose parameter file is missing, or whose run ends with another status on either
-# path, is reported as failed.
+# otherwise: a case whose parameter file is missing, whose change is not one of the above, or whose
+# run ends with another status on either path, is reported as failed.
 set -u
 
+AQUI=$(cd "$(dirname "$0")" && pwd)
+DADOS=$(realpath "$AQUI/../../shared/data" 2>/dev/null || echo "$AQUI/../../shared/data")
+
+# Every case runs to its end on both paths, the longest in about 10 minutes (wheat code 1 on the
+# plain path); the whole list in about 40 minutes.
+CASOS_PADRAO=(
+  "$DADOS/wheat/wheat_code1.par:P1.0E-3"
+  "$DADOS/wheat/wheat_code1.par:5:M500"
+  "$DADOS/wheat/wheat_code6.par"
+  "$DADOS/wheat/wheat_code8.par:P1.0E-3"
+  "$DADOS/wheat/wheat_code9.par:P1.0E-3"
+  "$DADOS/wheat/wheat_code15.par"
+  "$DADOS/pine/pine_code6.par"
+  "$DADOS/pine/pine_code7.par:P1.0E-3"
+  "$DADOS/pine/pine_code15.par"
+  "$DADOS/mice/mice_code6.par:P1.0E-3"
+)
+
 if [ $# -lt 1 ]; then
-  sed -n '2,15p' "$0"
+  sed -n '2,24p' "$0"
   exit 2
+fi
+if [ "$1" = --casos ]; then
+  printf '%s\n' "${CASOS_PADRAO[@]}"
+  exit 0
 fi
 VORNACE=$(realpath -m "$1")
 VORNACE_SIMPLES="$(dirname "$VORNACE")/vornace_simples"
@@ -31,28 +58,34 @@ for programa in "$VORNACE" "$VORNACE_SIMPLES"; do
     exit 2
   fi
 done
-AQUI=$(cd "$(dirname "$0")" && pwd)
-DADOS=$(realpath "$AQUI/../../shared/data" 2>/dev/null || echo "$AQUI/../../shared/data")
-
-if [ $# -eq 0 ]; then
-  set -- \
-    "$DADOS/wheat/wheat_code1.par:P1.0E-3" \
-    "$DADOS/wheat/wheat_code1.par:5:P1.0E-3" \
-    "$DADOS/wheat/wheat_code6.par" \
-    "$DADOS/wheat/wheat_code8.par:P1.0E-3" \
-    "$DADOS/wheat/wheat_code9.par:P1.0E-3" \
-    "$DADOS/wheat/wheat_code15.par" \
-    "$DADOS/pine/pine_code6.par" \
-    "$DADOS/pine/pine_code7.par:P1.0E-3" \
-    "$DADOS/pine/pine_code15.par" \
-    "$DADOS/mice/mice_code6.par:P1.0E-3"
-fi
+[ $# -eq 0 ] && set -- "${CASOS_PADRAO[@]}"
 
 RAIZ=$(mktemp -d "${TMPDIR:-/tmp}/caminhos.XXXXXX")
 falhas=0
 
 # Date and time lines of the result files are the only lines allowed to differ.
 mascarar() { sed -e 's/^Data : .*/Data : --/' -e 's/^Hora : .*/Hora : --/' "$1"; }
+
+# Keeps the first N markers of a copied case: record 5 becomes N and each line of the file that
+# holds the genotypes keeps its fields up to the N-th genotype: the data file (record 1) in codes 1
+# to 5, after the code, a text, the block, an integer and the trait values (record 8); the genotype
+# file (record 21) otherwise, after the clone.
+primeiros_marcadores() {
+  local par=$1 n=$2 registro modelo arquivo campos
+  registro() { sed -n "$1p" "$par" | tr -d '\r' | sed 's/[[:space:]]*$//'; }
+  modelo=$(registro 2 | awk '{ print $1 + 0 }')
+  if [ "$modelo" -ge 1 ] && [ "$modelo" -le 5 ]; then
+    arquivo=$(registro 1)
+    campos=$((4 + $(registro 8 | awk '{ print $1 + 0 }') + n))
+  else
+    arquivo=$(registro 21)
+    campos=$((1 + n))
+  fi
+  arquivo="$(dirname "$par")/$arquivo"
+  awk -v k="$campos" '{ s = $1; for (i = 2; i <= k && i <= NF; i++) s = s " " $i; print s }' "$arquivo" > "$arquivo._m" &&
+    mv "$arquivo._m" "$arquivo"
+  awk -v v="$n" 'NR == 5 { $0 = v } { print }' "$par" > "$par._m" && mv "$par._m" "$par"
+}
 
 for caso in "$@"; do
   par_caminho=${caso%%:*}
@@ -66,23 +99,37 @@ for caso in "$@"; do
     falhas=1
     continue
   fi
+  IFS=':' read -r -a ajustes <<< "$ajuste"
+  desconhecido=""
+  for a in "${ajustes[@]}"; do
+    [[ "$a" =~ ^([0-9]+|[PD][0-9.]+[Ee][-+]?[0-9]+|M[0-9]+)$ ]] || desconhecido+=" $a"
+  done
+  if [ -n "$desconhecido" ]; then
+    printf '%-32s FAILED: unknown change%s\n' "$nome" "$desconhecido"
+    falhas=1
+    continue
+  fi
   declare -A segundos=() iteracoes=()
   for modo in rapido simples; do
     alvo="$RAIZ/$nome/$modo"
     mkdir -p "$alvo"
     cp -r "$pasta/." "$alvo/"
     chmod -R u+w "$alvo"
-    IFS=':' read -r -a ajustes <<< "$ajuste"
+    marcadores=""
     for a in "${ajustes[@]}"; do
       if [[ "$a" =~ ^[0-9]+$ ]]; then
         # A number: the model code of record 2 (code 5 on a code-1 file, say).
         awk -v v="$a" 'NR == 2 { $0 = v } { print }' "$alvo/$par" > "$alvo/_p" && mv "$alvo/_p" "$alvo/$par"
+      elif [[ "$a" =~ ^M ]]; then
+        marcadores=${a#M}
       else
         # The convergence record: the line that holds "P" or "D" with a number.
         awk -v v="$a" '/^[PD][0-9.]+[Ee][-+]?[0-9]+ *$/ { $0 = v } { print }' "$alvo/$par" > "$alvo/_p" &&
           mv "$alvo/_p" "$alvo/$par"
       fi
     done
+    # After the model code is changed: it says which file holds the genotypes.
+    [ -n "$marcadores" ] && primeiros_marcadores "$alvo/$par" "$marcadores"
     antes=$(ls "$alvo")
     inicio=$(date +%s.%N)
     (
