@@ -172,7 +172,8 @@ void EXECUTAR() {
   };
   // A data file that does not exist (a misspelt name) gets no error file beside it: the message of
   // its stop goes to the error stream alone. Codes 11 to 14 take only the root of its name.
-  const auto dados_existem = [] { return plataforma::arquivo_existe(std::string(plataforma::sem_brancos_finais(PARAMETROS::ARQNOME))); };
+  const auto nome_dos_dados = [] { return std::string(plataforma::sem_brancos_finais(PARAMETROS::ARQNOME)); };
+  const auto dados_existem = [&] { return plataforma::arquivo_existe(nome_dos_dados()); };
   PARAMETROS::LER_PARAMETROS(nomeparametros, [&] {
     if (dados_existem() && PARAMETROS::ERRO_ANTECIPAVEL(nomeparametros)) criar_arquivo_erro();
   });
@@ -184,7 +185,8 @@ void EXECUTAR() {
   PARAMETROS::AVISAR_LEITURA();
   PARAMETROS::VERIFICAR_PROPORCOES(nomeparametros);
   PARAMETROS::VERIFICAR_VALORES(nomeparametros);
-  if (sem_dados) plataforma::Entrada dados(std::string(plataforma::sem_brancos_finais(PARAMETROS::ARQNOME)));
+  // Opening it stops the run with the file layer's message, which names the folder looked in.
+  if (sem_dados) plataforma::Entrada dados(nome_dos_dados());
   if (PARAMETROS::MODELO == 11) EXECUCAO::OPCAOSELECAO = METODOSELECAO(PARAMETROS::OPCAOZEROS, nomeparametros);
   EXECUCAO::UNIDADERES->criar_substituindo(EXECUCAO::ARQRESNOME);
   plataforma::Saida& UNIDADERES = *EXECUCAO::UNIDADERES;

@@ -208,11 +208,9 @@ void verificar_valores_da_linha(const Entrada& arquivo, const plataforma::Result
 }
 
 // "n genótipos" and "n valores de variáveis", singular for one.
-std::string genotipos(int n) { return std::to_string(n) + (n == 1 ? " gen\xF3tipo" : " gen\xF3tipos"); }
-std::string valores_de_variaveis(int n) {
-  return std::to_string(n) + (n == 1 ? " valor de vari\xE1vel" : " valores de vari\xE1veis");
-}
-std::string valores_na_linha(int n) { return std::to_string(n) + (n == 1 ? " valor" : " valores") + " na linha"; }
+std::string genotipos(int n) { return plataforma::contar(n, "gen\xF3tipo", "gen\xF3tipos"); }
+std::string valores_de_variaveis(int n) { return plataforma::contar(n, "valor de vari\xE1vel", "valores de vari\xE1veis"); }
+std::string valores_na_linha(int n) { return plataforma::contar(n, "valor", "valores") + " na linha"; }
 std::string registro_5() {
   return "o n\xFAmero de marcadores (registro 5 do arquivo de par\xE2metros) \xE9 " + std::to_string(PARAMETROS::NMARCADORES);
 }

@@ -60,10 +60,6 @@ void EXIGIR_LINHA_INTEIRA(const plataforma::ResultadoLeitura& r, const plataform
   plataforma::falha_arquivo(arquivo.nome(), r.linha_inicial, 0, descrever(std::max(r.valores_linha_inicial - iniciais, 0)));
 }
 
-std::string CONTAR(int n, const std::string& um, const std::string& varios) {
-  return std::to_string(n) + " " + (n == 1 ? um : varios);
-}
-
 std::string RAIZARQUIVO(const std::string& ARQNOME) { return PARAMETROS::RAIZARQUIVO(ARQNOME); }
 
 std::string NOMEFAMILIA(const std::string& raiz, std::int32_t V) {

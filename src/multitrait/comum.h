@@ -30,8 +30,6 @@ void EXIGIR_COMPLETO(const plataforma::ResultadoLeitura& r, const plataforma::En
 // holds after its `iniciais` leading ones; `descrever` says what it should hold.
 void EXIGIR_LINHA_INTEIRA(const plataforma::ResultadoLeitura& r, const plataforma::Entrada& arquivo, int iniciais,
                           const std::function<std::string(int achados)>& descrever);
-// A count with its noun, singular for one: "1 valor", "2 valores".
-std::string CONTAR(int n, const std::string& um, const std::string& varios);
 
 // A report line built in a text buffer: started with its first item, each further item placed right
 // after the last non-blank character, written whole (blank-padded to the buffer's width). A line

@@ -22,7 +22,6 @@
 
 namespace SOLUCAO103 {
 
-using MULTIVARIADA::CONTAR;
 using MULTIVARIADA::EXIGIR_COMPLETO;
 using MULTIVARIADA::EXIGIR_LINHA_INTEIRA;
 using plataforma::escrever;
@@ -52,9 +51,9 @@ std::int32_t ler_tabela_valores(const std::string& ARQNOME, bool guardar, std::i
     if (r.estado == plataforma::EstadoLeitura::FIM_ANTES_DO_REGISTRO) break;
     if (r.lidos >= 1 && plataforma::sem_brancos_finais(codigo).empty()) break;
     EXIGIR_LINHA_INTEIRA(r, arquivo, 1, [n](int achados) {
-      return CONTAR(achados, "valor", "valores") + " depois do c\xF3" "digo do gen\xF3tipo, mas a tabela tem " +
-             CONTAR(n, "vari\xE1vel", "vari\xE1veis") + " (primeira linha): cada gen\xF3tipo ocupa uma linha, com o "
-             "c\xF3" "digo e " + CONTAR(n, "valor", "valores") + "; a an\xE1lise n\xE3o aceita valor ausente (deixe "
+      return plataforma::contar(achados, "valor", "valores") + " depois do c\xF3" "digo do gen\xF3tipo, mas a tabela tem " +
+             plataforma::contar(n, "vari\xE1vel", "vari\xE1veis") + " (primeira linha): cada gen\xF3tipo ocupa uma linha, com o "
+             "c\xF3" "digo e " + plataforma::contar(n, "valor", "valores") + "; a an\xE1lise n\xE3o aceita valor ausente (deixe "
              "fora da tabela o gen\xF3tipo a que falta um valor)";
     });
     EXIGIR_COMPLETO(r, arquivo, n + 1);
@@ -89,8 +88,8 @@ void ler_correlacoes(const std::string& ARQNOME, std::int32_t n, plataforma::Mat
     EXIGIR_LINHA_INTEIRA(r, arquivo, 0, [n, i](int achados) {
       const std::string parceiras = n - i == 1 ? ", com a vari\xE1vel " + std::to_string(n)
                                                : " com as vari\xE1veis " + std::to_string(i + 1) + " a " + std::to_string(n);
-      return CONTAR(achados, "correla\xE7\xE3o", "correla\xE7\xF5" "es") + " na linha, mas a linha da vari\xE1vel " +
-             std::to_string(i) + " tem " + CONTAR(n - i, "correla\xE7\xE3o", "correla\xE7\xF5" "es") + parceiras +
+      return plataforma::contar(achados, "correla\xE7\xE3o", "correla\xE7\xF5" "es") + " na linha, mas a linha da vari\xE1vel " +
+             std::to_string(i) + " tem " + plataforma::contar(n - i, "correla\xE7\xE3o", "correla\xE7\xF5" "es") + parceiras +
              " (o arquivo traz a matriz acima da diagonal, uma linha por vari\xE1vel, de 1 a " + std::to_string(n - 1) +
              "); nenhuma correla\xE7\xE3o pode faltar";
     });

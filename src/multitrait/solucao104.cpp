@@ -19,7 +19,6 @@
 
 namespace SOLUCAO104 {
 
-using MULTIVARIADA::CONTAR;
 using MULTIVARIADA::EXIGIR_COMPLETO;
 using MULTIVARIADA::EXIGIR_LINHA_INTEIRA;
 using plataforma::escrever;
@@ -68,8 +67,8 @@ void ler_matriz_distancias(const std::string& ARQNOME, plataforma::Matriz<double
     EXIGIR_LINHA_INTEIRA(r, arquivo, 0, [n, i](int achadas) {
       const std::string parceiros = n - i == 1 ? ", com o gen\xF3tipo " + std::to_string(n)
                                                : " com os gen\xF3tipos " + std::to_string(i + 1) + " a " + std::to_string(n);
-      return CONTAR(achadas, "dist\xE2ncia", "dist\xE2ncias") + " na linha, mas a linha do gen\xF3tipo " +
-             std::to_string(i) + " tem " + CONTAR(n - i, "dist\xE2ncia", "dist\xE2ncias") + parceiros +
+      return plataforma::contar(achadas, "dist\xE2ncia", "dist\xE2ncias") + " na linha, mas a linha do gen\xF3tipo " +
+             std::to_string(i) + " tem " + plataforma::contar(n - i, "dist\xE2ncia", "dist\xE2ncias") + parceiros +
              " (o arquivo traz o n\xFAmero de gen\xF3tipos e a matriz acima da diagonal, uma linha por gen\xF3tipo, "
              "de 1 a " + std::to_string(n - 1) + "); nenhuma dist\xE2ncia pode faltar";
     });

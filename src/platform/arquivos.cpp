@@ -19,18 +19,18 @@
 
 namespace plataforma {
 
-namespace {
-constexpr std::string_view MARCA_UTF8 = "\xEF\xBB\xBF";
-constexpr std::size_t TAMANHOBUFFER = 65536;
-// The system's reason for the last failed call ("No space left on device").
 std::string razao_do_sistema(int codigo) {
   if (codigo == 0) return "erro de entrada/sa\xED" "da";
   return std::strerror(codigo);
 }
 
-[[noreturn]] void falha_criacao(const std::string& nome, int codigo) {
-  falha_arquivo(nome, 0, 0, "n\xE3o foi poss\xEDvel criar o arquivo (" + razao_do_sistema(codigo) + ")");
+void falha_criacao(const std::string& nome, const std::string& razao) {
+  falha_arquivo(nome, 0, 0, "n\xE3o foi poss\xEDvel criar o arquivo (" + razao + ")");
 }
+
+namespace {
+constexpr std::string_view MARCA_UTF8 = "\xEF\xBB\xBF";
+constexpr std::size_t TAMANHOBUFFER = 65536;
 
 [[noreturn]] void falha_gravacao(const std::string& nome, int codigo) {
   falha_arquivo(nome, 0, 0, "falha na grava\xE7\xE3o (" + razao_do_sistema(codigo) + ")");
@@ -190,7 +190,7 @@ void Saida::abandonar() {
 void Saida::criar(const std::string& nome) {
   fechar();
   const int descritor = abrir_descritor(nome, O_CREAT | O_TRUNC);
-  if (descritor < 0) falha_criacao(nome, errno);
+  if (descritor < 0) falha_criacao(nome, razao_do_sistema(errno));
   abrir(nome, descritor, Modo::DIRETO);
 }
 
@@ -203,7 +203,7 @@ int abrir_especial(const std::string& nome) {
   const int descritor = abrir_descritor(nome, O_NOFOLLOW);
   if (descritor < 0) {
     if (errno == ENOENT || errno == ELOOP || errno == EISDIR) return -1;
-    falha_criacao(nome, errno);
+    falha_criacao(nome, razao_do_sistema(errno));
   }
   struct stat estado {};
   if (::fstat(descritor, &estado) == 0 &&

@@ -136,6 +136,11 @@ class Entrada {
   std::int64_t linha_ = 0;
 };
 
+// The system's reason for a failed call ("No space left on device"; for 0, an input/output error).
+std::string razao_do_sistema(int codigo);
+// A file that could not be created stops the run in the file layer, naming it with the reason.
+[[noreturn]] void falha_criacao(const std::string& nome, const std::string& razao);
+
 // True when a file of that name exists and can be opened for reading.
 bool arquivo_existe(const std::string& nome);
 

@@ -63,16 +63,6 @@ Linha linhas_interrupcao[NSINAIS];
 Linha linhas_depois_do_fim[NSINAIS];
 Linha linhas_depois_do_erro[NSINAIS];
 
-// The system's reason for a failed call ("Operation not permitted").
-std::string razao_do_sistema(int codigo) {
-  if (codigo == 0) return "erro de entrada/sa\xED" "da";
-  return std::strerror(codigo);
-}
-
-[[noreturn]] void falha_criacao(const std::string& nome, const std::string& descricao) {
-  falha_arquivo(nome, 0, 0, "n\xE3o foi poss\xEDvel criar o arquivo (" + descricao + ")");
-}
-
 // The k-th provisional name tried for `nome` (from 0).
 std::string nome_provisorio(const std::string& nome, int k) {
   if (k == 0) return nome + ".provisorio";
@@ -102,8 +92,6 @@ void esquecer(Membro& m) {
   m.dono = nullptr;
   m.segurado = false;
 }
-
-Membro& membro(int k) { return membros[k]; }
 
 // The folder of an output name ("." for a name without one).
 std::string pasta_de(const std::string& nome) {
@@ -286,14 +274,12 @@ Provisorio criar_provisorio(const std::string& nome, bool erros, Saida* dono) {
   falha_nomes_esgotados(nome);
 }
 
-std::string provisorio_de(int k) { return membro(k).provisorio; }
+bool membro_segurado(int k) { return membros[k].segurado; }
 
-bool membro_segurado(int k) { return membro(k).segurado; }
-
-void soltar_membro(int k) { membro(k).dono = nullptr; }
+void soltar_membro(int k) { membros[k].dono = nullptr; }
 
 int colocar_membro(int k) {
-  Membro& m = membro(k);
+  Membro& m = membros[k];
   const std::string nome = m.nome;
   const InterrupcaoAdiada adiada;
   const TravaDePastas trava({nome});
@@ -310,8 +296,8 @@ int colocar_membro(int k) {
 
 void remover_membro(int k) {
   const InterrupcaoAdiada adiada;
-  ::unlink(membro(k).provisorio);
-  esquecer(membro(k));
+  ::unlink(membros[k].provisorio);
+  esquecer(membros[k]);
 }
 
 void segurar_saidas() {

@@ -27,8 +27,7 @@ struct Provisorio {
 // set. Failure stops the run in the file layer with the system's reason.
 Provisorio criar_provisorio(const std::string& nome, bool erros, Saida* dono);
 
-// The provisional name of a member, and whether it waits for the set.
-std::string provisorio_de(int membro);
+// Whether a member waits for the set.
 bool membro_segurado(int membro);
 // The writer of a member has closed it, or gave it up.
 void soltar_membro(int membro);

@@ -53,6 +53,11 @@ inline bool iguais_sem_brancos(std::string_view a, std::string_view b) {
   return sem_brancos_finais(a) == sem_brancos_finais(b);
 }
 
+// A count with its noun, singular for one: "1 valor", "2 valores".
+inline std::string contar(std::int64_t n, std::string_view um, std::string_view varios) {
+  return std::to_string(n) + " " + std::string(n == 1 ? um : varios);
+}
+
 // The texts as a Portuguese enumeration: "A", "A e B", "A, B e C".
 inline std::string enumerar(const std::vector<std::string>& textos) {
   std::string r;

@@ -10,13 +10,7 @@ endif()
 
 include("${CMAKE_CURRENT_LIST_DIR}/readme.cmake")
 
-file(REMOVE_RECURSE "${PASTA}")
-file(MAKE_DIRECTORY "${PASTA}/copia")
-foreach(parte CMakeLists.txt README.md src tests bench)
-  if(EXISTS "${FONTE}/${parte}")
-    file(COPY "${FONTE}/${parte}" DESTINATION "${PASTA}/copia")
-  endif()
-endforeach()
+copia_limpa()
 
 comando_do_readme("--target vornace" rapido)
 comando_do_readme("ctest" testes)

@@ -1,5 +1,16 @@
 # For the scripts that run the README's commands on a clean copy of the sources (FONTE: the source
-# folder).
+# folder; PASTA: the scratch folder).
+
+# A clean copy of the sources in PASTA/copia: the sources only, no build folder.
+function(copia_limpa)
+  file(REMOVE_RECURSE "${PASTA}")
+  file(MAKE_DIRECTORY "${PASTA}/copia")
+  foreach(parte CMakeLists.txt README.md src tests bench)
+    if(EXISTS "${FONTE}/${parte}")
+      file(COPY "${FONTE}/${parte}" DESTINATION "${PASTA}/copia")
+    endif()
+  endforeach()
+endfunction()
 
 # The configure step (up to the first "&&") of the README line that holds `marca`.
 function(comando_do_readme marca saida)

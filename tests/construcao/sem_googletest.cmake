@@ -8,14 +8,7 @@ endif()
 
 include("${CMAKE_CURRENT_LIST_DIR}/readme.cmake")
 
-# A clean copy: the sources only, no build folder.
-file(REMOVE_RECURSE "${PASTA}")
-file(MAKE_DIRECTORY "${PASTA}/copia")
-foreach(parte CMakeLists.txt README.md src tests bench)
-  if(EXISTS "${FONTE}/${parte}")
-    file(COPY "${FONTE}/${parte}" DESTINATION "${PASTA}/copia")
-  endif()
-endforeach()
+copia_limpa()
 
 comando_do_readme("--target vornace" rapido)
 execute_process(COMMAND "${CMAKE_COMMAND}" ${rapido} -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON
