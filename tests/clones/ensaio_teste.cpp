@@ -8,6 +8,7 @@
 #include <fstream>
 #include <utility>
 
+#include "comum/pasta_temporaria.h"
 #include "tables/armazenamento.h"
 #include "tables/blocos.h"
 #include "tables/constantes.h"
@@ -287,12 +288,7 @@ std::string campo_f(double x, int w, int d) {
   return buf;
 }
 
-std::string pasta_temporaria() {
-  char modelo[] = "/tmp/vornace_clones_XXXXXX";
-  const char* p = mkdtemp(modelo);
-  EXPECT_NE(p, nullptr);
-  return p ? std::string(p) : std::string("/tmp");
-}
+std::string pasta_temporaria() { return teste_comum::nova_pasta("vornace_clones_").string(); }
 
 std::vector<std::string> linhas(const std::string& nome) {
   std::ifstream f(nome);

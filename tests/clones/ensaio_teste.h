@@ -108,7 +108,8 @@ Densa spd(int n, unsigned semente);
 // Fixed-width F field as the files write it: rounded to d decimals, right-justified in w.
 std::string campo_f(double x, int w, int d);
 
-// Temporary folder (no dots in its path) for the output files of a test.
+// A new temporary folder (no dots in its path) for the output files of a test, unique to the process:
+// removed when the test passed, kept when it failed (teste_comum::nova_pasta).
 std::string pasta_temporaria();
 
 // Lines of a text file.

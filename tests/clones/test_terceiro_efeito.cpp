@@ -306,7 +306,7 @@ TEST(TerceiroUmaPassagem, ContraReferenciaDensa) {
   };
   for (const Caso caso : {Caso{0.45, 0.15}, Caso{0.3, 0.15}, Caso{0.45, 0.0}}) {
     SCOPED_TRACE(std::to_string(caso.h2g) + " " + std::to_string(caso.c2fator5));
-    Ensaio e = ensaio_seis("/tmp");
+    Ensaio e = ensaio_seis(pasta_temporaria());
     e.h2g = caso.h2g;
     // Clone 6 keeps no record: its rows get only the relationship terms.
     e.registros.erase(e.registros.begin() + 10);

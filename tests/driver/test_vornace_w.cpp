@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "comum/pasta_temporaria.h"
 #include "driver/vornace_w.h"
 #include "platform/arquivos.h"
 #include "platform/console.h"
@@ -130,7 +131,7 @@ namespace {
 
 // Writes through a result file in a temporary folder and returns its lines.
 std::vector<std::string> gravar(const std::function<void(plataforma::Saida&)>& escrita) {
-  const fs::path nome = fs::temp_directory_path() / ("vornace_cabecalho_" + std::to_string(::getpid()) + ".Res");
+  const fs::path nome = teste_comum::nova_pasta("vornace_cabecalho_") / "cabecalho.Res";
   {
     plataforma::Saida saida;
     saida.criar(nome.string());

@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include "comum/pasta_temporaria.h"
+
 namespace apoio {
 
 namespace fs = std::filesystem;
@@ -284,17 +286,14 @@ inline std::string mensagem_interrupcao(const std::string& nome, int sinal) {
 }
 
 // A test whose files live in a folder of its own under the temporary folder, named after the
-// process and the test, created empty before the test and removed after it.
+// process and the test, created empty before the test; it goes when the test passed and stays, for a
+// look at what the test saw, when it failed (teste_comum::nova_pasta).
 class TesteEmPasta : public ::testing::Test {
  protected:
   explicit TesteEmPasta(std::string prefixo) : prefixo_(std::move(prefixo)) {}
   void SetUp() override {
-    pasta_ = fs::temp_directory_path() / (prefixo_ + std::to_string(::getpid()) + "_" +
-                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(pasta_);
-    fs::create_directories(pasta_);
+    pasta_ = teste_comum::nova_pasta(prefixo_, ::testing::UnitTest::GetInstance()->current_test_info()->name());
   }
-  void TearDown() override { fs::remove_all(pasta_); }
   // A fresh subfolder `nome` of the test's folder holding a copy of the clone trial fixtures/ensaio.
   fs::path ensaio(const std::string& nome) {
     const fs::path p = pasta_ / nome;

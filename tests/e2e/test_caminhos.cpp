@@ -83,12 +83,7 @@ std::set<std::string> arquivos(const fs::path& pasta) {
 
 class Caminhos : public ::testing::Test {
  protected:
-  void SetUp() override {
-    pasta_ = fs::temp_directory_path() / ("vornace_caminhos_" + std::to_string(::getpid()));
-    fs::remove_all(pasta_);
-    fs::create_directories(pasta_);
-  }
-  void TearDown() override { fs::remove_all(pasta_); }
+  void SetUp() override { pasta_ = teste_comum::nova_pasta("vornace_caminhos_"); }
   fs::path pasta_;
 };
 

@@ -17,14 +17,7 @@ namespace {
 class Dimensionamento : public ::testing::Test {
  protected:
   void SetUp() override {
-    pasta_ = fs::temp_directory_path() /
-             (std::string("vornace_e2e_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(pasta_);
-    fs::create_directories(pasta_);
-  }
-  void TearDown() override {
-    std::error_code erro;
-    fs::remove_all(pasta_, erro);
+    pasta_ = teste_comum::nova_pasta("vornace_e2e_", ::testing::UnitTest::GetInstance()->current_test_info()->name());
   }
   fs::path pasta_;
 };

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "comum/pasta_temporaria.h"
+
 namespace teste_eispack {
 
 // Dense column-major matrix with nm rows and m columns, 1-based access.
@@ -100,18 +102,11 @@ double residuo(const Densa& a, std::int32_t n, double lambda, Getter vec) {
   return pior;
 }
 
-// A folder of its own under the system temporary folder, removed at the end.
+// A folder of its own under the system temporary folder, `nome` followed by the process: removed when
+// the test passed, kept when it failed (teste_comum::nova_pasta).
 class PastaTemporaria {
  public:
-  explicit PastaTemporaria(const std::string& nome) {
-    caminho_ = std::filesystem::temp_directory_path() / nome;
-    std::filesystem::remove_all(caminho_);
-    std::filesystem::create_directories(caminho_);
-  }
-  ~PastaTemporaria() {
-    std::error_code erro;
-    std::filesystem::remove_all(caminho_, erro);
-  }
+  explicit PastaTemporaria(const std::string& nome) { caminho_ = teste_comum::nova_pasta(nome + "_"); }
   std::string arquivo(const std::string& nome) const { return (caminho_ / nome).string(); }
 
  private:

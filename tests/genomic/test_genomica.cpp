@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "comum/pasta_temporaria.h"
 #include "genomic/apoio.h"
 #include "genomic/solucao_126.h"
 #include "platform/parada.h"
@@ -420,7 +421,7 @@ TEST(Falhas, EscalaZero) {
   const std::vector<std::vector<float>> gen = {{1, 1, NA}, {1, NA, 1}, {NA, 1, 1}};
   std::string mensagem;
   preparar(gen);
-  const std::string arquivo_erro = ::testing::TempDir() + "genomica_escala_zero.Err";
+  const std::string arquivo_erro = (teste_comum::nova_pasta("vornace_genomica_") / "escala_zero.Err").string();
   CONSTANTES::UNIDADEERR.criar(arquivo_erro);
   plataforma::registrar_arquivo_erro(&CONSTANTES::UNIDADEERR);  // as the main program does
   EXPECT_EQ(status_parada([] { SOLUCAO_126::DETERMINAR_MATRIZ_A1_RARIRADU(6, "dados.txt"); }, mensagem), 1);

@@ -1,6 +1,7 @@
-// Helpers of the reader tests.
+// Helpers of the reader tests; their files go in a folder of the test's own (comum/pasta_temporaria.h).
 #pragma once
 
+#include "comum/pasta_temporaria.h"
 #include "tables/arvores.h"
 #include "tables/blocos.h"
 #include "tables/dados.h"

@@ -34,10 +34,8 @@ namespace {
 class AvisosLeitura : public ::testing::Test {
  protected:
   void SetUp() override {
-    pasta_ = fs::temp_directory_path() / ("vornace_avisos_leitura_" + std::to_string(::getpid()) + "_" +
-                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(pasta_);
-    fs::create_directories(pasta_);
+    pasta_ = teste_comum::nova_pasta("vornace_avisos_leitura_",
+                                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
     plataforma::redirecionar_erro(&erro_);
     plataforma::redirecionar_console(&entrada_, &console_);
   }
@@ -46,7 +44,6 @@ class AvisosLeitura : public ::testing::Test {
     plataforma::redirecionar_console(nullptr, nullptr);
     plataforma::redirecionar_erro(nullptr);
     zerar();
-    fs::remove_all(pasta_);
   }
   static void zerar() {
     apoio_entrada::esvaziar_tabelas();

@@ -44,10 +44,7 @@ std::string cod(const std::string& s) { return s + std::string(15 - s.size(), ' 
 class Leitores : public ::testing::Test {
  protected:
   void SetUp() override {
-    pasta_ = fs::temp_directory_path() / ("vornace_input_" + std::to_string(::getpid()) + "_" +
-                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(pasta_);
-    fs::create_directories(pasta_);
+    pasta_ = teste_comum::nova_pasta("vornace_input_", ::testing::UnitTest::GetInstance()->current_test_info()->name());
     zerar();
     plataforma::redirecionar_erro(&erro_);
     ENTRADADADOS::FIXARGRUPOS({});
@@ -57,7 +54,6 @@ class Leitores : public ::testing::Test {
     plataforma::injetar_aleatorio({});
     ENTRADADADOS::FIXARGRUPOS({});
     zerar();
-    fs::remove_all(pasta_);
   }
   static void zerar() {
     apoio_entrada::esvaziar_tabelas();

@@ -32,16 +32,13 @@ namespace {
 class ValoresPorLinha : public ::testing::Test {
  protected:
   void SetUp() override {
-    pasta_ = fs::temp_directory_path() / ("vornace_valores_" + std::to_string(::getpid()));
-    fs::remove_all(pasta_);
-    fs::create_directories(pasta_);
+    pasta_ = teste_comum::nova_pasta("vornace_valores_");
     zerar();
     plataforma::redirecionar_erro(&erro_);
   }
   void TearDown() override {
     plataforma::redirecionar_erro(nullptr);
     zerar();
-    fs::remove_all(pasta_);
   }
   static void zerar() {
     apoio_entrada::esvaziar_tabelas();

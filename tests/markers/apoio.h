@@ -18,6 +18,7 @@
 
 #include <unistd.h>
 
+#include "comum/pasta_temporaria.h"
 #include "input/entradadados.h"
 #include "markers/solucao_marcadores.h"
 #include "platform/console.h"
@@ -48,13 +49,10 @@ inline std::string fmt(const char* formato, ...) {
   return buffer;
 }
 
-// A fresh folder for the files of one test.
+// A fresh folder for the files of one test, unique to the process: removed when the test passed,
+// kept when it failed (teste_comum::nova_pasta).
 inline std::filesystem::path pasta_teste(const std::string& nome) {
-  auto p = std::filesystem::temp_directory_path() /
-           ("vornace_markers_" + std::to_string(::getpid()) + "_" + nome);
-  std::filesystem::remove_all(p);
-  std::filesystem::create_directories(p);
-  return p;
+  return teste_comum::nova_pasta("vornace_markers_", nome);
 }
 
 // Parameter values of a run of the marker models; the tests change what they need.

@@ -356,21 +356,6 @@ TEST(EquacoesMarcadores, DenseMarkerBlockBeyondTheElementCapacityStopsWithTheCou
   DADOS::LIBERAR();
 }
 
-namespace {
-// Removes the folders that this test process created under the temporary directory.
-class LimpezaPastas : public ::testing::Environment {
- public:
-  void TearDown() override {
-    const std::string prefixo = "vornace_markers_" + std::to_string(::getpid()) + "_";
-    std::error_code erro;
-    for (const auto& e : std::filesystem::directory_iterator(std::filesystem::temp_directory_path(), erro)) {
-      if (e.path().filename().string().rfind(prefixo, 0) == 0) std::filesystem::remove_all(e.path(), erro);
-    }
-  }
-};
-[[maybe_unused]] ::testing::Environment* const limpeza = ::testing::AddGlobalTestEnvironment(new LimpezaPastas);
-}  // namespace
-
 TEST(AjusteMarcadores, RatioEdgeCasesOfCode1) {
   struct Caso {
     const char* nome;

@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "comum/pasta_temporaria.h"
 #include "multitrait/multitrait.h"
 #include "platform/arquivos.h"
 #include "platform/console.h"
@@ -111,12 +112,12 @@ inline int procurar(const std::vector<std::string>& linhas, const std::string& t
   return -1;
 }
 
+// The folder of the environment is the test's own (teste_comum::nova_pasta): removed when the test
+// passed, kept when it failed.
 class Ambiente {
  public:
   explicit Ambiente(const std::string& nome) {
-    pasta = std::filesystem::temp_directory_path() / ("vornace_multitrait_" + std::to_string(::getpid()) + "_" + nome);
-    std::filesystem::remove_all(pasta);
-    std::filesystem::create_directories(pasta);
+    pasta = teste_comum::nova_pasta("vornace_multitrait_", nome);
     arqnome = (pasta / "ensaio.txt").string();
     DADOS::LIBERAR();
     CONSTANTES::MAXFAMILIAS = 0;

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "comum/pasta_temporaria.h"
 #include "platform/apoio.h"
 #include "platform/arquivos.h"
 #include "platform/console.h"
@@ -24,9 +25,7 @@ namespace {
 using teste_plataforma::conteudo;
 
 TEST(Excesso, AvisoUmaVezPorArquivoComLinhaCampoEColunas) {
-  const fs::path pasta = fs::temp_directory_path() / ("vn_excesso_" + std::to_string(::getpid()));
-  fs::remove_all(pasta);
-  fs::create_directories(pasta);
+  const fs::path pasta = teste_comum::nova_pasta("vn_excesso_");
   Saida erro, saida, outra;
   erro.criar((pasta / "d.Err").string());
   registrar_arquivo_erro(&erro);
@@ -65,9 +64,7 @@ TEST(Excesso, AvisoUmaVezPorArquivoComLinhaCampoEColunas) {
 // number on the built line is not known). Literal asterisks, and a field formatted into a text
 // that goes only to the console or the error file, give no warning.
 TEST(Excesso, CampoFormatadoNumTextoEscritoDepois) {
-  const fs::path pasta = fs::temp_directory_path() / ("vn_excesso_texto_" + std::to_string(::getpid()));
-  fs::remove_all(pasta);
-  fs::create_directories(pasta);
+  const fs::path pasta = teste_comum::nova_pasta("vn_excesso_texto_");
   Saida erro, res, csv, livre, misto, limpo;
   erro.criar((pasta / "d.Err").string());
   registrar_arquivo_erro(&erro);

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <string>
 
+#include "comum/pasta_temporaria.h"
 #include "platform/apoio.h"
 #include "platform/arquivos.h"
 #include "platform/conjunto_saidas.h"
@@ -26,13 +27,9 @@ using teste_plataforma::conteudo;
 class Interrupcao : public ::testing::Test {
  protected:
   void SetUp() override {
-    pasta_ = fs::temp_directory_path() / ("vn_interrupcao_" + std::to_string(::getpid()) + "_" +
-                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(pasta_);
-    fs::create_directories(pasta_);
+    pasta_ = teste_comum::nova_pasta("vn_interrupcao_", ::testing::UnitTest::GetInstance()->current_test_info()->name());
     for (const char* nome : {"a.Res", "b.Efe", "c.Fam"}) std::ofstream(pasta_ / nome) << "anterior\n";
   }
-  void TearDown() override { fs::remove_all(pasta_); }
   std::string nome(const char* n) const { return (pasta_ / n).string(); }
   fs::path pasta_;
 };

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "comum/pasta_temporaria.h"
 #include "platform/arquivos.h"
 #include "platform/leitura.h"
 #include "platform/parada.h"
@@ -327,8 +328,7 @@ TEST(LeituraLista, PrecisaoSimplesDiretoDoTexto) {
 }
 
 TEST(Arquivos, CRLFNoDiscoECriacao) {
-  const auto dir = std::filesystem::temp_directory_path() / "vn_plataforma_teste";
-  std::filesystem::create_directories(dir);
+  const auto dir = teste_comum::nova_pasta("vn_plataforma_teste_");
   const std::string nome = (dir / "crlf.txt").string();
   {
     std::ofstream f(nome, std::ios::binary);
@@ -392,8 +392,7 @@ TEST(Arquivos, CRLFNoDiscoECriacao) {
 TEST(Arquivos, MarcaDeOrdemDeBytesNoInicio) {
   const std::string marca = "\xEF\xBB\xBF";
   const std::string texto = marca + "E01             13.4562\r\n" + marca + "E02 2\n";
-  const auto dir = std::filesystem::temp_directory_path() / "vn_plataforma_bom";
-  std::filesystem::create_directories(dir);
+  const auto dir = teste_comum::nova_pasta("vn_plataforma_bom_");
   const std::string nome = (dir / "bom.txt").string();
   std::ofstream(nome, std::ios::binary) << texto;
   for (bool disco : {true, false}) {

@@ -12,6 +12,7 @@
 #include <map>
 #include <string>
 
+#include "comum/pasta_temporaria.h"
 #include "platform/memoria.h"
 
 namespace fs = std::filesystem;
@@ -33,15 +34,12 @@ namespace {
 class Grupos : public ::testing::Test {
  protected:
   void SetUp() override {
-    pasta_ = fs::temp_directory_path() / ("vn_memoria_" + std::to_string(::getpid()) + "_" +
-                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(pasta_);
+    pasta_ = teste_comum::nova_pasta("vn_memoria_", ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(pasta_ / "raiz");
   }
   void TearDown() override {
     fixar_grupos(std::nullopt, std::nullopt);
     fixar_memoria_da_maquina(std::nullopt);
-    fs::remove_all(pasta_);
   }
   // Writes the groups file and the limit files (paths relative to the root), returns the limit read.
   std::int64_t ler(const std::string& grupos, const std::map<std::string, std::string>& limites) {

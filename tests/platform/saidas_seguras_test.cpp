@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "comum/pasta_temporaria.h"
 #include "platform/apoio.h"
 #include "platform/arquivos.h"
 #include "platform/parada.h"
@@ -23,16 +24,10 @@ using teste_plataforma::conteudo;
 class SaidasSeguras : public ::testing::Test {
  protected:
   void SetUp() override {
-    pasta_ = fs::temp_directory_path() / ("vn_seguras_" + std::to_string(::getpid()) + "_" +
-                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(pasta_);
-    fs::create_directories(pasta_);
+    pasta_ = teste_comum::nova_pasta("vn_seguras_", ::testing::UnitTest::GetInstance()->current_test_info()->name());
     for (const char* nome : {"a.Res", "b.Efe"}) std::ofstream(pasta_ / nome) << "anterior\n";
   }
-  void TearDown() override {
-    descartar_saidas();
-    fs::remove_all(pasta_);
-  }
+  void TearDown() override { descartar_saidas(); }
   std::string nome(const char* n) const { return (pasta_ / n).string(); }
   bool ha_provisorio() const {
     for (const auto& e : fs::directory_iterator(pasta_)) {

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "comum/pasta_temporaria.h"
 #include "platform/aleatorio.h"
 #include "platform/arquivos.h"
 #include "platform/arranjos.h"
@@ -153,8 +154,7 @@ TEST(Parada, TextoNoErroEStatus) {
 // on disk at once (before the file is closed); without a registered file, or with a closed one, it
 // reaches the console alone.
 TEST(Console, AvisoNoConsoleENoArquivoDeErro) {
-  const auto dir = std::filesystem::temp_directory_path() / "vn_plataforma_aviso";
-  std::filesystem::create_directories(dir);
+  const auto dir = teste_comum::nova_pasta("vn_plataforma_aviso_");
   const std::string nome_err = (dir / "dados.txt.Err").string();
   const auto conteudo = [&] {
     std::ifstream f(nome_err, std::ios::binary);
@@ -182,8 +182,7 @@ TEST(Console, AvisoNoConsoleENoArquivoDeErro) {
 }
 
 TEST(Parada, FalhaDeArquivoCopiadaNoArquivoDeErro) {
-  const auto dir = std::filesystem::temp_directory_path() / "vn_plataforma_parada";
-  std::filesystem::create_directories(dir);
+  const auto dir = teste_comum::nova_pasta("vn_plataforma_parada_");
   const std::string nome_err = (dir / "dados.txt.Err").string();
   Saida err;
   err.criar(nome_err);
@@ -210,8 +209,7 @@ TEST(Parada, FalhaDeArquivoCopiadaNoArquivoDeErro) {
 // The message of every stop reaches the registered error file once: a caller that wrote it there
 // already (with the leading blank of a free-format line) is not repeated; a closed file gets nothing.
 TEST(Parada, MensagemTambemNoArquivoDeErro) {
-  const auto dir = std::filesystem::temp_directory_path() / "vn_plataforma_mensagem";
-  std::filesystem::create_directories(dir);
+  const auto dir = teste_comum::nova_pasta("vn_plataforma_mensagem_");
   const std::string nome_err = (dir / "dados.txt.Err").string();
   Saida err;
   err.criar(nome_err);
@@ -299,9 +297,7 @@ class LimiteDeTamanho {
 // while writing it (a write that fails: beyond the file-size limit) leaves the older file as it was
 // and no provisional file; a complete one replaces it.
 TEST(ArquivosDeSaida, SubstituicaoSoComArquivoCompleto) {
-  const auto dir = std::filesystem::temp_directory_path() / "vn_plataforma_substituicao";
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
+  const auto dir = teste_comum::nova_pasta("vn_plataforma_substituicao_");
   const std::string nome = (dir / "dados_V000001.Fam").string();
   const auto conteudo = [&] {
     std::ifstream f(nome, std::ios::binary);

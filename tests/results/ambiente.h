@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "comum/pasta_temporaria.h"
 #include "platform/arquivos.h"
 #include "tables/armazenamento.h"
 #include "tables/constantes.h"
@@ -77,12 +78,10 @@ inline void preparar(const TAMANHOS& t) {
   }
 }
 
-// A fresh folder for the output files of one test (no "." in its path below the temp folder).
+// A fresh folder for the output files of one test (no "." in its path below the temp folder), unique
+// to the process: removed when the test passed, kept when it failed (teste_comum::nova_pasta).
 inline std::filesystem::path pasta_temporaria(const std::string& nome) {
-  auto p = std::filesystem::temp_directory_path() / ("vornace_results_" + std::to_string(::getpid()) + "_" + nome);
-  std::filesystem::remove_all(p);
-  std::filesystem::create_directories(p);
-  return p;
+  return teste_comum::nova_pasta("vornace_results_", nome);
 }
 
 inline std::vector<std::string> ler_linhas(const std::filesystem::path& arquivo) {

@@ -16,6 +16,7 @@
 
 #include <unistd.h>
 
+#include "comum/pasta_temporaria.h"
 #include "platform/parada.h"
 #include "sparse/fatoracao.h"
 #include "sparse/fatoracao_interna.h"
@@ -78,19 +79,15 @@ inline std::vector<int> cadeia_livre_y(std::int64_t limite) {
   return c;
 }
 
-// The error file redirected to a temporary file for one test.
+// The error file redirected to a file of a temporary folder of the test's own: removed when the test
+// passed, kept when it failed (teste_comum::nova_pasta).
 class ArquivoErro {
  public:
   ArquivoErro() {
-    caminho_ = (std::filesystem::temp_directory_path() /
-                ("vornace_esparso_" + std::to_string(::getpid()) + "_" + std::to_string(contador()++) + ".Err"))
-                   .string();
+    caminho_ = (teste_comum::nova_pasta("vornace_esparso_") / "erro.Err").string();
     CONSTANTES::UNIDADEERR.criar(caminho_);
   }
-  ~ArquivoErro() {
-    CONSTANTES::UNIDADEERR.fechar();
-    std::filesystem::remove(caminho_);
-  }
+  ~ArquivoErro() { CONSTANTES::UNIDADEERR.fechar(); }
   // Lines written so far (the file is closed to read it).
   std::vector<std::string> linhas() {
     CONSTANTES::UNIDADEERR.fechar();
@@ -102,10 +99,6 @@ class ArquivoErro {
   }
 
  private:
-  static int& contador() {
-    static int c = 0;
-    return c;
-  }
   std::string caminho_;
 };
 

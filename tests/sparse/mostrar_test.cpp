@@ -17,7 +17,7 @@ std::vector<std::string> ler(const std::string& nome) {
 
 TEST(Mostrar, DumpDeAEDeYComAsDuasFormas) {
   ArquivoErro erro;
-  const std::string nome = (std::filesystem::temp_directory_path() / "vornace_esparso_dump.txt").string();
+  const std::string nome = (teste_comum::nova_pasta("vornace_esparso_") / "dump.txt").string();
   Densa M(4);
   M(1, 1) = 2.5;
   M(2, 2) = 1.0e9;   // E form from 1.0E9 on

@@ -9,26 +9,22 @@
 
 #include <gtest/gtest.h>
 
+#include "comum/pasta_temporaria.h"
 #include "platform/parada.h"
 
 namespace teste_tabelas {
 
-// A fresh directory under the system temporary directory, removed when the object goes.
+// A fresh directory under the system temporary directory, named after the process and the test:
+// removed when the test passed, kept when it failed (teste_comum::nova_pasta).
 class DiretorioTemporario {
  public:
   DiretorioTemporario() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string nome = std::string("vornace_tabelas_") + info->test_suite_name() + "_" + info->name();
+    std::string nome = std::string(info->test_suite_name()) + "_" + info->name();
     for (char& c : nome) {
       if (c == '/') c = '_';
     }
-    caminho_ = std::filesystem::temp_directory_path() / nome;
-    std::filesystem::remove_all(caminho_);
-    std::filesystem::create_directories(caminho_);
-  }
-  ~DiretorioTemporario() {
-    std::error_code erro;
-    std::filesystem::remove_all(caminho_, erro);
+    caminho_ = teste_comum::nova_pasta("vornace_tabelas_", nome);
   }
   std::string arquivo(const std::string& nome) const { return (caminho_ / nome).string(); }
 
