@@ -24,11 +24,19 @@ constexpr double DEVIANCE_INVALIDA = 1.0e34f;
 // K the covariance matrix of the effect's levels (G, D, G o G or AA; the identity, ln|K| = 0, for
 // plots and factor-4 levels). L is -2 log L_R less the constant (N - r_X) ln 2 pi, so runs on the same
 // records that fit different effects compare.
+//
+// y'e is summed as e'e plus the penalty u'(lambda K^-1)u of every random effect of the equations:
+// the same value at their solution (X'e = 0, and the equations of each random effect give
+// u'Z'e = u'(lambda K^-1)u), but free of the trait's mean. A sum of y times e takes in the block
+// solutions, of the size of the mean, times what X'e holds: the rounding of the solve and the
+// single-precision rounding of the observations in the right-hand sides, so that it moves with the
+// square of the mean. A solution slightly off moves e'e plus the penalties only by its error squared.
 void DESVIOS_VEROSSIMILHANCA(const ESQUEMAEQUACOES& e, double COEFZ, double& DETERMINANTE,
                              double& LOGDETERMINANTE, double& LOGL, double& SOMADESVIOS) {
   using namespace INDIVIDUOS;
   using namespace SOLUCOES;
   using namespace COMPONENTESVARIANCIA;
+  using namespace ESTADOREML;
 
   SOMADESVIOS = 0.0;
   const std::int32_t n = NINDIVIDUOS;
@@ -48,7 +56,20 @@ void DESVIOS_VEROSSIMILHANCA(const ESQUEMAEQUACOES& e, double COEFZ, double& DET
       if (q >= 1) INDIVIDUOVALOR(i) = INDIVIDUOVALOR(i) - Q(q);
     }
     if (f >= 1 && e.FATOR5) INDIVIDUOVALOR(i) = INDIVIDUOVALOR(i) - P(f) * COEFZ;
-    SOMADESVIOS = SOMADESVIOS + INDIVIDUOVALOR(i) * INDIVIDUODIAMETRO(i);
+    SOMADESVIOS = SOMADESVIOS + INDIVIDUOVALOR(i) * INDIVIDUOVALOR(i);
+  }
+  SOMADESVIOS = SOMADESVIOS + FORMA_INVERSA(e.NF, INVERSASRARIRADUS::A1, LAMBDAADITIVO, A);
+  if (e.DOMINANCIA) SOMADESVIOS = SOMADESVIOS + FORMA_INVERSA(e.NF, INVERSASRARIRADUS::D1, LAMBDADOMINANCIA, D);
+  if (e.FATOR5) SOMADESVIOS = SOMADESVIOS + FORMA_INVERSA(e.NF, INVERSASRARIRADUS::AA1, LAMBDAFATOR5, P);
+  if (e.PARCELA) {
+    double soma = 0.0;
+    for (int p = 1; p <= e.NP; ++p) soma = soma + C(p) * C(p);
+    SOMADESVIOS = SOMADESVIOS + LAMBDAPARCELA * soma;
+  }
+  if (e.FATOR4) {
+    double soma = 0.0;
+    for (int q = 1; q <= e.NQ; ++q) soma = soma + Q(q) * Q(q);
+    SOMADESVIOS = SOMADESVIOS + LAMBDAFATOR4 * soma;
   }
 
   DETERMINANTE = 0.0;

@@ -209,6 +209,19 @@ void MONTAR_EQUACOES(const ESQUEMAEQUACOES& e, double COEFZ) {
   }
 }
 
+namespace {
+
+// The off-diagonal entry (f,k) of K as the equations take it. The inverses come column by column
+// from unit-vector solves, so an entry can be exactly 0 while its mirror is a rounding residue:
+// such an entry takes its mirror's value, or the two rows would hold different patterns and the
+// factorization would stop on its consistency check. Every other entry keeps its own value.
+inline double elemento_inversa(const plataforma::Matriz<double>& K, int f, int k) {
+  const double a = K(f, k);
+  return DIFERE_DE_ZERO(a) ? a : K(k, f);
+}
+
+}  // namespace
+
 // Adds LAMBDA x K(f,k) to the rows inicio+f (columns inicio+k) of Y, both triangles: a position
 // that Y already holds has the product added to its element, any other nonzero product becomes a
 // new element. The columns of a row are visited in ascending order.
@@ -219,12 +232,7 @@ void ADICIONAR_INVERSA_Y(int inicio, int NF, const plataforma::Matriz<double>& K
     YDIAGONAL(linha) = K(f, f) * LAMBDA + YDIAGONAL(linha);
     for (int k = 1; k <= NF; ++k) {
       if (k == f) continue;
-      // The inverses come column by column from unit-vector solves, so an entry can be exactly 0
-      // while its mirror is a rounding residue: such an entry takes its mirror's value, or the two
-      // rows would hold different patterns and the factorization would stop on its consistency
-      // check. Every other entry keeps its own value.
-      double a = K(f, k);
-      if (!DIFERE_DE_ZERO(a)) a = K(k, f);
+      const double a = elemento_inversa(K, f, k);
       if (!DIFERE_DE_ZERO(a)) continue;
       const double v = a * LAMBDA;
       const std::int32_t coluna = inicio + k;
@@ -237,6 +245,19 @@ void ADICIONAR_INVERSA_Y(int inicio, int NF, const plataforma::Matriz<double>& K
       }
     }
   }
+}
+
+// u'(LAMBDA K)u over the leading NF block, with the entries of K that ADICIONAR_INVERSA_Y adds.
+double FORMA_INVERSA(int NF, const plataforma::Matriz<double>& K, double LAMBDA, const plataforma::Vetor<double>& u) {
+  double soma = 0.0;
+  for (int f = 1; f <= NF; ++f) {
+    double linha = K(f, f) * u(f);
+    for (int k = 1; k <= NF; ++k) {
+      if (k != f) linha = linha + elemento_inversa(K, f, k) * u(k);
+    }
+    soma = soma + u(f) * linha;
+  }
+  return LAMBDA * soma;
 }
 
 // Working copy := assembled copy, then the ratios times the inverse relationship matrices on the

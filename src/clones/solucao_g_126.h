@@ -62,6 +62,10 @@ void GRAVAR_DESVIOS(const ESQUEMAEQUACOES& esquema, double COEFZ, const std::str
 // the working copy that follow `inicio`, both triangles.
 void ADICIONAR_INVERSA_Y(int inicio, int NF, const plataforma::Matriz<double>& K, double LAMBDA);
 
+// u'(LAMBDA K)u over the leading NF block, K's entries as ADICIONAR_INVERSA_Y adds them: the
+// penalty of a random effect in the equations' quadratic form.
+double FORMA_INVERSA(int NF, const plataforma::Matriz<double>& K, double LAMBDA, const plataforma::Vetor<double>& u);
+
 // Trace of K times the block of the inverse coefficient matrix after `inicio`, by one unit-vector
 // solve per level; with `diagonal`, FAMDIAGC22 takes the diagonal of that block.
 double TRACO_BLOCO(int inicio, int NF, const plataforma::Matriz<double>* K, bool diagonal);

@@ -38,9 +38,12 @@ void PROCESSA(std::int32_t grupo, int MODELO, double COEFFAMILIA, double COEFZ, 
   }
 }
 
-// Per marker m: fit of m alone, SSR = B(1) XY(1) + A(1) ZY(1), SYY over the records of the fit in
-// double precision, F = (SSR - XY(1)^2 / n) / ((SYY - SSR) / (n - 2)) with n = XX(1), "Sim" when F
-// is above 3.84.
+// Per marker m: fit of m alone, SSR = B(1) XY(1) + A(1) ZY(1), SYY over the records of the fit,
+// F = (SSR - XY(1)^2 / n) / ((SYY - SSR) / (n - 2)) with n = XX(1), "Sim" when F is above 3.84.
+// SYY sums the squares (formed in double precision) of the single-precision values Y that XY and
+// ZY hold, so that SYY - SSR is the residual sum of squares of the values the fit saw: squares of
+// the double-precision values would add to it twice the values times their single-precision
+// rounding, which grows with the square of the trait's mean.
 void PROCESSA_G03(int MODELO, double COEFFAMILIA, double COEFZ, plataforma::Saida& UNIDADERES,
                   const std::string& ARQNOME) {
   (void)ARQNOME;
@@ -73,7 +76,10 @@ void PROCESSA_G03(int MODELO, double COEFFAMILIA, double COEFZ, plataforma::Said
     const double ssr = SOLUCOES::B(1) * XY(1) + SOLUCOES::A(1) * ZY(1);
     double syy = 0.0;
     for (std::int32_t i = 1; i <= NINDIVIDUOS; ++i) {
-      if (SOLUCAO::REGISTROAJUSTE(i) == 1) syy = syy + INDIVIDUODIAMETRO(i) * INDIVIDUODIAMETRO(i);
+      if (SOLUCAO::REGISTROAJUSTE(i) == 1) {
+        const double y = static_cast<double>(PRODUTOSCRUZADOS::Y(i));
+        syy = syy + y * y;
+      }
     }
     // n - 2 is formed in single precision, as the count itself is held.
     const float glresiduo = XX(1) - 2.0f;

@@ -133,3 +133,73 @@ TEST(CloneDeviance, MenosDuasVezesLogVerossimilhancaRestrita) {
     std::filesystem::remove_all(pasta);
   }
 }
+
+// The deviance does not follow the trait's mean. The eight-clone trial with values that single
+// precision does not hold exactly, shifted by up to 100000, gives with every code the dense
+// -2 log L_R of the unshifted values (the blocks absorb a shift, so the dense likelihood is that of
+// the values without it). The equations hold the single-precision copies of the values, which
+// differ from them by d; that moves the likelihood of the solution by at most d'd / s2e, the bound
+// of each comparison.
+TEST(CloneDeviance, NaoDependeDaMediaDaVariavel) {
+  const std::vector<Caso> casos = {
+      {"6 dominancia", 6, 0.3, 0.45, 0.0, 0.0, 0.0, false},
+      {"7 parcelas e fator 4", 7, 0.3, 0.3, 0.1, 0.15, 0.0, false},
+      {"8 dominancia e G o G", 8, 0.3, 0.45, 0.0, 0.0, 0.15, false},
+      {"9 matriz AA", 9, 0.3, 0.3, 0.0, 0.0, 0.15, false},
+  };
+  for (const Caso& c : casos) {
+    for (const double deslocamento : {0.0, 5000.0, 20000.0, 100000.0}) {
+      SCOPED_TRACE(std::string(c.nome) + ", deslocamento " + std::to_string(deslocamento));
+      const std::string pasta = pasta_temporaria();
+      Ensaio e = ensaio_oito(pasta);
+      for (std::size_t i = 0; i < e.registros.size(); ++i) e.registros[i].y += 0.01 * static_cast<double>((i * 5) % 7);
+      const Ensaio sem_deslocamento = e;
+      for (Registro& r : e.registros) r.y += deslocamento;
+      e.modelo = c.modelo;
+      e.h2a = c.h2a;
+      e.h2g = c.h2g;
+      e.c2parcela = c.c2parcela;
+      e.c2fator4 = c.c2fator4;
+      e.c2fator5 = c.c2fator5;
+      preparar(e);
+      const int NF = 8;
+      const Densa G = matriz_genomica(e, false), D = matriz_genomica(e, true), GG = quadrado(G), AA = spd(NF, 5);
+      if (c.modelo == 9) {
+        for (int i = 1; i <= NF; ++i)
+          for (int j = 1; j <= NF; ++j) INVERSASRARIRADUS::AA1(i, j) = AA[(i - 1) * NF + (j - 1)];
+      }
+
+      ConsoleDesviado console("");
+      double coefz = 1.0, coeffamilia = 1.0;
+      if (c.modelo == 8) {
+        SOLUCAO_128::PROBLEMASOLUCAO_128(coefz, coeffamilia, e.arqnome, 8, plataforma::Saida::console());
+      } else if (c.modelo == 9) {
+        SOLUCAO_129::PROBLEMASOLUCAO_129(coefz, coeffamilia, e.arqnome, 9, plataforma::Saida::console());
+      } else {
+        SOLUCAO_126::PROBLEMASOLUCAO_126(coefz, coeffamilia, e.arqnome, c.modelo);
+      }
+
+      const double Vf = e.varfenotipica;
+      const bool parcelas = c.modelo == 7 || c.modelo == 10;
+      const bool terceiro = c.modelo == 8 || c.modelo == 9;
+      std::vector<EfeitoAleatorio> efeitos = {{Vf * c.h2a, &G, Nivel::CLONE}};
+      if (c.h2g != c.h2a) efeitos.push_back({Vf * (c.h2g - c.h2a), &D, Nivel::CLONE});
+      if (parcelas) efeitos.push_back({Vf * c.c2parcela, nullptr, Nivel::PARCELA});
+      if (parcelas) efeitos.push_back({Vf * c.c2fator4, nullptr, Nivel::FATOR4});
+      if (terceiro) efeitos.push_back({Vf * c.c2fator5, c.modelo == 8 ? &GG : &AA, Nivel::CLONE});
+      const double s2e = Vf * (1.0 - (c.h2g + c.c2parcela + c.c2fator4 + c.c2fator5));
+      const double densa = menos2logl(sem_deslocamento, efeitos, s2e);
+
+      double dd = 0.0;
+      for (const Registro& r : e.registros) {
+        const double d = static_cast<double>(static_cast<float>(r.y)) - r.y;
+        dd += d * d;
+      }
+      EXPECT_NEAR(COMPONENTESVARIANCIA::DEVIANCE, densa, dd / s2e + 1e-8 * std::fabs(densa));
+      const auto dev = linhas(pasta + "/verossimilhanca_V000001.Dev");
+      ASSERT_GE(dev.size(), 5u);
+      EXPECT_NEAR(std::stod(dev[4].substr(9)), densa, dd / s2e + 5e-5);
+      std::filesystem::remove_all(pasta);
+    }
+  }
+}

@@ -426,7 +426,8 @@ TEST_F(Analises, MarcadoresValidacaoCruzada) {
 TEST_F(Analises, MarcadoresTestesDeAssociacao) {
   // Codes 3 and 4 with the marker list: one row per marker after the 75-character heading; each
   // marker's effect and F come from its own two-equation fit with its shrinkage value, on the
-  // observed values (code 4) or on the predicted values plus the mean of the full fit (code 3).
+  // observed values (code 4) or on the predicted values plus the mean of the full fit (code 3), all
+  // its sums taken over the single-precision copies of those values.
   for (const int modelo : {3, 4}) {
     SCOPED_TRACE("codigo " + std::to_string(modelo));
     const fs::path p = nova_pasta("codigo" + std::to_string(modelo), "marcadores");
@@ -459,7 +460,7 @@ TEST_F(Analises, MarcadoresTestesDeAssociacao) {
         szz += d.z[i][m] * d.z[i][m];
         sy += yf;
         szy += d.z[i][m] * yf;
-        syy += y[i] * y[i];
+        syy += yf * yf;
       }
       const Matriz ci = inversa({{n, sz}, {sz, szz + lambda[m]}});
       const double b = ci[0][0] * sy + ci[0][1] * szy, a = ci[1][0] * sy + ci[1][1] * szy;

@@ -62,6 +62,34 @@ double f_regressao_simples(const std::vector<double>& x, const std::vector<doubl
   return ssr / ((syy - ssr) / (n - 2.0));
 }
 
+// F of one marker computed from the deviations of the marker and the values from their means, so
+// that no sum of the size of the squared mean enters: a = Smy / (Smm + lambda), the residual sum of
+// squares e'e + lambda a^2, F = a Smy / (that / (n - 2)).
+struct FCentrado {
+  double f, residuo;
+};
+FCentrado f_centrado(const std::vector<double>& m, const std::vector<double>& y, double lambda) {
+  const double n = static_cast<double>(y.size());
+  double mm = 0, my = 0;
+  for (std::size_t i = 0; i < y.size(); ++i) {
+    mm += m[i] / n;
+    my += y[i] / n;
+  }
+  double smm = 0, smy = 0;
+  for (std::size_t i = 0; i < y.size(); ++i) {
+    smm += (m[i] - mm) * (m[i] - mm);
+    smy += (m[i] - mm) * (y[i] - my);
+  }
+  const double a = smy / (smm + lambda);
+  double ee = 0;
+  for (std::size_t i = 0; i < y.size(); ++i) {
+    const double e = (y[i] - my) - a * (m[i] - mm);
+    ee += e * e;
+  }
+  const double residuo = ee + lambda * a * a;
+  return {a * smy / (residuo / (n - 2.0)), residuo};
+}
+
 // The table rows of the result file (its last q lines), after checking the lines before them.
 std::vector<Linha> tabela(const std::string& res, int q) {
   const auto linhas = ler_linhas(res);
@@ -186,7 +214,7 @@ TEST(AssociacaoMarcadores, Code3TestsTheCorrectedValuesOfTheRecordsItPredicted) 
     const auto t = tabela(res, 3);
     ASSERT_EQ(t.size(), 3u);
     for (std::size_t j = 0; j < 3; ++j) {
-      // The equations see the single-precision copy of each value; SYY the double value.
+      // The equations see the single-precision copy of each value, and so does SYY.
       double cont = 0, sm = 0, smm = 0, sy = 0, smy = 0, syy = 0;
       for (std::size_t k = 0; k < n; ++k) {
         if (std::isnan(yc[k])) continue;
@@ -197,13 +225,63 @@ TEST(AssociacaoMarcadores, Code3TestsTheCorrectedValuesOfTheRecordsItPredicted) 
         smm += m * m;
         sy += static_cast<double>(y);
         smy += static_cast<double>(m * y);
-        syy += yc[k] * yc[k];
+        syy += static_cast<double>(y) * static_cast<double>(y);
       }
       EXPECT_EQ(cont, caso.grupos.empty() ? 11.0 : 10.0);
       const auto e = f_marcador(cont, sm, smm, sy, smy, syy, lambda[j]);
       EXPECT_NEAR(t[j].efeito, e.efeito, 1.5e-9);
       EXPECT_NEAR(t[j].f, e.f, std::max(1.5e-9, 1e-7 * std::fabs(e.f)));
       EXPECT_EQ(t[j].resposta, e.f > 3.84 ? "  Sim" : "  N\xE3o");
+    }
+  }
+}
+
+// The association F does not follow the trait's mean: with values that single precision does not
+// hold exactly, shifted by up to 20000, each marker's F is that of the single-precision values the
+// fits hold (the observed values for code 4, the corrected values for code 3), as the deviations from
+// their means give it. The program forms its two sums of squares as sums of squared values less
+// fitted sums, so each carries a few units of the last place of the sum of the squared values Q: F
+// may be off by those units times (n - 2 + F) over the residual sum of squares, besides the
+// printed digits.
+TEST(AssociacaoMarcadores, FNaoDependeDaMediaDaVariavel) {
+  const std::vector<float> lambda = {0.0f, 2.5f, 0.5f, 16.0f};
+  for (const int modelo : {3, 4}) {
+    for (const double deslocamento : {0.0, 1000.0, 20000.0}) {
+      SCOPED_TRACE("codigo " + std::to_string(modelo) + " + " + std::to_string(deslocamento));
+      auto regs = dados_gerais(14, 4, {0.9, -0.05, 0.4, 0.0});
+      for (std::size_t k = 0; k < regs.size(); ++k) {
+        regs[k].y += deslocamento + 0.001 * std::cos(static_cast<double>(k + 1));
+      }
+      const auto pasta = pasta_teste("associacao_media");
+      parametros_padrao(modelo);
+      carregar(pasta, regs);
+      lambdas(lambda);
+      const auto res = (pasta / "dados_V000001.Res").string();
+      EXECUCAO::ARQUIVORES.criar(res);
+      EXECUCAO::UNIDADERES = &EXECUCAO::ARQUIVORES;
+      ConsoleCapturado console;
+      CAMINHO_MARCADORES();
+      EXECUCAO::ARQUIVORES.fechar();
+
+      // The values of the single-marker fits: the analysed values, which code 3 has replaced by the
+      // corrected ones, in the single precision of the fits' sums.
+      std::vector<double> y;
+      double quadrados = 0;
+      for (std::size_t k = 0; k < regs.size(); ++k) {
+        y.push_back(static_cast<float>(INDIVIDUOS::INDIVIDUODIAMETRO(static_cast<std::int64_t>(k + 1))));
+        quadrados += y.back() * y.back();
+      }
+      const auto t = tabela(res, 4);
+      ASSERT_EQ(t.size(), 4u);
+      for (std::size_t j = 0; j < 4; ++j) {
+        std::vector<double> m;
+        for (const auto& r : regs) m.push_back(r.m[j]);
+        const auto [f, residuo] = f_centrado(m, y, lambda[j]);
+        const double n = static_cast<double>(y.size());
+        EXPECT_NEAR(t[j].f, f, 1e-9 + 1e-15 * quadrados * (n - 2.0 + f) / residuo) << "M" << j + 1;
+        EXPECT_EQ(t[j].resposta, f > 3.84 ? "  Sim" : "  N\xE3o");
+      }
+      std::filesystem::remove_all(pasta);
     }
   }
 }
