@@ -54,8 +54,9 @@ std::vector<std::int32_t> gruposfixados;
 // Targets of the record fields. A code is never cut: one longer than its 15 characters would merge
 // distinct entities, so it ends the run in the file layer; the genotype tokens and the unused second
 // text of codes 1 to 5 keep the plain 15-character read. Numbers that the analyses use must be
-// finite; the trait values are not checked here, since NaN or Inf there marks a missing value, and
-// in the field-trial data file so does NA.
+// finite; the trait values are not checked here: NaN there marks a missing value (in the field-trial
+// data file so does NA), and codes 1 to 5 leave out, with a warning, a record whose analysed value
+// is NaN or Inf.
 AlvoLeitura alvo_codigo(std::string& texto) { return {TipoAlvo::TEXTO_FIXO, &texto, CONSTANTES::TAMANHOCODIGO, true}; }
 AlvoLeitura alvo_texto(std::string& texto) { return {TipoAlvo::TEXTO_FIXO, &texto, CONSTANTES::TAMANHOCODIGO}; }
 AlvoLeitura alvo_inteiro(std::int32_t& valor) { return {TipoAlvo::INT32, &valor, 0}; }
@@ -264,6 +265,54 @@ bool registro_passa(double valor) {
   return PARAMETROS::OPCAOZEROS == 'S' || !(valor < LIMITEZERO);
 }
 
+// The records of codes 1 to 5 that the filter drops, by reason, and the line of the first: a value
+// below 1.0E-6 (0, negative), NaN (a missing value written as such) and Inf or -Inf, which is no
+// number a fit can use.
+struct RegistrosFora {
+  std::int64_t abaixo = 0;
+  std::int64_t ausentes = 0;
+  std::int64_t infinitos = 0;
+  std::int64_t primeiro = 0;
+  std::int64_t total() const { return abaixo + ausentes + infinitos; }
+  void contar(double valor, std::int64_t linha) {
+    if (total() == 0) primeiro = linha;
+    if (std::isnan(valor)) {
+      ++ausentes;
+    } else if (std::isinf(valor)) {
+      ++infinitos;
+    } else {
+      ++abaixo;
+    }
+  }
+};
+
+// A record dropped as missing leaves the fit without a word: centred or deregressed values are often
+// negative, and a column of NaN or Inf may be a trait exported without its values. One warning counts
+// every dropped record, by reason when NaN or Inf is among them, with the line of the first.
+void avisar_registros_fora(const RegistrosFora& fora, const std::string& ARQNOME) {
+  if (fora.total() == 0) return;
+  const bool um = fora.total() == 1;
+  const std::string abaixo =
+      "nos c\xF3" "digos 1 a 5 um valor da vari\xE1vel analisada abaixo de 1.0E-6 (0 ou negativo) conta como ausente; se os "
+      "valores 0 e negativos s\xE3o dados, ponha S no registro 3 do arquivo de par\xE2metros";
+  std::vector<std::string> motivos;
+  if (fora.ausentes > 0) {
+    motivos.push_back(std::to_string(fora.ausentes) + " com o valor da vari\xE1vel analisada ausente (NaN)");
+  }
+  if (fora.infinitos > 0) {
+    motivos.push_back(std::to_string(fora.infinitos) +
+                      " com um valor infinito (Inf ou -Inf), que n\xE3o \xE9 um n\xFAmero que o programa possa usar");
+  }
+  if (fora.abaixo > 0) {
+    motivos.push_back(motivos.empty() ? abaixo : std::to_string(fora.abaixo) + " com um valor abaixo de 1.0E-6: " + abaixo);
+  }
+  std::string razoes;
+  for (const std::string& motivo : motivos) razoes += (razoes.empty() ? "" : "; ") + motivo;
+  plataforma::avisar("Aviso: " + plataforma::contar(fora.total(), "registro", "registros") + " do arquivo de dados \"" +
+                     std::string(plataforma::sem_brancos_finais(ARQNOME)) + "\" (" + (um ? "linha " : "o primeiro na linha ") +
+                     std::to_string(fora.primeiro) + (um ? ") fica" : ") ficam") + " fora da an\xE1lise: " + razoes + ".");
+}
+
 // The code of family j in codes 1 to 5: the number j in the "( i )" layout, then 3 blanks.
 std::string codigo_familia_marcador(std::int32_t j) { return plataforma::formatar("( i )", j) + "   "; }
 
@@ -355,13 +404,11 @@ void DADOSRARIRADU(int MODELO, const std::string& ARQNOME) {
                                         valores_de_variaveis(nvariaveis) + " (registro 8), mas " + registro_5();
                                }};
 
-  // Counting pass: the records that the filter keeps, and those that it drops for a value below
-  // 1.0E-6 (NaN and Inf are missing values written as such, and not counted).
+  // Counting pass: the records that the filter keeps, and those that it drops, by reason.
   NINDIVIDUOS = 0;
   std::int64_t linha = 0;
   std::int64_t contados = 0;
-  std::int64_t abaixo = 0;
-  std::int64_t primeiroabaixo = 0;
+  RegistrosFora fora;
   {
     Entrada arquivo;
     const auto primeira = como_registro(abrir_com_cabecalho(arquivo, ARQNOME), alvos);
@@ -373,22 +420,12 @@ void DADOSRARIRADU(int MODELO, const std::string& ARQNOME) {
       const double valor = DIAMETRO[static_cast<std::size_t>(analisada - 1)];
       if (registro_passa(valor)) {
         ++contados;
-      } else if (std::isfinite(valor) && abaixo++ == 0) {
-        primeiroabaixo = linha;
+      } else {
+        fora.contar(valor, linha);
       }
     }
   }
-  // Centred or deregressed values are often negative: a record dropped as missing would leave the
-  // fit without a word.
-  if (abaixo > 0) {
-    const bool um = abaixo == 1;
-    plataforma::avisar("Aviso: " + std::to_string(abaixo) + (um ? " registro" : " registros") + " do arquivo de dados \"" +
-                       std::string(plataforma::sem_brancos_finais(ARQNOME)) + "\" (" + (um ? "linha " : "o primeiro na linha ") +
-                       std::to_string(primeiroabaixo) + (um ? ") fica" : ") ficam") +
-                       " fora da an\xE1lise: nos c\xF3" "digos 1 a 5 um valor da vari\xE1vel analisada abaixo de 1.0E-6 (0 ou "
-                       "negativo) conta como ausente; se os valores 0 e negativos s\xE3o dados, ponha S no registro 3 do arquivo "
-                       "de par\xE2metros.");
-  }
+  avisar_registros_fora(fora, ARQNOME);
   if (contados == 0) {
     plataforma::parar(1, "Nenhum registro com valor da vari\xE1vel analisada no arquivo de dados \"" +
                   std::string(plataforma::sem_brancos_finais(ARQNOME)) + "\"");

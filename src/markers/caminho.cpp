@@ -28,6 +28,8 @@ using namespace ACUMULADORESVALIDACAO;
 using plataforma::escrever;
 
 constexpr const char* FORMATOLINHA = "( i7, 1x, a9, 1x, 5 ( f10.4, 1x ) )";
+// The "a9" of the record tables (FORMATOLINHA and the group reports): a code's first 9 characters.
+constexpr int LARGURAINDIVIDUO = 9;
 constexpr const char* FORMATOMARCADOR = "( i7, 1x, i9, 1x, 5 ( f10.4, 1x ) )";
 
 // The conditions without which no fit of the path can be made.
@@ -239,6 +241,13 @@ void EXECUCAOVALIDADA(plataforma::Saida& res) {
 void CAMINHO_MARCADORES() {
   VERIFICARENTRADA();
   plataforma::Saida& res = *EXECUCAO::UNIDADERES;
+
+  // Every table of the report lists records by the individual code that the data file holds whole.
+  std::vector<std::string> codigos;
+  for (std::int32_t i = 1; i <= NINDIVIDUOS; ++i) codigos.push_back(INDIVIDUOCODIGO(i));
+  CONSTANTES::AVISARCODIGOSCORTADOS(EXECUCAO::ARQRESNOME, "indiv\xED" "duo", LARGURAINDIVIDUO, codigos,
+                                    "no arquivo de dados \"" + std::string(plataforma::sem_brancos_finais(PARAMETROS::ARQNOME)) +
+                                        "\" (o primeiro campo de cada registro)");
 
   SOMAMEDIAGERAL = 0.0;
   for (std::int32_t s = 1; s <= CONSTANTES::MAXINDIVIDUOS; ++s) {

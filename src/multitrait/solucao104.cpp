@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <system_error>
 #include <vector>
 
@@ -15,7 +16,9 @@
 #include "platform/parada.h"
 #include "platform/texto.h"
 #include "tables/constantes.h"
+#include "tables/execucao.h"
 #include "tables/familias.h"
+#include "tables/parametros.h"
 
 namespace SOLUCAO104 {
 
@@ -136,6 +139,14 @@ void RESOLVER104(plataforma::Saida& UNIDADERES, const std::string& ARQNOME) {
     UNIDADERES.fechar();
     return;
   }
+
+  // Sections 1 and 4 to 7 write a genotype's code "( a10 )", its first 10 characters; the groups
+  // of sections 8 to 10 and the family files hold it whole.
+  std::vector<std::string> codigos;
+  for (std::int32_t i = 1; i <= NFAMILIAS; ++i) codigos.push_back(FAMILIAS::FAMILIACODIGO(i));
+  CONSTANTES::AVISARCODIGOSCORTADOS(EXECUCAO::ARQRESNOME, "gen\xF3tipo", 10, codigos,
+                                    "nos grupos das se\xE7\xF5" "es 8 a 10 deste relat\xF3rio e nos arquivos de fam\xEDlia (como \"" +
+                                        PARAMETROS::NOMESAIDA(ARQNOME, VARIAVEL(1), ".Fam") + "\")");
 
   MULTIVARIADA::Secoes s;
   MULTIVARIADA::SECOES1A4(UNIDADERES, 14, VALOR, VARIAVEL, s, nullptr);

@@ -5,11 +5,13 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "platform/formato.h"
 #include "platform/parada.h"
 #include "tables/armazenamento.h"
 #include "tables/constantes.h"
+#include "tables/execucao.h"
 #include "tables/familias.h"
 #include "tables/individuos.h"
 #include "tables/parametros.h"
@@ -22,6 +24,9 @@ namespace {
 using plataforma::Vetor;
 
 constexpr double NAO_NUMERO = std::numeric_limits<double>::quiet_NaN();
+
+// Every row layout of the clone table writes the clone's code "a7": its first 7 characters.
+constexpr int LARGURACLONE = 7;
 
 // Entry i of a solution vector; 0 outside its extent (a level that does not exist, or an effect
 // the model did not fit and whose solutions were not created).
@@ -335,6 +340,13 @@ void RELATORIO_CLONES(plataforma::Saida& UNIDADERES, const DESCRICAORELATORIO& d
 
   ENDOGAMIAS endogamias;
   if (descricao.ENDOGAMIA) endogamias = calcular_endogamias(HETEROZIGOSE, K);
+
+  // The family file holds the codes that the table cuts.
+  std::vector<std::string> codigos;
+  for (std::int32_t f = 1; f <= NF; ++f) codigos.push_back(FAMILIAS::FAMILIACODIGO(f));
+  CONSTANTES::AVISARCODIGOSCORTADOS(
+      EXECUCAO::ARQRESNOME, "clone", LARGURACLONE, codigos,
+      "no arquivo de fam\xEDlia \"" + PARAMETROS::NOMESAIDA(PARAMETROS::ARQNOME, PARAMETROS::VARIAVELANALISADA, ".Fam") + "\"");
 
   // Clone table: Nova Media is u plus the running mean of g down the ranking, and Ganho its rise
   // over the Nova Media of every clone (the last row's), the same running sum taken to the end.

@@ -34,6 +34,7 @@ inline constexpr int TAMANHOCODIGO = 15;
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace CONSTANTES {
 
@@ -53,5 +54,14 @@ std::string CODIGO15(std::string_view codigo);
 
 // True when two codes are equal once trailing blanks are ignored (leading blanks and case count).
 bool CODIGOSIGUAIS(std::string_view a, std::string_view b);
+
+// The tables of the reports write a code in fewer columns than its 15 characters ("a7", "a9",
+// "a10": its first `largura` characters), so distinct codes may print alike. When the codes of
+// `codigos` (of the kind `especie`, such as "clone") do, warns on the console and in the error file,
+// naming the report, the width, how many codes print like another, the first such pair in the order
+// given with what both print as, and where the whole codes are (`onde`, e.g. "no arquivo de
+// fam\xEDlia \"x_V000001.Fam\""). A report calls it once, for the codes of all its tables.
+void AVISARCODIGOSCORTADOS(const std::string& relatorio, std::string_view especie, int largura,
+                           const std::vector<std::string>& codigos, const std::string& onde);
 
 }  // namespace CONSTANTES

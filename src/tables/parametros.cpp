@@ -119,6 +119,24 @@ double real(plataforma::Entrada& arquivo, const std::string& linha, int coluna, 
   return valor;
 }
 
+// Record 4: only an R (or r) in column 1 asks for REML. A record that says neither R nor N in that
+// column (" R" with a leading blank, "Sim", an empty line) turns REML off as any other letter does,
+// which the run notes for the warnings, naming the text read and what the run does instead.
+char opcao_reml(plataforma::Entrada& arquivo) {
+  const std::string linha = registro(arquivo);
+  const char coluna1 = linha.empty() ? ' ' : linha[0];
+  const char maiuscula = plataforma::maiuscula(coluna1);
+  if (LE_DADOS(MODELO) && maiuscula != 'R' && maiuscula != 'N') {
+    const std::string texto(plataforma::sem_espacos_finais(linha));
+    avisos_leitura.push_back("Aviso: o registro 4 do arquivo de par\xE2metros " + arquivo.nome() + " (" +
+                             (texto.empty() ? std::string("em branco") : "\"" + texto + "\"") +
+                             ") n\xE3o \xE9 R nem N: o REML s\xF3 \xE9 pedido por um R (ou r) na coluna 1; esta execu\xE7\xE3o "
+                             "n\xE3o faz a itera\xE7\xE3o REML e usa como estimativas os valores iniciais (as propor\xE7\xF5"
+                             "es de vari\xE2ncia e a vari\xE2ncia fenot\xEDpica do arquivo de par\xE2metros).");
+  }
+  return coluna1;
+}
+
 double real(plataforma::Entrada& arquivo, int largura, int decimais) {
   const std::string linha = registro(arquivo);
   return real(arquivo, linha, 1, largura, decimais, 1);
@@ -141,7 +159,7 @@ void LER_PARAMETROS(const std::string& nome_arquivo, const std::function<void()>
   if (apos_registro_1) apos_registro_1();
   MODELO = static_cast<int>(inteiro(arquivo, 7, INT16MIN, INT16MAX));             // 2
   OPCAOZEROS = letra(arquivo);                                                    // 3
-  OPCAOREML = letra(arquivo);                                                     // 4
+  OPCAOREML = opcao_reml(arquivo);                                                // 4
   NMARCADORES = static_cast<std::int32_t>(inteiro(arquivo, 12, INT32MIN, INT32MAX));       // 5
   NINDIVIDUOSGRUPO = static_cast<std::int32_t>(inteiro(arquivo, 12, INT32MIN, INT32MAX));  // 6
   FATORLAMBDA = real(arquivo, 11, 6);                                             // 7

@@ -56,7 +56,8 @@ bool LE_MATRIZ_AA(int m);
 // into "D" and an "r" of record 4 into "R", and closes the file. A missing file, a missing record, a
 // numeric field that cannot be read or a name record (1, 21, 24) holding a control character other
 // than the tab stops the run in the file layer (exit status 2). A real value written without a
-// decimal point keeps the format's implied decimals and is noted for AVISAR_LEITURA.
+// decimal point keeps the format's implied decimals and is noted for AVISAR_LEITURA, and so is a
+// record 4 that holds neither R nor N in column 1 (either case) when the model code uses it.
 // `apos_registro_1`, when given, is called once record 1 has named the data file and before record 2
 // is read: the main program opens the error file there, so that a stop on a later record leaves its
 // message in it.
@@ -69,7 +70,8 @@ void LER_PARAMETROS(const std::string& nome_arquivo, const std::function<void()>
 bool ERRO_ANTECIPAVEL(const std::string& nome_parametros);
 
 // Writes a warning to the console and to the error file for every real record of the last reading
-// that was written without a decimal point and read with its implied decimals (record, text, value).
+// that was written without a decimal point and read with its implied decimals (record, text, value),
+// and for a record 4 that turned REML off without saying N (its text and what the run does).
 void AVISAR_LEITURA();
 
 // Refuses, before any data is read, heritabilities and variance proportions (records 10 to 15 and

@@ -139,3 +139,45 @@ TEST_F(Avisos, RegistrosDeixadosForaNoCodigo1) {
     }
   }
 }
+
+// The code-1 example with 29 of its 30 analysed values unusable: 20 written NaN (missing), 8 Inf or
+// -Inf (no number a fit can use) and one negative. The one warning counts the 29 records left out by
+// reason, with the line of the first, on the console and in the error file, before the stop for a
+// fit with fewer than 2 records.
+TEST_F(Avisos, RegistrosSemValorUtilNoCodigo1) {
+  const fs::path exemplo = fs::path(VORNACE_FIXTURES) / ".." / "examples" / "codigo1";
+  const fs::path p = pasta_ / "nan";
+  apoio::copiar_exemplo(exemplo, p);
+  const char* const trocas[] = {"NaN", "nan", "Inf", "-Inf"};
+  std::string dados;
+  int registro = 0;  // 0: the header line
+  for (const auto& l : linhas_de(ler(p / "dados.txt"))) {
+    std::vector<std::string> c;
+    std::istringstream campos(l);
+    for (std::string w; campos >> w;) c.push_back(w);
+    // Records 2 to 21 NaN, 22 to 29 Inf, 30 negative; record 1 keeps its value.
+    if (registro >= 2 && registro <= 21) c[4] = trocas[registro % 2];
+    if (registro >= 22 && registro <= 29) c[4] = trocas[2 + registro % 2];
+    if (registro == 30) c[4] = "-" + c[4];
+    ++registro;
+    std::string linha;
+    for (const auto& w : c) linha += (linha.empty() ? "" : " ") + w;
+    dados += linha + "\n";
+  }
+  ASSERT_EQ(registro, 31);
+  gravar(p / "dados.txt", dados);
+  const Execucao e = executar(p, "codigo1.par");
+  EXPECT_EQ(e.status, 1) << e.erro;
+  const std::string aviso =
+      " Aviso: 29 registros do arquivo de dados \"dados.txt\" (o primeiro na linha 3) ficam fora da an\xE1lise: 20 com "
+      "o valor da vari\xE1vel analisada ausente (NaN); 8 com um valor infinito (Inf ou -Inf), que n\xE3o \xE9 um "
+      "n\xFAmero que o programa possa usar; 1 com um valor abaixo de 1.0E-6: nos c\xF3" "digos 1 a 5 um valor da "
+      "vari\xE1vel analisada abaixo de 1.0E-6 (0 ou negativo) conta como ausente; se os valores 0 e negativos s\xE3o "
+      "dados, ponha S no registro 3 do arquivo de par\xE2metros.";
+  const std::vector<std::string> console = linhas_de(e.saida);
+  EXPECT_EQ(std::count(console.begin(), console.end(), aviso), 1) << e.saida;
+  const std::vector<std::string> erro = linhas_de(ler(p / "dados.txt.Err"));
+  ASSERT_FALSE(erro.empty());
+  EXPECT_EQ(erro.front(), aviso);
+  EXPECT_NE(e.erro.find("pelo menos 2 registros: 1 registro(s) lido(s)"), std::string::npos) << e.erro;
+}

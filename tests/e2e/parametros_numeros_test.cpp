@@ -1,6 +1,6 @@
 // Runs of the program on numbers of the parameter file that cannot be meant: out of range or not
 // finite (stopped before any data is read), written without a decimal point (a warning), and record
-// 4 in lower case.
+// 4 in lower case or neither R nor N (a warning).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -174,6 +174,48 @@ TEST_F(ParametrosNumeros, RemlEmMinuscula) {
   EXPECT_FALSE(familias["R"].empty());
   EXPECT_EQ(familias["r"], familias["R"]);
   EXPECT_NE(familias["r"], familias["N"]);
+}
+
+// Record 4 " R" (a leading blank), "Sim" or empty fits once with the start values, as "N" does (the
+// same family file), and says so in a warning on the console and in the error file, which the closing
+// line counts; "n" is as "N", without a warning.
+TEST_F(ParametrosNumeros, Registro4SemRNemNAvisa) {
+  const std::string depois =
+      ") n\xE3o \xE9 R nem N: o REML s\xF3 \xE9 pedido por um R (ou r) na coluna 1; esta execu\xE7\xE3o n\xE3o faz a "
+      "itera\xE7\xE3o REML e usa como estimativas os valores iniciais (as propor\xE7\xF5" "es de vari\xE2ncia e a "
+      "vari\xE2ncia fenot\xEDpica do arquivo de par\xE2metros).";
+  struct Caso {
+    std::string pasta, texto, lido;  // lido: as the warning quotes it; empty: no warning
+  };
+  const std::vector<Caso> casos = {
+      {"sem", "N", ""},
+      {"branco_r", " R", "\" R\""},
+      {"sim", "Sim", "\"Sim\""},
+      {"vazio", "", "em branco"},
+      {"n", "n", ""},
+  };
+  std::string familia_sem_reml;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE("registro 4 '" + c.texto + "'");
+    const fs::path p = ensaio("r4_" + c.pasta);
+    gravar(p / "p.par", parametros_ensaio_sem_reml({{4, c.texto}}));
+    const Execucao e = executar(p, "p.par");
+    ASSERT_EQ(e.status, 0) << e.erro;
+    const std::string familia = ler(p / "ensaio_V000001.Fam");
+    if (c.texto == "N") familia_sem_reml = familia;
+    EXPECT_FALSE(familia.empty());
+    EXPECT_EQ(familia, familia_sem_reml);
+    const auto console = linhas_de(e.saida);
+    if (c.lido.empty()) {
+      EXPECT_EQ(ler(p / "ensaio.txt.Err"), "");
+      EXPECT_EQ(e.saida.find("Aviso"), std::string::npos) << e.saida;
+      continue;
+    }
+    const std::string aviso = " Aviso: o registro 4 do arquivo de par\xE2metros p.par (" + c.lido + depois;
+    EXPECT_EQ(ler(p / "ensaio.txt.Err"), aviso + "\n");
+    EXPECT_EQ(std::count(console.begin(), console.end(), aviso), 1) << e.saida;
+    EXPECT_EQ(console.back(), " A execu\xE7\xE3o terminou com 1 aviso no arquivo de erros \"ensaio.txt.Err\".");
+  }
 }
 
 }  // namespace

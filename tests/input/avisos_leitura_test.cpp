@@ -1,7 +1,7 @@
 // Warnings of the readers about input that reads but may not mean what it says: a first line that
 // reads as a record (a file saved without its header line loses it), for the clone models analysed
 // values of 0, which count as data, and for the marker models records left out for an analysed value
-// below 1.0E-6. Each warning goes to the console and to the error file.
+// below 1.0E-6, NaN or Inf. Each warning goes to the console and to the error file.
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -215,8 +215,9 @@ TEST_F(AvisosLeitura, ZerosDaVariavelAnalisadaNosCodigos6a10) {
 }
 
 // Codes 1 to 5 leave out a record whose analysed value is below 1.0E-6 (0, negative, tiny) unless
-// record 3 is "S", and say so: the number of records left out and the line of the first. A value
-// written as missing (NaN) is left out without a word, and so is nothing when record 3 is "S".
+// record 3 is "S", and one whose value is NaN (a missing value) or Inf (no number a fit can use)
+// whatever record 3 holds, and say so in one warning: the number of records left out and the line of
+// the first; when NaN or Inf is among them, the count of each reason. Nothing left out, no warning.
 TEST_F(AvisosLeitura, RegistrosDeixadosForaNosCodigos1a5) {
   const std::string dados = (pasta_ / "dados.txt").string();
   const std::string MISTOS =
@@ -224,13 +225,23 @@ TEST_F(AvisosLeitura, RegistrosDeixadosForaNosCodigos1a5) {
       "A x B1 0 10.0 1 2\n"
       "B x B1 0 -2.5 0 1\n"       // negative
       "C x B1 0 0.0 2 2\n"        // zero
-      "D x B1 0 NaN 1 1\n"        // missing as written: not counted
+      "D x B1 0 NaN 1 1\n"        // missing as written
       "E x B1 0 9.9E-7 1 0\n"     // below the single-precision 1.0E-6
       "F x B1 0 1.0E-6 0 0\n";    // the limit itself: kept
-  const std::string UM = "h\nA x B1 0 10.0 1 2\nB x B1 0 11.0 0 1\nC x B1 0 NaN 0 1\nD x B1 0 -0.75 2 2\n";
-  const std::string fim = " fora da an\xE1lise: nos c\xF3" "digos 1 a 5 um valor da vari\xE1vel analisada abaixo de 1.0E-6 (0 ou "
-                          "negativo) conta como ausente; se os valores 0 e negativos s\xE3o dados, ponha S no registro 3 do "
-                          "arquivo de par\xE2metros.";
+  const std::string UM = "h\nA x B1 0 10.0 1 2\nB x B1 0 11.0 0 1\nC x B1 0 12.0 0 1\nD x B1 0 -0.75 2 2\n";
+  // 29 of 30 records without a value the fit can use: 20 NaN, then 8 Inf, then one negative.
+  std::string QUASE_TODOS = "h\nA1 x B1 0 10.0 1 2\n";
+  const char* const escritos[] = {"NaN", "nan", "-NaN", "NAN"};
+  for (int k = 0; k < 20; ++k) QUASE_TODOS += "N" + std::to_string(k) + " x B1 0 " + escritos[k % 4] + " 1 0\n";
+  const char* const infinitos[] = {"Inf", "-Inf", "Infinity", "-infinity"};
+  for (int k = 0; k < 8; ++k) QUASE_TODOS += "I" + std::to_string(k) + " x B1 0 " + infinitos[k % 4] + " 0 1\n";
+  QUASE_TODOS += "Z x B1 0 -3.0 2 2\n";
+  const std::string abaixo = "nos c\xF3" "digos 1 a 5 um valor da vari\xE1vel analisada abaixo de 1.0E-6 (0 ou "
+                             "negativo) conta como ausente; se os valores 0 e negativos s\xE3o dados, ponha S no registro 3 do "
+                             "arquivo de par\xE2metros.";
+  const std::string nan = " com o valor da vari\xE1vel analisada ausente (NaN)";
+  const std::string inf = " com um valor infinito (Inf ou -Inf), que n\xE3o \xE9 um n\xFAmero que o programa possa usar";
+  const std::string arquivo = "do arquivo de dados \"" + dados + "\"";
   struct Caso {
     int modelo;
     char zeros;
@@ -239,11 +250,24 @@ TEST_F(AvisosLeitura, RegistrosDeixadosForaNosCodigos1a5) {
     std::string aviso;
   };
   const std::vector<Caso> casos = {
-      {1, 'N', MISTOS, 2, "Aviso: 3 registros do arquivo de dados \"" + dados + "\" (o primeiro na linha 3) ficam" + fim},
-      {5, 's', MISTOS, 2, "Aviso: 3 registros do arquivo de dados \"" + dados + "\" (o primeiro na linha 3) ficam" + fim},
-      {3, ' ', UM, 2, "Aviso: 1 registro do arquivo de dados \"" + dados + "\" (linha 5) fica" + fim},
-      {1, 'S', MISTOS, 5, ""},
-      {2, 'N', "h\nA x B1 0 10.0 1 2\nB x B1 0 NaN 0 1\n", 1, ""},
+      {1, 'N', MISTOS, 2,
+       "Aviso: 4 registros " + arquivo + " (o primeiro na linha 3) ficam fora da an\xE1lise: 1" + nan +
+           "; 3 com um valor abaixo de 1.0E-6: " + abaixo},
+      {5, 's', MISTOS, 2,
+       "Aviso: 4 registros " + arquivo + " (o primeiro na linha 3) ficam fora da an\xE1lise: 1" + nan +
+           "; 3 com um valor abaixo de 1.0E-6: " + abaixo},
+      // Only values below 1.0E-6: the warning as it was before NaN and Inf were counted.
+      {3, ' ', UM, 3, "Aviso: 1 registro " + arquivo + " (linha 5) fica fora da an\xE1lise: " + abaixo},
+      {1, 'S', MISTOS, 5, "Aviso: 1 registro " + arquivo + " (linha 5) fica fora da an\xE1lise: 1" + nan + "."},
+      {2, 'N', QUASE_TODOS, 1,
+       "Aviso: 29 registros " + arquivo + " (o primeiro na linha 3) ficam fora da an\xE1lise: 20" + nan + "; 8" + inf +
+           "; 1 com um valor abaixo de 1.0E-6: " + abaixo},
+      {4, 'S', QUASE_TODOS, 2,
+       "Aviso: 28 registros " + arquivo + " (o primeiro na linha 3) ficam fora da an\xE1lise: 20" + nan + "; 8" + inf + "."},
+      {1, 'N', "h\nA x B1 0 10.0 1 2\nB x B1 0 -inf 0 1\nC x B1 0 3.0 0 1\n", 2,
+       "Aviso: 1 registro " + arquivo + " (linha 3) fica fora da an\xE1lise: 1" + inf + "."},
+      {1, 'S', MISTOS.substr(0, MISTOS.find("D x")), 3, ""},
+      {2, 'N', "h\nA x B1 0 10.0 1 2\nB x B1 0 12.0 0 1\n", 2, ""},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(std::to_string(c.modelo) + " '" + c.zeros + "' " + std::to_string(c.lidos));

@@ -1,5 +1,6 @@
 // Numbers of the parameter file beyond the proportions: the real records written without a decimal
-// point (kept, with a warning), record 4 in lower case, and the range of records 7, 19, 20 and 23.
+// point (kept, with a warning), record 4 in lower case or neither R nor N (a warning), and the range
+// of records 7, 19, 20 and 23.
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -125,6 +126,71 @@ TEST(LerParametros, RemlEmMinuscula) {
     PARAMETROS::LER_PARAMETROS(dir.arquivo("p.txt"));
     EXPECT_EQ(PARAMETROS::OPCAOREML, 'R') << texto;
   }
+}
+
+// Only an R (or r) in column 1 of record 4 asks for REML; any other letter turns it off, as before.
+// A record 4 that holds neither R nor N there (a leading blank, a word, an empty line) is named in a
+// warning on the console and in the error file, with the text read and what the run does, when the
+// model code uses the record (codes 1 to 10 and 15); N and n, R and r say what they mean.
+TEST(LerParametros, Registro4SemRNemNAvisa) {
+  DiretorioTemporario dir;
+  const std::string depois =
+      " n\xE3o \xE9 R nem N: o REML s\xF3 \xE9 pedido por um R (ou r) na coluna 1; esta execu\xE7\xE3o n\xE3o faz a "
+      "itera\xE7\xE3o REML e usa como estimativas os valores iniciais (as propor\xE7\xF5" "es de vari\xE2ncia e a "
+      "vari\xE2ncia fenot\xEDpica do arquivo de par\xE2metros).";
+  struct Caso {
+    std::string modelo;
+    std::string texto;
+    char opcao;       // OPCAOREML as read
+    std::string lido;  // as the warning quotes it; empty: no warning
+  };
+  const std::vector<Caso> casos = {
+      {"      6", " R", ' ', "(\" R\")"},
+      {"      6", "Sim", 'S', "(\"Sim\")"},
+      {"      1", "sim  ", 's', "(\"sim\")"},
+      {"     15", "", ' ', "(em branco)"},
+      {"      8", "   ", ' ', "(em branco)"},
+      {"      5", "1", '1', "(\"1\")"},
+      {"      6", "R", 'R', ""},
+      {"      6", "r", 'R', ""},
+      {"      3", "REML", 'R', ""},
+      {"      6", "N", 'N', ""},
+      {"     10", "n", 'n', ""},
+      {"      2", "N\xE3o", 'N', ""},
+      // Codes 11 to 14 do not use record 4.
+      {"     12", "Sim", 'S', ""},
+      {"     14", "", ' ', ""},
+  };
+  for (std::size_t k = 0; k < casos.size(); ++k) {
+    const Caso& c = casos[k];
+    SCOPED_TRACE("modelo " + c.modelo + ", registro 4 '" + c.texto + "'");
+    auto registros = registros_base();
+    registros[1] = c.modelo;
+    registros[3] = c.texto;
+    const std::string nome = dir.arquivo("r4_" + std::to_string(k) + ".txt");
+    gravar_arquivo(nome, juntar(registros));
+    std::vector<std::string> erro;
+    const auto console = ler_e_avisar(dir, nome, erro);
+    EXPECT_EQ(PARAMETROS::OPCAOREML, c.opcao);
+    std::vector<std::string> esperado;
+    if (!c.lido.empty()) {
+      esperado.push_back(" Aviso: o registro 4 do arquivo de par\xE2metros " + nome + " " + c.lido + depois);
+    }
+    EXPECT_EQ(console, esperado);
+    EXPECT_EQ(erro, esperado);
+  }
+
+  // The warnings of one reading come in record order.
+  auto registros = registros_base();
+  registros[3] = "Sim";
+  registros[9] = "3";
+  gravar_arquivo(dir.arquivo("ordem.txt"), juntar(registros));
+  std::vector<std::string> erro;
+  const auto console = ler_e_avisar(dir, dir.arquivo("ordem.txt"), erro);
+  ASSERT_EQ(console.size(), 2u);
+  EXPECT_EQ(console[0].rfind(" Aviso: o registro 4 ", 0), 0u);
+  EXPECT_EQ(console[1].rfind(" Aviso: o registro 10 ", 0), 0u);
+  EXPECT_EQ(erro, console);
 }
 
 // The numbers a code uses, by code and REML option: each case sets one record (the others valid)
