@@ -829,6 +829,7 @@ void DADOS_MATRIZAA(const std::string& ARQMATRIZAANOME) {
   // more clones than the genotype file holds.
   std::string palavra;
   for (;;) {
+    palavra.clear();
     const plataforma::ResultadoLeitura r = plataforma::ler_registro(arquivo, palavra);
     if (r.estado == EstadoLeitura::FIM_ANTES_DO_REGISTRO) break;
     if (r.ok() && e_numero(palavra)) {
