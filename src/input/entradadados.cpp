@@ -175,6 +175,13 @@ void verificar_registro(const Entrada& arquivo, const plataforma::ResultadoLeitu
   }
 }
 
+// What may follow a record's values on its line.
+enum class Sobra {
+  NADA,      // nothing: a value left over is a value too many
+  NOTAS,     // a note: left over, a word is skipped and a number is a value too many
+  QUALQUER,  // anything, skipped
+};
+
 // The values a record holds on its line: its leading fields, then the values whose number a parameter
 // record or the clone count fixes (trait values, genotypes, a matrix row). Every record is one line:
 // a record that goes on past its line found that line short, and would take its missing values from
@@ -183,9 +190,15 @@ void verificar_registro(const Entrada& arquivo, const plataforma::ResultadoLeitu
 struct ValoresDaLinha {
   int iniciais = 0;                                  // leading fields (codes, integers)
   int esperados = 0;                                 // values after them
-  bool sobra_permitida = false;                      // values after the record are skipped
+  Sobra sobra = Sobra::NADA;                         // what may follow them
   std::function<std::string(int achados)> descrever;  // what is wrong with a line of `achados` values in all
 };
+
+// A text that reads as a number (a matrix value rather than a note).
+bool e_numero(const std::string& texto) {
+  double valor = 0.0;
+  return !texto.empty() && plataforma::ler_lista_texto(texto, valor).ok();
+}
 
 // Stops the run in the file layer, naming the line and its count, when the record just read does
 // not hold on its line the number of values that `valores` asks for. A number written with a decimal
@@ -203,7 +216,8 @@ void verificar_valores_da_linha(const Entrada& arquivo, const plataforma::Result
   if (r.estado == EstadoLeitura::FIM_ANTES_DO_REGISTRO || r.barra) return;
   if (r.continuou) {
     falha(r.linha_inicial, r.valores_linha_inicial);
-  } else if (!valores.sobra_permitida && r.estado == EstadoLeitura::OK && r.valores_restantes > 0) {
+  } else if (r.estado == EstadoLeitura::OK && r.valores_restantes > 0 &&
+             (valores.sobra == Sobra::NADA || (valores.sobra == Sobra::NOTAS && e_numero(r.primeiro_restante)))) {
     falha(r.linha, valores.iniciais + valores.esperados + r.valores_restantes);
   }
 }
@@ -318,7 +332,7 @@ std::string codigo_familia_marcador(std::int32_t j) { return plataforma::formata
 
 // A line of the genotype file: the clone code and one genotype per marker.
 ValoresDaLinha valores_do_genotipo() {
-  return {1, PARAMETROS::NMARCADORES, false,
+  return {1, PARAMETROS::NMARCADORES, Sobra::NADA,
           [](int achados) { return genotipos(achados - 1) + " na linha, mas " + registro_5(); }};
 }
 
@@ -394,7 +408,7 @@ void DADOSRARIRADU(int MODELO, const std::string& ARQNOME) {
   for (int v = 0; v < nvariaveis; ++v) alvos.push_back(alvo_variavel(DIAMETRO[static_cast<std::size_t>(v)]));
   for (auto& token : SMARCADOR) alvos.push_back(alvo_texto(token));
   const int primeirogenotipo = 4 + nvariaveis + 1;  // field number of the first genotype token
-  const ValoresDaLinha valores{4 + nvariaveis, NMARCADORES, false, [nvariaveis](int achados) {
+  const ValoresDaLinha valores{4 + nvariaveis, NMARCADORES, Sobra::NADA, [nvariaveis](int achados) {
                                  if (achados < 4 + nvariaveis) {
                                    return valores_na_linha(achados) + ", mas um registro tem 4 campos iniciais e " +
                                           valores_de_variaveis(nvariaveis) + " (registro 8) antes dos gen\xF3tipos, e " +
@@ -523,7 +537,7 @@ void DADOSMARCADOR(const std::string& ARQMARCADORNOME) {
   float lambda = 0.0f;
   const std::vector<AlvoLeitura> alvos{alvo_codigo(codigo), alvo_simples(lambda)};
   // Each marker on a line of its own; what follows its lambda on the line is not read.
-  const ValoresDaLinha valores{1, 1, true, [](int achados) {
+  const ValoresDaLinha valores{1, 1, Sobra::QUALQUER, [](int achados) {
                                  return valores_na_linha(achados) +
                                         ", mas cada linha da lista de marcadores tem 2: o c\xF3" "digo do marcador e o seu lambda";
                                }};
@@ -579,7 +593,7 @@ void DADOSRARIRADU_6(int MODELO, const std::string& ARQNOME, const std::string& 
                                  alvo_codigo(fator4), alvo_inteiro(arvore)};
   for (int v = 0; v < nvariaveis; ++v) alvos.push_back(alvo_variavel_ou_na(DIAMETRO[static_cast<std::size_t>(v)]));
   const int campovalor = 6 + analisada;
-  const ValoresDaLinha valores{6, nvariaveis, false, [nvariaveis](int achados) {
+  const ValoresDaLinha valores{6, nvariaveis, Sobra::NADA, [nvariaveis](int achados) {
                                  std::string descricao =
                                      achados < 6 ? valores_na_linha(achados) +
                                                        ", mas um registro tem 6 campos iniciais (planta, clone, bloco, parcela, fator 4 e \xE1rvore) e " +
@@ -823,9 +837,10 @@ void DADOS_MATRIZAA(const std::string& ARQMATRIZAANOME) {
   std::vector<AlvoLeitura> alvos;
   for (auto& valor : linhamatriz) alvos.push_back(alvo_real(valor));
 
-  // Each row on a line of its own, with a value per clone; what follows them on the line is not read.
+  // Each row on a line of its own, with a value per clone; a note may follow them on the line, but a
+  // number there is a value too many (a matrix of more clones, or a row with a label).
   std::int32_t i = 0;
-  const ValoresDaLinha valores{0, NFAMILIAS, true, [&i](int achados) {
+  const ValoresDaLinha valores{0, NFAMILIAS, Sobra::NOTAS, [&i](int achados) {
                                  return valores_na_linha(achados) + ", mas a linha " + std::to_string(i) + " da matriz (clone \"" +
                                         std::string(plataforma::sem_brancos_finais(FAMILIAS::FAMILIACODIGO(i))) + "\") tem " +
                                         std::to_string(NFAMILIAS) + " valores, um por clone do arquivo de gen\xF3tipos";
@@ -845,6 +860,24 @@ void DADOS_MATRIZAA(const std::string& ARQMATRIZAANOME) {
     }
     verificar_registro(arquivo, r, alvos);
     for (std::int32_t j = 1; j <= NFAMILIAS; ++j) AA1(i, j) = linhamatriz[static_cast<std::size_t>(j - 1)];
+  }
+
+  // After the last row only notes may come: a line that begins with a number is a row of a matrix of
+  // more clones than the genotype file holds.
+  std::string palavra;
+  for (;;) {
+    palavra.clear();
+    const plataforma::ResultadoLeitura r = plataforma::ler_registro(arquivo, palavra);
+    if (r.estado == EstadoLeitura::FIM_ANTES_DO_REGISTRO) break;
+    if (r.ok() && e_numero(palavra)) {
+      plataforma::falha_arquivo(
+          arquivo.nome(), r.linha_inicial, 0,
+          plataforma::contar(r.valores_linha_inicial + r.valores_restantes, "valor", "valores") +
+              " numa linha depois da linha " + std::to_string(NFAMILIAS) + " da matriz, a do \xFAltimo clone (\"" +
+              std::string(plataforma::sem_brancos_finais(FAMILIAS::FAMILIACODIGO(NFAMILIAS))) +
+              "\"): a matriz tem uma linha por clone do arquivo de gen\xF3tipos, " +
+              plataforma::contar(NFAMILIAS, "linha", "linhas") + ", e depois dela s\xF3 podem vir notas");
+    }
   }
 }
 

@@ -60,6 +60,25 @@ void EXIGIR_LINHA_INTEIRA(const plataforma::ResultadoLeitura& r, const plataform
   plataforma::falha_arquivo(arquivo.nome(), r.linha_inicial, 0, descrever(std::max(r.valores_linha_inicial - iniciais, 0)));
 }
 
+void EXIGIR_SEM_SOBRA(const plataforma::ResultadoLeitura& r, const plataforma::Entrada& arquivo, int valores,
+                      const std::function<std::string(int achados)>& descrever) {
+  if (!r.ok() || r.barra || r.continuou || r.valores_restantes == 0) return;
+  std::string descricao = descrever(valores + r.valores_restantes);
+  if (!r.virgula_decimal.empty()) {
+    descricao += "; o separador decimal \xE9 o ponto: " + plataforma::citar_valor(r.virgula_decimal) +
+                 " foi lido como dois valores";
+  }
+  plataforma::falha_arquivo(arquivo.nome(), r.linha, 0, descricao);
+}
+
+void EXIGIR_FIM(plataforma::Entrada& arquivo, const std::function<std::string(int achados)>& descrever) {
+  std::string valor;
+  const auto r = plataforma::ler_registro(arquivo, valor);
+  if (r.estado == plataforma::EstadoLeitura::FIM_ANTES_DO_REGISTRO) return;
+  plataforma::falha_arquivo(arquivo.nome(), r.linha_inicial > 0 ? r.linha_inicial : r.linha, 0,
+                            descrever(r.valores_linha_inicial + r.valores_restantes));
+}
+
 std::string RAIZARQUIVO(const std::string& ARQNOME) { return PARAMETROS::RAIZARQUIVO(ARQNOME); }
 
 std::string NOMEFAMILIA(const std::string& raiz, std::int32_t V) {
@@ -135,6 +154,36 @@ void avisar_ausentes(const std::string& nome, const std::vector<std::string>& au
                      "arquivos de fam\xEDlia.");
 }
 
+// Warning for the traits whose family file is missing (a clone run that failed or was not made, a
+// misspelt name) among traits 1 to `ultima`, `fonte` saying where that bound comes from: the run goes
+// on with the traits found, named with them. Three or more missing traits in a row are named as a
+// range, with their first and last files.
+void avisar_faltantes(const std::string& raiz, const std::vector<std::int32_t>& faltantes,
+                      const std::vector<std::int32_t>& encontradas, std::int32_t ultima, const std::string& fonte) {
+  std::vector<std::string> faltam, nomes, numeros;
+  for (std::size_t k = 0; k < faltantes.size();) {
+    std::size_t fim = k;
+    while (fim + 1 < faltantes.size() && faltantes[fim + 1] == faltantes[fim] + 1) ++fim;
+    if (fim - k >= 2) {
+      faltam.push_back(std::to_string(faltantes[k]) + " a " + std::to_string(faltantes[fim]));
+      nomes.push_back(NOMEFAMILIA(raiz, faltantes[k]) + " a " + NOMEFAMILIA(raiz, faltantes[fim]));
+      k = fim + 1;
+      continue;
+    }
+    faltam.push_back(std::to_string(faltantes[k]));
+    nomes.push_back(NOMEFAMILIA(raiz, faltantes[k]));
+    ++k;
+  }
+  for (std::int32_t V : encontradas) numeros.push_back(std::to_string(V));
+  const bool um = faltantes.size() == 1;
+  plataforma::avisar(std::string(um ? "Aviso: falta o arquivo de fam\xEDlia da vari\xE1vel "
+                                    : "Aviso: faltam os arquivos de fam\xEDlia das vari\xE1veis ") +
+                     plataforma::enumerar(faltam) + " (" + plataforma::enumerar(nomes) + "); as vari\xE1veis v\xE3o de 1 a " +
+                     std::to_string(ultima) + " (" + fonte + ") e a an\xE1lise segue s\xF3 com " +
+                     (encontradas.size() == 1 ? "a vari\xE1vel " : "as vari\xE1veis ") + plataforma::enumerar(numeros) +
+                     ".");
+}
+
 // Family files without a genotype in common leave nothing to analyse.
 [[noreturn]] void parar_sem_comuns(const std::vector<std::string>& nomes) {
   std::string lista;
@@ -172,10 +221,12 @@ std::int32_t COLETAR(const std::string& ARQNOME, const ColetaConfig& config, pla
   // Pass 1: the longest block.
   std::int32_t maior = 0;
   std::vector<std::string> nomes;  // the family files found, by ascending trait number
+  std::vector<std::int32_t> encontradas;  // their traits
   for (std::int32_t V = 1; V <= 99; ++V) {
     const std::string nome = NOMEFAMILIA(raiz, V);
     if (!existe(nome)) continue;
     nomes.push_back(nome);
+    encontradas.push_back(V);
     plataforma::Entrada arquivo(nome);
     std::int32_t linhas = 0;
     while (ler_linha_familia(arquivo, codigo, valor)) ++linhas;
@@ -184,6 +235,23 @@ std::int32_t COLETAR(const std::string& ARQNOME, const ColetaConfig& config, pla
   }
   const std::int32_t arquivos = static_cast<std::int32_t>(nomes.size());
   if (arquivos == 0 && por_numero) parar_sem_familias(raiz);
+
+  // The traits expected are 1 to the number of traits of the data file (record 8), or to the highest
+  // trait found when that is higher: a trait among them without its family file is named. Without
+  // any family file, models 13 and 14 read their direct inputs instead.
+  if (arquivos > 0) {
+    const std::int32_t registro = std::min(config.variaveis, 99);
+    const std::int32_t ultima = std::max(registro, encontradas.back());
+    std::vector<std::int32_t> faltantes;
+    for (std::int32_t V = 1; V <= ultima; ++V) {
+      if (!std::binary_search(encontradas.begin(), encontradas.end(), V)) faltantes.push_back(V);
+    }
+    if (!faltantes.empty()) {
+      avisar_faltantes(raiz, faltantes, encontradas, ultima,
+                       ultima == registro ? "registro 8 do arquivo de par\xE2metros"
+                                          : "a \xFAltima com arquivo de fam\xEDlia");
+    }
+  }
 
   // Pass 2: the distinct codes (15 characters, so trailing blanks do not count), in order of first
   // appearance, and in how many files each one is listed.

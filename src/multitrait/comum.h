@@ -30,6 +30,16 @@ void EXIGIR_COMPLETO(const plataforma::ResultadoLeitura& r, const plataforma::En
 // holds after its `iniciais` leading ones; `descrever` says what it should hold.
 void EXIGIR_LINHA_INTEIRA(const plataforma::ResultadoLeitura& r, const plataforma::Entrada& arquivo, int iniciais,
                           const std::function<std::string(int achados)>& descrever);
+// A line that holds more values than its record (a full matrix typed where the triangle above the
+// diagonal is read, more values than the table's count) would leave the rest unread. Such a line
+// stops the run in the file layer, naming it with the values it holds after its leading ones, of
+// which the record takes `valores`; `descrever` says what it should hold. For a record read whole.
+void EXIGIR_SEM_SOBRA(const plataforma::ResultadoLeitura& r, const plataforma::Entrada& arquivo, int valores,
+                      const std::function<std::string(int achados)>& descrever);
+// A file whose layout fixes its number of lines ends with its last record: a further line that holds
+// anything stops the run in the file layer, naming it with its values; `descrever` says what the
+// file holds. Blank lines may follow.
+void EXIGIR_FIM(plataforma::Entrada& arquivo, const std::function<std::string(int achados)>& descrever);
 
 // A report line built in a text buffer: started with its first item, each further item placed right
 // after the last non-blank character, written whole (blank-padded to the buffer's width). A line
@@ -54,6 +64,9 @@ class Linha {
 // How one report drives the collection.
 struct ColetaConfig {
   int MODELO = 0;  // 101 .. 104
+  // The number of traits of the data file whose runs wrote the family files (parameter record 8,
+  // read before model 11 counts its traits in it).
+  std::int32_t variaveis = 0;
   // Called in the third pass for every trait found, before its file is read (weight step of 11)
   // and after it has been read (rank step of 11); V is the trait number, r the row of VALOR.
   std::function<void(std::int32_t V, std::int32_t r)> antes_leitura;
@@ -65,9 +78,11 @@ struct ColetaConfig {
 
 // Runs the family-file collection: finds the family files of traits 1 to 99, registers in FAMILIAS
 // the genotype codes that every file lists (order of first appearance), sizes the shared tables
-// with DADOS::ALOCAR(MODELO) and fills VALOR (99 x MAXFAMILIAS) and VARIAVEL (99). A genotype that
-// some file lacks is left out, after a warning (console and error file) that names each file with
-// the codes it lacks. Codes 101 and 102 index the rows by trait number and flag VARIAVEL(V) = 1;
+// with DADOS::ALOCAR(MODELO) and fills VALOR (99 x MAXFAMILIAS) and VARIAVEL (99). When some file is
+// found, a warning (console and error file) names the family files missing among traits 1 to the
+// larger of config.variaveis and the highest trait found, with the traits the run goes on with. A
+// genotype that some file lacks is left out, after a warning that names each file with the codes it
+// lacks. Codes 101 and 102 index the rows by trait number and flag VARIAVEL(V) = 1;
 // codes 103 and 104 index them by the order found and set VARIAVEL(r) = V. Each file taken is named
 // on the console with its trait. A family file without genotypes, files without a genotype in
 // common, or a trait whose values are all equal stop the run with status 1. Returns the number of

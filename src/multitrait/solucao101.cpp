@@ -35,14 +35,37 @@ std::string resposta(std::int32_t V) {
   return linha;
 }
 
-// The direction word: columns 1 to 5 of the reply, compared without trailing blanks.
-bool direcao_e(const std::string& DIRECAO, std::string_view palavra) {
-  return plataforma::sem_brancos_finais(DIRECAO) == palavra;
+// The direction of a reply: the word of columns 1 to 5, "maior", "menor" or "nula" in either case,
+// trailing blanks ignored. A blank line is VAZIA; any other word, or a word after a leading blank,
+// is OUTRA.
+enum class Direcao { MAIOR, MENOR, NULA, VAZIA, OUTRA };
+
+Direcao direcao_da_resposta(const std::string& linha) {
+  if (plataforma::sem_brancos_finais(linha).empty()) return Direcao::VAZIA;
+  const std::string palavra =
+      plataforma::maiusculas(plataforma::sem_brancos_finais(plataforma::campo_texto(linha, 1, 5)));
+  if (palavra == "MAIOR") return Direcao::MAIOR;
+  if (palavra == "MENOR") return Direcao::MENOR;
+  if (palavra == "NULA") return Direcao::NULA;
+  return Direcao::OUTRA;
+}
+
+// A reply whose direction is not one of the three words would run the selection the wrong way, or
+// shift the weight's columns: the run stops (status 2) naming the trait, the reply and its layout,
+// the weight's columns too when the method asks for a weight.
+[[noreturn]] void parar_resposta(std::int32_t V, const std::string& linha, bool com_peso) {
+  const std::string_view lida = plataforma::sem_brancos_finais(linha);
+  plataforma::parar(2, "Resposta da vari\xE1vel " + std::to_string(V) + " " +
+                           (lida.empty() ? std::string("em branco") : "igual a " + plataforma::citar_valor(lida)) +
+                           ": a dire\xE7\xE3o \xE9 maior, menor ou nula, em mai\xFAsculas ou min\xFAsculas, escrita a "
+                           "partir da coluna 1 (colunas 1 a 5)" +
+                           (com_peso ? ", e o peso vem nas colunas 6 a 11 (por exemplo \"menor 1.000\")."
+                                     : " (por exemplo \"menor\")."));
 }
 
 // Weight step of a trait found, before its file is read: the weight is 1.0 unless the method is
 // "A", which asks for the direction (columns 1 to 5) and the weight ("f6.3" in columns 6 to 11);
-// "menor" changes the sign of the weight and "nula" makes it 0.
+// "menor" changes the sign of the weight and "nula" makes it 0; an empty reply gives the weight 0.
 void passo_peso(char OPCAO, std::int32_t V, plataforma::Vetor<double>& PESO) {
   if (OPCAO != 'A') {
     PESO(V) = 1.0;
@@ -51,7 +74,8 @@ void passo_peso(char OPCAO, std::int32_t V, plataforma::Vetor<double>& PESO) {
   escrever(plataforma::Saida::console(), "( a, i2, a )", "Direcao ( maior, menor, nula ) e Peso da Variavel ", V,
            " : ");
   const std::string linha = resposta(V);
-  const std::string DIRECAO = plataforma::campo_texto(linha, 1, 5);
+  const Direcao direcao = direcao_da_resposta(linha);
+  if (direcao == Direcao::OUTRA) parar_resposta(V, linha, true);
   double peso = 0.0;
   if (!plataforma::ler_campo_real(linha, 6, 6, 3, peso)) {
     plataforma::falha_arquivo(CONSOLE, 0, 2,
@@ -70,16 +94,17 @@ void passo_peso(char OPCAO, std::int32_t V, plataforma::Vetor<double>& PESO) {
     plataforma::avisar("Aviso: o peso da vari\xE1vel " + std::to_string(V) + " " + sem_ponto);
   }
   PESO(V) = peso;
-  if (direcao_e(DIRECAO, "menor")) {
+  if (direcao == Direcao::MENOR) {
     PESO(V) = -PESO(V);
-  } else if (direcao_e(DIRECAO, "nula")) {
+  } else if (direcao == Direcao::NULA) {
     PESO(V) = 0.0;
   }
 }
 
 // Rank step of the mean-rank method, after trait V's file is read: asks the direction and replaces
 // row V of VALOR by the rank of each genotype registered so far ("maior": largest first, "menor":
-// smallest first, any other word: reverse registration order; 0 for every genotype when "nula").
+// smallest first; 0 for every genotype when "nula"). An empty reply, like any other word, stops the
+// run.
 void passo_ordem(std::int32_t V, plataforma::Matriz<double>& VALOR) {
   using INDIVIDUOS::INDIVIDUOPROXIMO;
   using INDIVIDUOS::INDIVIDUOVALOR;
@@ -87,15 +112,17 @@ void passo_ordem(std::int32_t V, plataforma::Matriz<double>& VALOR) {
   std::int32_t inicio = 0;
   CLASSIFICACAO::LISTALIMPAR(INDIVIDUOPROXIMO, inicio, 1, n);
   escrever(plataforma::Saida::console(), "( a, i2, a )", "Direcao ( maior, menor, nula ) ", V, " : ");
-  const std::string DIRECAO = plataforma::campo_texto(resposta(V), 1, 5);
-  const bool nula = direcao_e(DIRECAO, "nula");
+  const std::string linha = resposta(V);
+  const Direcao direcao = direcao_da_resposta(linha);
+  if (direcao == Direcao::OUTRA || direcao == Direcao::VAZIA) parar_resposta(V, linha, false);
+  const bool nula = direcao == Direcao::NULA;
   if (nula) PARAMETROS::NVARIAVEIS = PARAMETROS::NVARIAVEIS - 1;
 
   for (std::int32_t j = 1; j <= n; ++j) {
     INDIVIDUOVALOR(j) = VALOR(V, j);
-    if (direcao_e(DIRECAO, "maior")) {
+    if (direcao == Direcao::MAIOR) {
       CLASSIFICACAO::LISTAINSERIR(INDIVIDUOPROXIMO, inicio, INDIVIDUOVALOR, j, CLASSIFICACAO::Ordem::DECRESCENTE);
-    } else if (direcao_e(DIRECAO, "menor")) {
+    } else if (direcao == Direcao::MENOR) {
       CLASSIFICACAO::LISTAINSERIR(INDIVIDUOPROXIMO, inicio, INDIVIDUOVALOR, j, CLASSIFICACAO::Ordem::CRESCENTE);
     } else {
       INDIVIDUOPROXIMO(j) = inicio;
@@ -141,9 +168,10 @@ void RESOLVER101(plataforma::Saida& UNIDADERES, const std::string& ARQNOME) {
   plataforma::Matriz<double> VALOR;
   plataforma::Vetor<std::int32_t> VARIAVEL;
   plataforma::Vetor<double> PESO(99);
-  NVARIAVEIS = 0;
   MULTIVARIADA::ColetaConfig config;
   config.MODELO = 101;
+  config.variaveis = NVARIAVEIS;
+  NVARIAVEIS = 0;
   config.antes_leitura = [&](std::int32_t V, std::int32_t) {
     NVARIAVEIS = NVARIAVEIS + 1;
     passo_peso(OPCAO, V, PESO);

@@ -5,6 +5,7 @@
 #include "multitrait/multitrait.h"
 #include "platform/formato.h"
 #include "tables/familias.h"
+#include "tables/parametros.h"
 
 namespace SOLUCAO102 {
 
@@ -33,6 +34,7 @@ void RESOLVER102(plataforma::Saida& UNIDADERES, const std::string& ARQNOME) {
   plataforma::Vetor<std::int32_t> VARIAVEL;
   MULTIVARIADA::ColetaConfig config;
   config.MODELO = 102;
+  config.variaveis = PARAMETROS::NVARIAVEIS;
   MULTIVARIADA::COLETAR(ARQNOME, config, VALOR, VARIAVEL);
 
   plataforma::Vetor<double> DESVIO(99), MEDIA(99), VARIANCIA(99);

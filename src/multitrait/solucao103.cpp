@@ -17,13 +17,16 @@
 #include "platform/texto.h"
 #include "tables/constantes.h"
 #include "tables/familias.h"
+#include "tables/parametros.h"
 #include "tables/individuos.h"
 #include "tables/ranking.h"
 
 namespace SOLUCAO103 {
 
 using MULTIVARIADA::EXIGIR_COMPLETO;
+using MULTIVARIADA::EXIGIR_FIM;
 using MULTIVARIADA::EXIGIR_LINHA_INTEIRA;
+using MULTIVARIADA::EXIGIR_SEM_SOBRA;
 using plataforma::escrever;
 
 namespace {
@@ -50,13 +53,17 @@ std::int32_t ler_tabela_valores(const std::string& ARQNOME, bool guardar, std::i
                                             plataforma::estrito(valores));
     if (r.estado == plataforma::EstadoLeitura::FIM_ANTES_DO_REGISTRO) break;
     if (r.lidos >= 1 && plataforma::sem_brancos_finais(codigo).empty()) break;
-    EXIGIR_LINHA_INTEIRA(r, arquivo, 1, [n](int achados) {
+    const auto descrever = [n](int achados) {
       return plataforma::contar(achados, "valor", "valores") + " depois do c\xF3" "digo do gen\xF3tipo, mas a tabela tem " +
              plataforma::contar(n, "vari\xE1vel", "vari\xE1veis") + " (primeira linha): cada gen\xF3tipo ocupa uma linha, com o "
-             "c\xF3" "digo e " + plataforma::contar(n, "valor", "valores") + "; a an\xE1lise n\xE3o aceita valor ausente (deixe "
-             "fora da tabela o gen\xF3tipo a que falta um valor)";
-    });
+             "c\xF3" "digo e " + plataforma::contar(n, "valor", "valores") +
+             (achados < n ? "; a an\xE1lise n\xE3o aceita valor ausente (deixe fora da tabela o gen\xF3tipo a que falta um "
+                            "valor)"
+                          : "; confira o n\xFAmero de vari\xE1veis da primeira linha");
+    };
+    EXIGIR_LINHA_INTEIRA(r, arquivo, 1, descrever);
     EXIGIR_COMPLETO(r, arquivo, n + 1);
+    EXIGIR_SEM_SOBRA(r, arquivo, n, descrever);
     registros = registros + 1;
     if (guardar) {
       FAMILIAS::FAMILIACODIGO(registros) = CONSTANTES::CODIGO15(codigo);
@@ -70,8 +77,14 @@ std::int32_t ler_tabela_valores(const std::string& ARQNOME, bool guardar, std::i
   return registros;
 }
 
+// The layout of the correlation file of n traits, for the messages about a line that does not follow it.
+std::string arranjo_correlacoes(std::int32_t n) {
+  return "o arquivo traz a matriz acima da diagonal, uma linha por vari\xE1vel, de 1 a " + std::to_string(n - 1);
+}
+
 // Reads the upper triangle of the correlation matrix, row by row without the diagonal, from the
-// file root + "_Cor.Txt"; the diagonal is 1 and the lower triangle a copy.
+// file root + "_Cor.Txt"; the diagonal is 1 and the lower triangle a copy. Each row is one line of
+// exactly its n - i correlations, and nothing follows the last row.
 void ler_correlacoes(const std::string& ARQNOME, std::int32_t n, plataforma::Matriz<double>& CORELACAO) {
   plataforma::Entrada arquivo(MULTIVARIADA::RAIZARQUIVO(ARQNOME) + "_Cor.Txt");
   for (std::int32_t i = 1; i <= n; ++i) {
@@ -85,15 +98,17 @@ void ler_correlacoes(const std::string& ARQNOME, std::int32_t n, plataforma::Mat
       plataforma::falha_arquivo(arquivo.nome(), arquivo.linha_atual() + 1, 0,
                                 "fim do arquivo onde se esperava um registro");
     }
-    EXIGIR_LINHA_INTEIRA(r, arquivo, 0, [n, i](int achados) {
+    const auto descrever = [n, i](int achados) {
       const std::string parceiras = n - i == 1 ? ", com a vari\xE1vel " + std::to_string(n)
                                                : " com as vari\xE1veis " + std::to_string(i + 1) + " a " + std::to_string(n);
       return plataforma::contar(achados, "correla\xE7\xE3o", "correla\xE7\xF5" "es") + " na linha, mas a linha da vari\xE1vel " +
              std::to_string(i) + " tem " + plataforma::contar(n - i, "correla\xE7\xE3o", "correla\xE7\xF5" "es") + parceiras +
-             " (o arquivo traz a matriz acima da diagonal, uma linha por vari\xE1vel, de 1 a " + std::to_string(n - 1) +
-             "); nenhuma correla\xE7\xE3o pode faltar";
-    });
+             " (" + arranjo_correlacoes(n) + ")" +
+             (achados < n - i ? "; nenhuma correla\xE7\xE3o pode faltar" : "; a diagonal e o que fica abaixo dela n\xE3o se escrevem");
+    };
+    EXIGIR_LINHA_INTEIRA(r, arquivo, 0, descrever);
     EXIGIR_COMPLETO(r, arquivo, n - i);
+    EXIGIR_SEM_SOBRA(r, arquivo, n - i, descrever);
     for (std::int32_t k = i + 1; k <= n; ++k) {
       const double correlacao = linha[static_cast<std::size_t>(k - i - 1)];
       if (!(correlacao >= -1.0 && correlacao <= 1.0)) {
@@ -106,6 +121,12 @@ void ler_correlacoes(const std::string& ARQNOME, std::int32_t n, plataforma::Mat
       CORELACAO(k, i) = CORELACAO(i, k);
     }
   }
+  EXIGIR_FIM(arquivo, [n](int achados) {
+    const std::string inicio = "uma linha a mais, com " + plataforma::contar(achados, "valor", "valores") + ": ";
+    if (n == 1) return inicio + "com 1 vari\xE1vel na tabela de valores n\xE3o h\xE1 correla\xE7\xE3o, e o arquivo fica vazio";
+    return inicio + arranjo_correlacoes(n) + " (" + std::to_string(n) + " vari\xE1veis na tabela de valores), e nada depois "
+           "da linha da vari\xE1vel " + std::to_string(n - 1);
+  });
 }
 
 // The fewest decimal places with which a correlation of the correlation file was typed, from a
@@ -132,14 +153,15 @@ int casas_digitadas(const std::string& ARQNOME, std::int32_t n) {
 // too, each by at most h, half a unit of the last decimal typed: the error matrix has n - 1 such
 // entries in a row, so its norm, and by Weyl's inequality the shift of any eigenvalue, is at most
 // (n - 1) h. A negative eigenvalue within that is the rounding's: every negative eigenvalue is taken
-// as 0, with a warning (console and error file) naming them. One beyond it stops the run, the smallest
-// named in single precision so that its last digits of rounding do not show.
-void exigir_semidefinida(const std::string& ARQNOME, std::int32_t n, plataforma::Vetor<double>& AUTOVALOR) {
+// as 0, with a warning (console and error file) naming them, and the function returns true. One beyond
+// it stops the run, the smallest named in single precision so that its last digits of rounding do not
+// show.
+bool exigir_semidefinida(const std::string& ARQNOME, std::int32_t n, plataforma::Vetor<double>& AUTOVALOR) {
   double maior = 0.0;
   for (std::int32_t k = 1; k <= n; ++k) maior = std::max(maior, std::fabs(AUTOVALOR(k)));
   const double limite = 8.0 * n * std::numeric_limits<double>::epsilon() * maior;
   const double menor = AUTOVALOR(n);  // eigenvalues come largest first
-  if (!(menor < -limite)) return;
+  if (!(menor < -limite)) return false;
   const std::string nome = MULTIVARIADA::RAIZARQUIVO(ARQNOME) + "_Cor.Txt";
   const int casas = casas_digitadas(ARQNOME, n);
   const double meia_unidade = casas > 0 ? 0.5 * std::pow(10.0, -casas) : 0.0;
@@ -173,6 +195,28 @@ void exigir_semidefinida(const std::string& ARQNOME, std::int32_t n, plataforma:
                      mostrar(meia_unidade) + " = " + mostrar(arredondamento) +
                      ", o n\xFAmero de vari\xE1veis menos 1 vezes meia unidade da \xFAltima decimal digitada (a " +
                      std::to_string(casas) + "\xAA); " + (um ? "ele \xE9 tomado como 0." : "eles s\xE3o tomados como 0."));
+  return true;
+}
+
+// The correlation of trait c with component k, CARGA(k, c) = AUTOVETOR(k, c) * sqrt(AUTOVALOR(k)).
+// With an eigenvalue taken as 0 the components are those of the matrix AUTOVETOR' AUTOVALOR AUTOVETOR,
+// whose diagonal, the variance of each trait, is a little above 1: each trait's correlations are
+// divided by the root of its variance, so that their squares add up to 1 (the matrix brought back to
+// a unit diagonal).
+plataforma::Matriz<double> correlacoes_com_componentes(std::int32_t n, const plataforma::Vetor<double>& AUTOVALOR,
+                                                       const plataforma::Matriz<double>& AUTOVETOR, bool ajustado) {
+  plataforma::Matriz<double> CARGA(99, 99);
+  for (std::int32_t k = 1; k <= n; ++k) {
+    for (std::int32_t c = 1; c <= n; ++c) CARGA(k, c) = AUTOVETOR(k, c) * std::sqrt(AUTOVALOR(k));
+  }
+  if (!ajustado) return CARGA;
+  for (std::int32_t c = 1; c <= n; ++c) {
+    double variancia = 0.0;
+    for (std::int32_t k = 1; k <= n; ++k) variancia = variancia + AUTOVETOR(k, c) * AUTOVETOR(k, c) * AUTOVALOR(k);
+    const double desvio = std::sqrt(variancia);
+    for (std::int32_t k = 1; k <= n; ++k) CARGA(k, c) = CARGA(k, c) / desvio;
+  }
+  return CARGA;
 }
 
 // A header started with `inicio` and a title `titulo` + trait number in two digits per trait.
@@ -216,6 +260,7 @@ void RESOLVER103(plataforma::Saida& UNIDADERES, const std::string& ARQNOME) {
   std::int32_t NVARIAVEISFAM = 0;
   MULTIVARIADA::ColetaConfig config;
   config.MODELO = 103;
+  config.variaveis = PARAMETROS::NVARIAVEIS;
   config.genotipos_diretos = [&]() {
     std::int32_t nv = 0;
     return ler_tabela_valores(ARQNOME, false, nv, nullptr);
@@ -252,7 +297,8 @@ void RESOLVER103(plataforma::Saida& UNIDADERES, const std::string& ARQNOME) {
   escrever(UNIDADERES, "( /, /, /, a )", "5. Autovalores e Autovetores");
   const std::int32_t IERR = AUTOVALORESVETORES(99, n, CORELACAO, AUTOVALOR, AUTOVETOR, ARQNOME);
   if (IERR < 0) parar_sem_autovetor(UNIDADERES, n + 1 + IERR);
-  if (tabela) exigir_semidefinida(ARQNOME, n, AUTOVALOR);
+  const bool ajustado = tabela && exigir_semidefinida(ARQNOME, n, AUTOVALOR);
+  const plataforma::Matriz<double> CARGA = correlacoes_com_componentes(n, AUTOVALOR, AUTOVETOR, ajustado);
   MULTIVARIADA::Linha LINHA(255);
   LINHA.iniciar(" Autovalores");
   for (std::int32_t k = 1; k <= n; ++k) LINHA.anexar_valor(AUTOVALOR(k));
@@ -265,13 +311,17 @@ void RESOLVER103(plataforma::Saida& UNIDADERES, const std::string& ARQNOME) {
     escrever(UNIDADERES, "( a )", LINHA.texto());
   }
 
-  // The components in descending order of their share of the total variance n.
+  // The components in descending order of their share of the total variance: n, or, with an
+  // eigenvalue taken as 0, the sum of the eigenvalues, that of the matrix the components then
+  // decompose, so that the shares still add up to 1.
   using INDIVIDUOS::INDIVIDUOPROXIMO;
   using INDIVIDUOS::INDIVIDUOVALOR;
+  double total = 0.0;
+  for (std::int32_t k = 1; k <= n; ++k) total = total + AUTOVALOR(k);
   std::int32_t inicio = 0;
   CLASSIFICACAO::LISTALIMPAR(INDIVIDUOPROXIMO, inicio, 1, 99);
   for (std::int32_t k = 1; k <= n; ++k) {
-    INDIVIDUOVALOR(k) = AUTOVALOR(k) / n;
+    INDIVIDUOVALOR(k) = ajustado ? AUTOVALOR(k) / total : AUTOVALOR(k) / n;
     CLASSIFICACAO::LISTAINSERIR(INDIVIDUOPROXIMO, inicio, INDIVIDUOVALOR, k, CLASSIFICACAO::Ordem::DECRESCENTE);
   }
   const std::vector<std::int32_t> componentes = CLASSIFICACAO::LISTAPERCORRER(INDIVIDUOPROXIMO, inicio);
@@ -308,13 +358,13 @@ void RESOLVER103(plataforma::Saida& UNIDADERES, const std::string& ARQNOME) {
   }
   csv.fechar();
 
-  // Section 8: correlation of trait c with component k, AUTOVETOR(k, c) * sqrt(AUTOVALOR(k)).
+  // Section 8: correlation of trait c with component k.
   escrever(UNIDADERES, "( /, /, /, a )", "8. Correlacao entre Variaveis e Componentes Principais ");
   escrever(UNIDADERES, "( /, /, a )", cabecalho("Componente ", "     Var", VARIAVEL, n));
   escrever(UNIDADERES, "( 1x )");
   for (std::int32_t k = 1; k <= n; ++k) {
     LINHA.iniciar(plataforma::formatar("( i10 )", VARIAVEL(k)));
-    for (std::int32_t c : componentes) LINHA.anexar_valor(AUTOVETOR(k, c) * std::sqrt(AUTOVALOR(k)));
+    for (std::int32_t c : componentes) LINHA.anexar_valor(CARGA(k, c));
     escrever(UNIDADERES, "( a )", LINHA.texto());
   }
   UNIDADERES.fechar();

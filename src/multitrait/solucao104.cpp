@@ -23,7 +23,9 @@
 namespace SOLUCAO104 {
 
 using MULTIVARIADA::EXIGIR_COMPLETO;
+using MULTIVARIADA::EXIGIR_FIM;
 using MULTIVARIADA::EXIGIR_LINHA_INTEIRA;
+using MULTIVARIADA::EXIGIR_SEM_SOBRA;
 using plataforma::escrever;
 
 namespace {
@@ -54,8 +56,16 @@ std::int32_t ler_contagem(plataforma::Entrada& arquivo) {
   return n;
 }
 
-// Reads the distance matrix: the count n, then row i = 1 .. n-1 with the distances (i, i+1 .. n);
-// the matrix is made symmetric with a zero diagonal and genotype i is coded by i written "( i4 )".
+// The layout of the distance-matrix file of n genotypes, for the messages about a line that does not
+// follow it.
+std::string arranjo_distancias(std::int32_t n) {
+  return "o arquivo traz o n\xFAmero de gen\xF3tipos e a matriz acima da diagonal, uma linha por gen\xF3tipo, de 1 a " +
+         std::to_string(n - 1);
+}
+
+// Reads the distance matrix: the count n, then row i = 1 .. n-1 with the distances (i, i+1 .. n),
+// each row one line of exactly its n - i distances, and nothing after the last row; the matrix is
+// made symmetric with a zero diagonal and genotype i is coded by i written "( i4 )".
 void ler_matriz_distancias(const std::string& ARQNOME, plataforma::Matriz<double>& DISTANCIAQUADR) {
   plataforma::Entrada arquivo(std::string(plataforma::sem_brancos_finais(ARQNOME)));
   const std::int32_t n = ler_contagem(arquivo);
@@ -67,20 +77,27 @@ void ler_matriz_distancias(const std::string& ARQNOME, plataforma::Matriz<double
     FAMILIAS::FAMILIACODIGO(i) = CONSTANTES::CODIGO15(plataforma::formatar("( i4 )", i));
     std::vector<double> linha(static_cast<std::size_t>(n - i));
     const auto r = plataforma::ler_registro(arquivo, plataforma::estrito(linha));
-    EXIGIR_LINHA_INTEIRA(r, arquivo, 0, [n, i](int achadas) {
+    const auto descrever = [n, i](int achadas) {
       const std::string parceiros = n - i == 1 ? ", com o gen\xF3tipo " + std::to_string(n)
                                                : " com os gen\xF3tipos " + std::to_string(i + 1) + " a " + std::to_string(n);
       return plataforma::contar(achadas, "dist\xE2ncia", "dist\xE2ncias") + " na linha, mas a linha do gen\xF3tipo " +
-             std::to_string(i) + " tem " + plataforma::contar(n - i, "dist\xE2ncia", "dist\xE2ncias") + parceiros +
-             " (o arquivo traz o n\xFAmero de gen\xF3tipos e a matriz acima da diagonal, uma linha por gen\xF3tipo, "
-             "de 1 a " + std::to_string(n - 1) + "); nenhuma dist\xE2ncia pode faltar";
-    });
+             std::to_string(i) + " tem " + plataforma::contar(n - i, "dist\xE2ncia", "dist\xE2ncias") + parceiros + " (" +
+             arranjo_distancias(n) + ")" +
+             (achadas < n - i ? "; nenhuma dist\xE2ncia pode faltar" : "; a diagonal e o que fica abaixo dela n\xE3o se escrevem");
+    };
+    EXIGIR_LINHA_INTEIRA(r, arquivo, 0, descrever);
     EXIGIR_COMPLETO(r, arquivo, n - i);
+    EXIGIR_SEM_SOBRA(r, arquivo, n - i, descrever);
     for (std::int32_t j = i + 1; j <= n; ++j) {
       DISTANCIAQUADR(i, j) = linha[static_cast<std::size_t>(j - i - 1)];
       DISTANCIAQUADR(j, i) = DISTANCIAQUADR(i, j);
     }
   }
+  EXIGIR_FIM(arquivo, [n](int achadas) {
+    return "uma linha a mais, com " + plataforma::contar(achadas, "valor", "valores") + ": " + arranjo_distancias(n) +
+           " (" + std::to_string(n) + " gen\xF3tipos, na primeira linha), e nada depois da linha do gen\xF3tipo " +
+           std::to_string(n - 1);
+  });
   FAMILIAS::FAMILIACODIGO(n) = CONSTANTES::CODIGO15(plataforma::formatar("( i4 )", n));
 }
 
@@ -116,6 +133,7 @@ void RESOLVER104(plataforma::Saida& UNIDADERES, const std::string& ARQNOME) {
   plataforma::Vetor<std::int32_t> VARIAVEL;
   MULTIVARIADA::ColetaConfig config;
   config.MODELO = 104;
+  config.variaveis = PARAMETROS::NVARIAVEIS;
   config.genotipos_diretos = [&]() {
     plataforma::Entrada arquivo(std::string(plataforma::sem_brancos_finais(ARQNOME)));
     return ler_contagem(arquivo);

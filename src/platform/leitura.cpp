@@ -473,7 +473,11 @@ class LeitorLista {
       ++r.lidos;
     }
     r.linha = numero_linha_();
-    if (!r.barra) r.valores_restantes = restantes + valores_no_resto_da_linha(separado);
+    if (!r.barra) {
+      // The copies left of a repeated value come first among the values left over.
+      if (restantes > 0 && repetido) r.primeiro_restante = *repetido;
+      r.valores_restantes = restantes + valores_no_resto_da_linha(separado, r.primeiro_restante);
+    }
     return r;
   }
 
@@ -525,8 +529,9 @@ class LeitorLista {
   }
 
   // The values that the current line still holds after the position (nulls and repeated copies
-  // included, up to a '/'), counted without reading past the line's end.
-  int valores_no_resto_da_linha(bool separado) {
+  // included, up to a '/'), counted without reading past the line's end; the first that is not null
+  // goes to `primeiro` when that is still empty.
+  int valores_no_resto_da_linha(bool separado, std::string& primeiro) {
     int n = 0;
     while (true) {
       while (pos_ < linha_.size() && e_branco(linha_[pos_])) ++pos_;
@@ -543,6 +548,7 @@ class LeitorLista {
       if (contagem > 0 && (pos_ >= linha_.size() || e_branco(linha_[pos_]) || linha_[pos_] == ',' || linha_[pos_] == '/')) {
         continue;  // r* alone: r nulls
       }
+      const std::size_t inicio = pos_;
       const char aspa = linha_[pos_];
       if (aspa == '\'' || aspa == '"') {
         ++pos_;
@@ -554,9 +560,16 @@ class LeitorLista {
           }
           break;
         }
-        continue;
+      } else {
+        while (pos_ < linha_.size() && !e_branco(linha_[pos_]) && linha_[pos_] != ',' && linha_[pos_] != '/') ++pos_;
       }
-      while (pos_ < linha_.size() && !e_branco(linha_[pos_]) && linha_[pos_] != ',' && linha_[pos_] != '/') ++pos_;
+      if (primeiro.empty()) {
+        primeiro = linha_.substr(inicio, pos_ - inicio);
+        if (aspa == '\'' || aspa == '"') {
+          primeiro = primeiro.substr(1);
+          if (!primeiro.empty() && primeiro.back() == aspa) primeiro.pop_back();
+        }
+      }
     }
   }
 

@@ -165,6 +165,7 @@ struct ResultadoLeitura {
   int valores_linha_inicial = 0;   // values (nulls and repeated copies included) taken from that line
   bool continuou = false;          // the record needed values past the end of that line
   int valores_restantes = 0;       // values left unread on the last line of a record read whole
+  std::string primeiro_restante;   // the first of them that is not null, as typed (quotes dropped)
   // The first value of the record's lines written with a decimal comma ("12,5": digits, one comma,
   // digits, between blanks), which reads as two values; empty when there is none.
   std::string virgula_decimal;

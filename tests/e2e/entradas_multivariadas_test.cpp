@@ -1,7 +1,8 @@
 // Runs of the multi-trait codes on inputs that used to give a plausible report: a selection method
-// letter of code 11 that names no method, a value table of code 13 with a line short of a value, and
-// correlations of code 13 typed with so few decimals that their matrix has a slightly negative
-// eigenvalue.
+// letter of code 11 that names no method, an answer of code 11 that is no direction, a value table
+// of code 13 with a line short of a value, a correlation file typed as the full matrix, correlations
+// of code 13 typed with so few decimals that their matrix has a slightly negative eigenvalue, and a
+// trait whose family file is missing.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -111,6 +112,59 @@ TEST_F(EntradasMultivariadas, Codigo13CorrelacoesArredondadas) {
               "ela tem o autovalor -0.8, negativo (o de uma matriz de correla\xE7\xE3o \xE9 maior ou igual a 0); corrija "
               "as correla\xE7\xF5" "es\n");
   }
+}
+
+// An answer to code 11's question that is not "maior", "menor" or "nula" stops the run (status 2)
+// at that trait: one line on the error stream and in the error file naming the trait, the answer and
+// its layout; no result file is left. Before, "xyz 1.000" ran with the weight 0 read from ".000".
+TEST_F(EntradasMultivariadas, Codigo11RespostaDesconhecida) {
+  const fs::path p = ensaio_codigo11("resposta");
+  const Execucao e = executar(p, "p.par", "maior 1.000\nxyz 1.000\n");
+  EXPECT_EQ(e.status, 2) << e.erro;
+  const std::string mensagem =
+      "Resposta da vari\xE1vel 2 igual a \"xyz 1.000\": a dire\xE7\xE3o \xE9 maior, menor ou nula, em mai\xFAsculas ou "
+      "min\xFAsculas, escrita a partir da coluna 1 (colunas 1 a 5), e o peso vem nas colunas 6 a 11 (por exemplo "
+      "\"menor 1.000\").";
+  EXPECT_EQ(e.erro, mensagem + "\n");
+  EXPECT_EQ(linhas_de(ler(p / "ensaio.txt.Err")), std::vector<std::string>{mensagem});
+  EXPECT_FALSE(fs::exists(p / "ensaio.Res"));
+}
+
+// The full correlation matrix, diagonal included, typed into the correlation file of three traits
+// stops the run (status 2) at its first line, which holds three correlations where the upper
+// triangle has two. Before, it ran with r12 = 1 and r23 = 0.8.
+TEST_F(EntradasMultivariadas, Codigo13MatrizCheiaNoArquivoDeCorrelacoes) {
+  const fs::path p = tabela("cheia", "3\nA 1 2 3\nB 3 4 7\nC 2 2 4\nD 5 1 6\n", "1 0.8 0.5\n0.8 1 0.1\n0.5 0.1 1\n");
+  const Execucao e = executar(p, "p.par");
+  EXPECT_EQ(e.status, 2) << e.erro;
+  const std::string mensagem =
+      "Erro no arquivo \"tabela_Cor.Txt\", linha 1: 3 correla\xE7\xF5" "es na linha, mas a linha da vari\xE1vel 1 tem 2 "
+      "correla\xE7\xF5" "es com as vari\xE1veis 2 a 3 (o arquivo traz a matriz acima da diagonal, uma linha por "
+      "vari\xE1vel, de 1 a 2); a diagonal e o que fica abaixo dela n\xE3o se escrevem";
+  EXPECT_EQ(e.erro, mensagem + "\n");
+  EXPECT_EQ(linhas_de(ler(p / "tabela.txt.Err")), std::vector<std::string>{mensagem});
+  EXPECT_FALSE(fs::exists(p / "tabela.Res"));
+}
+
+// Code 12 on the trial's two traits (parameter record 8) with the family file of trait 2 removed: the
+// run ends normally with the one trait, after a warning, on the console and in the error file, that
+// names the missing file and the trait left; the last console line counts it. Before, the report of
+// one trait came without a word.
+TEST_F(EntradasMultivariadas, Codigo12ArquivoDeFamiliaQueFalta) {
+  const fs::path p = ensaio_codigo11("sem_familia");
+  fs::remove(p / "ensaio_V000002.Fam");
+  gravar(p / "p.par", apoio::parametros_ensaio({{2, "12"}}));
+  const Execucao e = executar(p, "p.par");
+  ASSERT_EQ(e.status, 0) << e.erro;
+  const std::string aviso =
+      " Aviso: falta o arquivo de fam\xEDlia da vari\xE1vel 2 (ensaio_V000002.Fam); as vari\xE1veis v\xE3o de 1 a 2 "
+      "(registro 8 do arquivo de par\xE2metros) e a an\xE1lise segue s\xF3 com a vari\xE1vel 1.";
+  const auto console = linhas_de(e.saida);
+  EXPECT_EQ(std::count(console.begin(), console.end(), aviso), 1) << e.saida;
+  ASSERT_FALSE(console.empty());
+  EXPECT_EQ(console.back(), " A execu\xE7\xE3o terminou com 1 aviso no arquivo de erros \"ensaio.txt.Err\".");
+  EXPECT_EQ(linhas_de(ler(p / "ensaio.txt.Err")), std::vector<std::string>{aviso});
+  EXPECT_TRUE(fs::exists(p / "ensaio.Res"));
 }
 
 }  // namespace

@@ -454,6 +454,43 @@ TEST_F(Leitores, MatrizAA) {
   }
 }
 
+// A number after a row's values, one value per clone, is a value too many: a matrix of more clones
+// than the genotype file holds, or rows labelled with numbers. So is a line after the last row that
+// begins with a number, a row of a longer matrix. The run stops naming the line, its count and the
+// row; a note in words after a row, or after the matrix, is still skipped (test above). Before, such
+// a matrix gave AA1 its upper-left block without a word.
+TEST_F(Leitores, MatrizAAComValoresAMais) {
+  const std::string genotipos = arquivo("geno.txt", "Clone S1\nC1 0\nC2 1\nC3 2\n");
+  const std::string dados = arquivo("ensaio.txt", "h\nP1 C1 B1 1 1 1 10.0\nP2 C3 B1 2 1 1 11.0\n");
+  parametros(9, 1, 1, 1);
+  PARAMETROS::C2FATOR5 = 0.1;
+  ENTRADADADOS::DADOSRARIRADU_6(9, dados, genotipos);
+  ASSERT_EQ(FAMILIAS::NFAMILIAS, 3);
+  const std::string a_mais = "1 valor numa linha depois da linha 3 da matriz, a do \xFAltimo clone (\"C3\"): a matriz tem "
+                             "uma linha por clone do arquivo de gen\xF3tipos, 3 linhas, e depois dela s\xF3 podem vir notas";
+  struct Caso {
+    std::string texto;
+    int linha;
+    std::string descricao;
+  };
+  const std::vector<Caso> casos = {
+      {"AA\n1 0 0 0\n0 1 0 0\n0 0 1 0\n0 0 0 1\n", 2,
+       "4 valores na linha, mas a linha 1 da matriz (clone \"C1\") tem 3 valores, um por clone do arquivo de gen\xF3tipos"},
+      {"AA\n1 1.0 0.5 0.25\n2 0.5 2.0 0.125\n3 0.25 0.125 3.0\n", 2,
+       "4 valores na linha, mas a linha 1 da matriz (clone \"C1\") tem 3 valores, um por clone do arquivo de gen\xF3tipos"},
+      {"AA\n1 0 0\n0 1 0 note 2\n0 0 1 7\n", 4,
+       "4 valores na linha, mas a linha 3 da matriz (clone \"C3\") tem 3 valores, um por clone do arquivo de gen\xF3tipos"},
+      {"AA\n1 0 0\n0 1 0\n0 0 1\n\n0.5\n", 6, a_mais},
+      {"AA\n1 0 0\n0 1 0\n0 0 1\nnote\n-1 extra\n", 6, "2 valores" + a_mais.substr(7)},
+  };
+  for (const auto& c : casos) {
+    const std::string nome = arquivo("aa_longo.txt", c.texto);
+    EXPECT_EQ(status_de([&] { ENTRADADADOS::DADOS_MATRIZAA(nome); }), 2) << c.texto;
+    EXPECT_EQ(mensagem(), "Erro no arquivo \"" + nome + "\", linha " + std::to_string(c.linha) + ": " + c.descricao + "\n")
+        << c.texto;
+  }
+}
+
 TEST_F(Leitores, EntradasInvalidas) {
   // Each case: the files, the code, and the stop it must end in (status and a piece of the message).
   struct Caso {

@@ -129,7 +129,9 @@ class Ambiente {
     PARCELAS::NPARCELAS = 0;
     FATORES4::NFATORES4 = 0;
     FATORES5::NFATORES5 = 0;
-    PARAMETROS::NVARIAVEIS = 7;
+    // Record 8 as in a parameter file of one trait: the family files of traits 1 to the highest
+    // found are those expected. Model 11 counts its traits in it, from 0.
+    PARAMETROS::NVARIAVEIS = 1;
     EXECUCAO::OPCAOSELECAO = 'A';
     plataforma::redirecionar_erro(&erro);
     plataforma::redirecionar_console(&entrada, &console);

@@ -68,20 +68,26 @@ TEST(Ausentes, ArquivoCortadoAvisaEDeixaDeFora) {
 
 // Each file that lacks genotypes is named, in trait order, with its own count and codes; the
 // genotypes kept are those of every file, in order of first appearance; complete files give no
-// warning.
+// warning of their own. The traits without a family file below the last one found come first, in
+// a warning of their own.
 TEST(Ausentes, CadaArquivoComSuaContagem) {
   struct Caso {
     std::vector<std::pair<int, teste::Genotipos>> arquivos;
-    std::vector<std::string> avisos;  // file number and the rest of the line
+    std::vector<std::string> avisos;  // file number and the rest of the line ("0|": the missing files)
     std::vector<std::string> mantidos;
   };
   const std::vector<Caso> casos = {
       {{{1, {{"A", 1}, {"B", 2}, {"D", 5}}},
         {3, {{"B", 3}, {"C", 4}, {"D", 1}}},
         {4, {{"A", 1}, {"B", 2}, {"C", 3}, {"D", 4}}}},
-       {"1|1 dos 4 gen\xF3tipos (C", "3|1 dos 4 gen\xF3tipos (A"},
+       {"0|falta o arquivo de fam\xEDlia da vari\xE1vel 2 (#2); as vari\xE1veis v\xE3o de 1 a 4 (a \xFAltima com arquivo "
+        "de fam\xEDlia) e a an\xE1lise segue s\xF3 com as vari\xE1veis 1, 3 e 4.",
+        "1|1 dos 4 gen\xF3tipos (C", "3|1 dos 4 gen\xF3tipos (A"},
        {"B", "D"}},
-      {{{2, {{"A", 1}, {"B", 2}, {"C", 3}}}, {5, {{"C", 3}, {"A", 1}, {"B", 2}}}}, {}, {"A", "B", "C"}},
+      {{{2, {{"A", 1}, {"B", 2}, {"C", 3}}}, {5, {{"C", 3}, {"A", 1}, {"B", 2}}}},
+       {"0|faltam os arquivos de fam\xEDlia das vari\xE1veis 1, 3 e 4 (#1, #3 e #4); as vari\xE1veis v\xE3o de 1 a 5 (a "
+        "\xFAltima com arquivo de fam\xEDlia) e a an\xE1lise segue s\xF3 com as vari\xE1veis 2 e 5."},
+       {"A", "B", "C"}},
       {{{1, {{"X", 1}, {"Q", 2}, {"R", 3}}}, {2, {{"Y", 1}, {"Z", 2}, {"W", 3}, {"R", 4}, {"Q", 5}}}},
        {"1|3 dos 6 gen\xF3tipos (Y, Z, W", "2|1 dos 6 gen\xF3tipos (X"},
        {"Q", "R"}}};
@@ -97,7 +103,16 @@ TEST(Ausentes, CadaArquivoComSuaContagem) {
     MULTIVARIADA::COLETAR(amb.arqnome, config, VALOR, VARIAVEL);
     std::vector<std::string> esperado;
     for (const std::string& a : c.avisos) {
-      esperado.push_back(aviso_ausentes(amb, std::stoi(a.substr(0, a.find('|'))), a.substr(a.find('|') + 1)));
+      const int V = std::stoi(a.substr(0, a.find('|')));
+      std::string resto = a.substr(a.find('|') + 1);
+      if (V > 0) {
+        esperado.push_back(aviso_ausentes(amb, V, resto));
+        continue;
+      }
+      for (std::size_t k = resto.find('#'); k != std::string::npos; k = resto.find('#')) {
+        resto.replace(k, 2, (amb.pasta / ("ensaio_V00000" + resto.substr(k + 1, 1) + ".Fam")).string());
+      }
+      esperado.push_back(" Aviso: " + resto);
     }
     EXPECT_EQ(avisos_de(amb.console.str()), esperado) << n;
     EXPECT_EQ(err.linhas(), esperado) << n;
@@ -160,6 +175,70 @@ TEST(Ausentes, SemGenotipoEmComumParaAExecucao) {
                                                       mensagem}))
         << modelo;
   }
+}
+
+// The family files expected are those of traits 1 to parameter record 8 (the traits of the data
+// file), or to the last trait found when that is higher: every one missing is named in one warning,
+// on the console and in the error file, with the traits the run goes on with, and the collection
+// goes on. Code 11 reads record 8 before it counts its traits there. Before, the run went on with
+// the traits found, without a word.
+TEST(Ausentes, ArquivoDeFamiliaQueFalta) {
+  struct Caso {
+    std::vector<int> arquivos;
+    int registro8;
+    std::string aviso;  // '#V': the name of trait V's family file; empty: no warning
+  };
+  const std::string r8 = " (registro 8 do arquivo de par\xE2metros) e a an\xE1lise segue s\xF3 com ";
+  const std::vector<Caso> casos = {
+      {{1}, 2, "falta o arquivo de fam\xEDlia da vari\xE1vel 2 (#2); as vari\xE1veis v\xE3o de 1 a 2" + r8 + "a vari\xE1vel 1."},
+      {{1, 3}, 5,
+       "faltam os arquivos de fam\xEDlia das vari\xE1veis 2, 4 e 5 (#2, #4 e #5); as vari\xE1veis v\xE3o de 1 a 5" + r8 +
+           "as vari\xE1veis 1 e 3."},
+      {{2, 3}, 9,
+       "faltam os arquivos de fam\xEDlia das vari\xE1veis 1 e 4 a 9 (#1 e #4 a #9); as vari\xE1veis v\xE3o de 1 a 9" + r8 +
+           "as vari\xE1veis 2 e 3."},
+      {{1, 2}, 2, ""},
+      {{1, 2, 3}, 2, ""},
+      {{1, 2}, 0, ""},
+  };
+  for (int modelo : {101, 102, 103, 104}) {
+    int k = 0;
+    for (const Caso& c : casos) {
+      Ambiente amb("faltantes_" + std::to_string(modelo) + "_" + std::to_string(++k));
+      ArquivoErro err(amb);
+      for (int V : c.arquivos) amb.familia(V, {{"A", 1.0 + V}, {"B", 2.0}, {"C", 4.0 - V}});
+      plataforma::Matriz<double> VALOR;
+      plataforma::Vetor<std::int32_t> VARIAVEL;
+      MULTIVARIADA::ColetaConfig config;
+      config.MODELO = modelo;
+      config.variaveis = c.registro8;
+      EXPECT_EQ(MULTIVARIADA::COLETAR(amb.arqnome, config, VALOR, VARIAVEL), static_cast<int>(c.arquivos.size()));
+      std::vector<std::string> esperado;
+      if (!c.aviso.empty()) {
+        std::string aviso = " Aviso: " + c.aviso;
+        for (std::size_t p = aviso.find('#'); p != std::string::npos; p = aviso.find('#')) {
+          aviso.replace(p, 2, (amb.pasta / ("ensaio_V00000" + aviso.substr(p + 1, 1) + ".Fam")).string());
+        }
+        esperado.push_back(aviso);
+      }
+      EXPECT_EQ(avisos_de(amb.console.str()), esperado) << modelo << " " << k;
+      EXPECT_EQ(err.linhas(), esperado) << modelo << " " << k;
+    }
+  }
+
+  // Code 11 with record 8 at 3 and the files of traits 1 and 2: the warning names trait 3's file,
+  // then the traits found are counted from 0.
+  Ambiente amb("faltantes_11");
+  amb.familia(1, {{"A", 1}, {"B", 2}, {"C", 4}});
+  amb.familia(2, {{"A", 3}, {"B", 1}, {"C", 2}});
+  PARAMETROS::NVARIAVEIS = 3;
+  EXECUCAO::OPCAOSELECAO = 'M';
+  amb.executar(11);
+  EXPECT_EQ(avisos_de(amb.console.str()),
+            std::vector<std::string>{" Aviso: falta o arquivo de fam\xEDlia da vari\xE1vel 3 (" +
+                                     (amb.pasta / "ensaio_V000003.Fam").string() + "); as vari\xE1veis v\xE3o de 1 a 3" + r8 +
+                                     "as vari\xE1veis 1 e 2."});
+  EXPECT_EQ(PARAMETROS::NVARIAVEIS, 2);
 }
 
 // Codes 11 and 12 without any family file stop (status 1) before writing, naming the root and the

@@ -151,8 +151,8 @@ TEST(Componentes13, ArquivosDeFamilia) {
 }
 
 // Value table and correlation file: the count line with words after it, a blank line between
-// records, a code listed twice, a quoted code with a blank, extra values ignored, the table ended by
-// an empty quoted code. Sections 1 to 4 come from the table, section 3 from the correlation file
+// records, a code listed twice, a quoted code with a blank, values separated by commas, the table
+// ended by an empty quoted code. Sections 1 to 4 come from the table, section 3 from the correlation file
 // (all 0.5: eigenvalues 2, 0.5 and 0.5).
 TEST(Componentes13, TabelaDeValoresEArquivoDeCorrelacoes) {
   Ambiente amb("c13_tabela");
@@ -161,7 +161,7 @@ TEST(Componentes13, TabelaDeValoresEArquivoDeCorrelacoes) {
               "A 1.0 2.0 3.0\n"
               "\n"
               "B 2.0 1.0 5.0\n"
-              "A 3.0, 3.0, 1.0 99 extra\n"
+              "A 3.0, 3.0, 1.0\n"
               "'C D' 4.0 0.5 2.0\n"
               "'' 0 0 0\n"
               "E 1 1 1\n");
@@ -439,7 +439,8 @@ std::vector<double> autovalores3(double a, double b, double c) {
 // Correlations typed with few decimals, of three traits of which the third is the sum of the other
 // two (a singular matrix): a negative eigenvalue within (n - 1) x half a unit of the last decimal
 // typed (the coarsest one in the file) is the rounding's: it is shown as 0, in sections 5, 6 and 8,
-// after a warning on the console and in the error file that names it and the bound. One beyond
+// after a warning on the console and in the error file that names it and the bound; the shares of
+// section 6 are those of the matrix with that eigenvalue at 0, and add up to 1. One beyond
 // stops the run as before (status 2, naming the eigenvalue). The bound is (n - 1) h, not h
 // (-0.0065 with h = 0.005 goes on) nor n h (-0.0116 with 2 h = 0.01 stops).
 TEST(Componentes13, AutovalorNegativoDoArredondamentoDasCorrelacoes) {
@@ -500,12 +501,148 @@ TEST(Componentes13, AutovalorNegativoDoArredondamentoDasCorrelacoes) {
     EXPECT_EQ(linhas[static_cast<std::size_t>(a + 2)], largura(" Autovalores" + f104(l[0]) + f104(l[1]) + f104(0.0), 255));
     const int p = teste::procurar(linhas, "Componente     Prop. Expl.         Acumul");
     ASSERT_GT(p, 0);
+    // The shares are those of the matrix with the eigenvalue at 0, whose trace is l[0] + l[1]: they
+    // add up to 1.
+    const double traco = l[0] + l[1];
     const std::vector<std::string> proporcoes = {
-        std::string(11, ' ') + " 1 " + teste::fx(l[0] / 3, 14, 4) + " " + teste::fx(l[0] / 3, 14, 4),
-        std::string(11, ' ') + " 2 " + teste::fx(l[1] / 3, 14, 4) + " " + teste::fx((l[0] + l[1]) / 3, 14, 4),
-        std::string(11, ' ') + " 3 " + teste::fx(0.0, 14, 4) + " " + teste::fx((l[0] + l[1]) / 3, 14, 4)};
+        std::string(11, ' ') + " 1 " + teste::fx(l[0] / traco, 14, 4) + " " + teste::fx(l[0] / traco, 14, 4),
+        std::string(11, ' ') + " 2 " + teste::fx(l[1] / traco, 14, 4) + " " + teste::fx(1.0, 14, 4),
+        std::string(11, ' ') + " 3 " + teste::fx(0.0, 14, 4) + " " + teste::fx(1.0, 14, 4)};
     EXPECT_EQ(std::vector<std::string>(linhas.begin() + p + 2, linhas.begin() + p + 5), proporcoes);
     for (const std::string& linha : linhas) EXPECT_EQ(linha.find("NaN"), std::string::npos) << linha;
+  }
+}
+
+// Correlations 0.90 (1, 2), 0.90 (1, 3) and 0.61 (2, 3), typed with two decimals: the matrix has the
+// eigenvalue 1 - 0.61 = 0.39 of (0, 1, -1) / sqrt(2) and, in the plane of e1 and (e2 + e3) / sqrt(2),
+// those of [[1, 0.9 sqrt(2)], [0.9 sqrt(2), 1.61]]: (2.61 +- sqrt(0.61^2 + 4 x 1.62)) / 2, that is
+// 2.6138 and -0.0038, within 2 x 0.005 and taken as 0. The correlations of section 8 are those of
+// the matrix with that eigenvalue at 0 brought back to a unit diagonal: trait 1 lies wholly on
+// component 1 (correlation +-1, 0 with the others), and for traits 2 and 3, with d = (b^2 / 2) l1 +
+// 0.39 / 2 their variance before the scaling, (b / sqrt(2)) sqrt(l1 / d) on component 1 and
+// +-sqrt(0.39 / (2 d)) on component 2, where (a, b) is the unit eigenvector of l1 in that plane. Each
+// trait's squared correlations add up to 1, and the shares to 1. Before, trait 1 showed -1.0012 and
+// the shares added up to 1.0013.
+TEST(Componentes13, AutovalorTomadoComoZeroDeixaAsCorrelacoesEmMenosUmAUm) {
+  Ambiente amb("c13_ajuste");
+  amb.arquivo("ensaio.txt", "3\nA 1 2 3\nB 3 4 7\nC 2 2 4\nD 5 1 6\n");
+  amb.arquivo("ensaio_Cor.Txt", "0.90 0.90\n0.61\n");
+  const auto linhas = amb.executar(13);
+
+  const double q = 0.9 * std::sqrt(2.0), raiz = std::sqrt(0.61 * 0.61 + 4 * q * q);
+  const double l1 = (2.61 + raiz) / 2, l2 = 0.39, l3 = (2.61 - raiz) / 2;
+  ASSERT_LT(l3, -0.0038);
+  ASSERT_GT(l3, -0.0039);
+  const double norma = std::hypot(q, l1 - 1), a = q / norma, b = (l1 - 1) / norma;
+  const double d = b * b / 2 * l1 + l2 / 2;
+
+  // The signs of the eigenvectors are the decomposition's: taken from section 5 (row i, column k:
+  // the coefficient of trait i in component k).
+  const int p5 = teste::procurar(linhas, "5. Autovalores e Autovetores");
+  ASSERT_GT(p5, 0);
+  EXPECT_EQ(linhas[static_cast<std::size_t>(p5 + 2)], largura(" Autovalores" + f104(l1) + f104(l2) + f104(0.0), 255));
+  std::vector<std::vector<double>> v(3);  // v[i][k]
+  for (std::size_t i = 0; i < 3; ++i) v[i] = teste::campos(linhas.at(static_cast<std::size_t>(p5) + 7 + i), 0, 10);
+  const auto sinal = [&](std::size_t i, std::size_t k) { return v[i][k] < 0 ? -1.0 : 1.0; };
+  EXPECT_NEAR(std::fabs(v[0][0]), a, 6e-5);
+  EXPECT_NEAR(std::fabs(v[1][0]), b / std::sqrt(2.0), 6e-5);
+  EXPECT_NEAR(std::fabs(v[1][1]), 1 / std::sqrt(2.0), 6e-5);
+
+  const int p6 = teste::procurar(linhas, "Componente     Prop. Expl.         Acumul");
+  ASSERT_GT(p6, 0);
+  const std::vector<std::string> proporcoes = {
+      std::string(11, ' ') + " 1 " + teste::fx(l1 / (l1 + l2), 14, 4) + " " + teste::fx(l1 / (l1 + l2), 14, 4),
+      std::string(11, ' ') + " 2 " + teste::fx(l2 / (l1 + l2), 14, 4) + " " + teste::fx(1.0, 14, 4),
+      std::string(11, ' ') + " 3 " + teste::fx(0.0, 14, 4) + " " + teste::fx(1.0, 14, 4)};
+  EXPECT_EQ(std::vector<std::string>(linhas.begin() + p6 + 2, linhas.begin() + p6 + 5), proporcoes);
+
+  // A correlation that is 0 may come out of the rounding with either sign.
+  const auto sem_sinal_no_zero = [](std::string l) {
+    for (std::size_t k = l.find("-0.0000 "); k != std::string::npos; k = l.find("-0.0000 ", k)) l[k] = ' ';
+    return l;
+  };
+  const double c12 = b / std::sqrt(2.0) * std::sqrt(l1 / d), c22 = std::sqrt(l2 / (2 * d));
+  EXPECT_NEAR(c12 * c12 + c22 * c22, 1.0, 1e-12);
+  const std::vector<std::string> esperadas = {
+      largura(teste::inteiro(1, 10) + f104(sinal(0, 0)) + f104(sinal(1, 0) * c12) + f104(sinal(2, 0) * c12), 255),
+      largura(teste::inteiro(2, 10) + f104(0.0) + f104(sinal(1, 1) * c22) + f104(sinal(2, 1) * c22), 255),
+      largura(teste::inteiro(3, 10) + f104(0.0) + f104(0.0) + f104(0.0), 255)};
+  const int p8 = teste::procurar(linhas, largura("Componente     Var01     Var02     Var03", 255));
+  ASSERT_GT(p8, 0);
+  ASSERT_EQ(linhas.size(), static_cast<std::size_t>(p8) + 5);
+  for (std::size_t k = 0; k < 3; ++k) {
+    EXPECT_EQ(sem_sinal_no_zero(linhas[static_cast<std::size_t>(p8) + 2 + k]), esperadas[k]) << k + 1;
+  }
+}
+
+// A line of the correlation file with more correlations than its row holds (the full matrix typed
+// with its diagonal, a row of the lower triangle after the upper one), or a line that holds anything
+// after the last row, stops the run (status 2) after the title and header of section 3, naming the
+// line, the values found and those expected, and the layout; so does a genotype line of the value
+// table with more values than its traits, before anything is written. Blank lines after the last row
+// are nothing. Before, the full matrix ran with r12 = 1 and r23 = 0.8, and the values over went
+// unread.
+TEST(Componentes13, LinhaLongaOuAMaisParaAExecucao) {
+  const std::string n3 = "3\nA 1 2 3\nB 3 4 1\nC 2 2 5\n";
+  const std::string arranjo2 = " (o arquivo traz a matriz acima da diagonal, uma linha por vari\xE1vel, de 1 a 2)";
+  const std::string sem_diagonal = "; a diagonal e o que fica abaixo dela n\xE3o se escrevem";
+  const std::string a_mais = "uma linha a mais, com ";
+  const std::string depois = ": o arquivo traz a matriz acima da diagonal, uma linha por vari\xE1vel, de 1 a 2 (3 "
+                             "vari\xE1veis na tabela de valores), e nada depois da linha da vari\xE1vel 2";
+  const auto tabela = [](int achados, int n) {
+    return std::to_string(achados) + " valores depois do c\xF3" "digo do gen\xF3tipo, mas a tabela tem " +
+           std::to_string(n) + " vari\xE1veis (primeira linha): cada gen\xF3tipo ocupa uma linha, com o c\xF3" "digo e " +
+           std::to_string(n) + " valores; confira o n\xFAmero de vari\xE1veis da primeira linha";
+  };
+  struct Caso {
+    std::string tabela, correlacao;
+    bool na_tabela;
+    int linha;
+    std::string descricao;  // empty: the run goes on
+  };
+  const std::vector<Caso> casos = {
+      {n3, "1 0.8 0.5\n0.8 1 0.1\n0.5 0.1 1\n", false, 1,
+       "3 correla\xE7\xF5" "es na linha, mas a linha da vari\xE1vel 1 tem 2 correla\xE7\xF5" "es com as vari\xE1veis 2 a 3" +
+           arranjo2 + sem_diagonal},
+      {n3, "0.8 0.5\n0.8 0.1\n", false, 2,
+       "2 correla\xE7\xF5" "es na linha, mas a linha da vari\xE1vel 2 tem 1 correla\xE7\xE3o, com a vari\xE1vel 3" + arranjo2 +
+           sem_diagonal},
+      {n3, "0.8 0.5\n0.1\n0.8 0.5 0.1\n", false, 3, a_mais + "3 valores" + depois},
+      {n3, "0.8 0.5\n0.1\n\n  \nfim\n", false, 5, a_mais + "1 valor" + depois},
+      {n3, "0.8 0.5 % r12 r13\n0.1\n", false, 1,
+       "5 correla\xE7\xF5" "es na linha, mas a linha da vari\xE1vel 1 tem 2 correla\xE7\xF5" "es com as vari\xE1veis 2 a 3" +
+           arranjo2 + sem_diagonal},
+      {"2\nA 1 2\nB 3 4\nC 2 2\n", "0,5\n", false, 1,
+       "2 correla\xE7\xF5" "es na linha, mas a linha da vari\xE1vel 1 tem 1 correla\xE7\xE3o, com a vari\xE1vel 2 (o arquivo "
+       "traz a matriz acima da diagonal, uma linha por vari\xE1vel, de 1 a 1)" + sem_diagonal +
+           "; o separador decimal \xE9 o ponto: \"0,5\" foi lido como dois valores"},
+      {"1\nA 1\nB 2\nC 4\n", "1\n", false, 1,
+       a_mais + "1 valor: com 1 vari\xE1vel na tabela de valores n\xE3o h\xE1 correla\xE7\xE3o, e o arquivo fica vazio"},
+      {"2\nA 1 2\nB 3 4 5\nC 2 2\n", "0.5\n", true, 3, tabela(3, 2)},
+      {"3\nA 1.0 2.0 3.0\nA 3.0, 3.0, 1.0 99 extra\nB 2 1 5\n", "0.5 0.5\n0.5\n", true, 3, tabela(5, 3)},
+      {n3, "0.8 0.5\n0.1\n\n   \n", false, 0, ""},
+  };
+  for (const auto& c : casos) {
+    Ambiente amb("c13_linha_longa");
+    amb.arquivo("ensaio.txt", c.tabela);
+    amb.arquivo("ensaio_Cor.Txt", c.correlacao);
+    std::vector<std::string> linhas;
+    const int status = amb.executar_parada(13, linhas);
+    if (c.descricao.empty()) {
+      EXPECT_EQ(status, -1) << c.correlacao << amb.erro.str();
+      continue;
+    }
+    EXPECT_EQ(status, 2) << c.tabela << c.correlacao;
+    const std::string nome = c.na_tabela ? amb.arqnome : (amb.pasta / "ensaio_Cor.Txt").string();
+    EXPECT_EQ(amb.erro.str(), "Erro no arquivo \"" + nome + "\", linha " + std::to_string(c.linha) + ": " + c.descricao + "\n")
+        << c.tabela << c.correlacao;
+    if (c.na_tabela) {
+      EXPECT_TRUE(linhas.empty()) << c.tabela;
+    } else {
+      ASSERT_GE(linhas.size(), 5u);
+      EXPECT_EQ(linhas[linhas.size() - 5], "3. Matriz de Correlacao ") << c.correlacao;
+      EXPECT_EQ(linhas.back(), "");
+    }
   }
 }
 

@@ -246,8 +246,9 @@ TEST(Distancias14, MatrizDeDistanciasEAgrupamentoDeTocher) {
   const std::vector<Caso> casos = {
       // theta 1; the mean of 3 to {1, 2} is 1.5: 3 is left alone.
       {"abc", "3\n1 2\n1\n", {"       1    1    2"}, {"       2      3"}},
-      // The same with extra values at the end of a line, which are ignored.
-      {"sobras", "3 extra\n1 2 99\n1 7\n", {"       1    1    2"}, {"       2      3"}},
+      // The same with words after the count on its line, which are ignored, and blank lines after
+      // the last row.
+      {"sobras", "3 extra\n1 2\n1\n\n  \n", {"       1    1    2"}, {"       2      3"}},
       // Pairs (1, 3) and (2, 4) at 1, every other pair at 10: two groups.
       {"pares", "4\n10 1 10\n10 1\n10\n", {"       1    1    3", "       2    2    4"}, {}},
       // Nearest 1-2 (2), 3-4 (4), 4-5 (3): theta 4; group {1, 2}, then the closest free pair (4, 5);
@@ -314,6 +315,46 @@ TEST(Distancias14, LinhaCurtaParaAExecucao) {
   };
   for (const auto& c : casos) {
     Ambiente amb("d14_linha_curta");
+    amb.arquivo("ensaio.txt", c.arquivo);
+    std::vector<std::string> linhas;
+    EXPECT_EQ(amb.executar_parada(14, linhas), 2) << c.arquivo;
+    EXPECT_TRUE(linhas.empty());
+    EXPECT_EQ(amb.erro.str(), "Erro no arquivo \"" + amb.arqnome + "\", linha " + std::to_string(c.linha) + ": " +
+                                  c.descricao + "\n")
+        << c.arquivo;
+  }
+}
+
+// A line with more distances than its row holds (the full matrix typed with its diagonal, the whole
+// triangle on one line), or a line that holds anything after the last row, stops the run naming the
+// line, the values found and those expected, and the layout, with only the result header written.
+// Before, the values over were ignored: the full matrix clustered distances nobody typed.
+TEST(Distancias14, LinhaLongaOuAMaisParaAExecucao) {
+  const auto longa = [](int achadas, int i, const std::string& esperadas, int n) {
+    return std::to_string(achadas) + " dist\xE2ncias na linha, mas a linha do gen\xF3tipo " + std::to_string(i) + " tem " +
+           esperadas + " (o arquivo traz o n\xFAmero de gen\xF3tipos e a matriz acima da diagonal, uma linha por "
+           "gen\xF3tipo, de 1 a " + std::to_string(n - 1) + "); a diagonal e o que fica abaixo dela n\xE3o se escrevem";
+  };
+  const auto a_mais = [](const std::string& valores, int n) {
+    return "uma linha a mais, com " + valores + ": o arquivo traz o n\xFAmero de gen\xF3tipos e a matriz acima da "
+           "diagonal, uma linha por gen\xF3tipo, de 1 a " + std::to_string(n - 1) + " (" + std::to_string(n) +
+           " gen\xF3tipos, na primeira linha), e nada depois da linha do gen\xF3tipo " + std::to_string(n - 1);
+  };
+  struct Caso {
+    std::string arquivo;
+    int linha;
+    std::string descricao;
+  };
+  const std::vector<Caso> casos = {
+      {"3\n0 1 2\n1 0 1\n2 1 0\n", 2, longa(3, 1, "2 dist\xE2ncias com os gen\xF3tipos 2 a 3", 3)},
+      {"3\n1 2 99\n1 7\n", 2, longa(3, 1, "2 dist\xE2ncias com os gen\xF3tipos 2 a 3", 3)},
+      {"4\n1 2 3 4 5 6\n", 2, longa(6, 1, "3 dist\xE2ncias com os gen\xF3tipos 2 a 4", 4)},
+      {"3\n1 2\n1 7\n", 3, longa(2, 2, "1 dist\xE2ncia, com o gen\xF3tipo 3", 3)},
+      {"3\n1 2\n1\n2\n", 4, a_mais("1 valor", 3)},
+      {"2\n5.0\n\n3.0 4.0\n", 4, a_mais("2 valores", 2)},
+  };
+  for (const auto& c : casos) {
+    Ambiente amb("d14_linha_longa");
     amb.arquivo("ensaio.txt", c.arquivo);
     std::vector<std::string> linhas;
     EXPECT_EQ(amb.executar_parada(14, linhas), 2) << c.arquivo;

@@ -125,7 +125,8 @@ TEST(SemVariancia, ArquivoDeFamiliaSemGenotipo) {
 }
 
 // The console names every family file taken, with its trait number, in trait order: a missing trait
-// or a stray one shows there.
+// or a stray one shows there, after the warning that names the files missing below the last one
+// (a run of three or more as a range).
 TEST(SemVariancia, ArquivosLidosNoConsole) {
   for (int modelo : {12, 13, 14}) {
     Ambiente amb("lidos_" + std::to_string(modelo));
@@ -135,7 +136,11 @@ TEST(SemVariancia, ArquivosLidosNoConsole) {
     amb.executar(modelo);
     EXPECT_EQ(amb.erro.str(), "") << modelo;
     EXPECT_EQ(linhas_de(amb.console.str()),
-              (std::vector<std::string>{" Vari\xE1vel 1: arquivo de fam\xEDlia " + nome_familia(amb, 1),
+              (std::vector<std::string>{" Aviso: faltam os arquivos de fam\xEDlia das vari\xE1veis 2 e 4 a 41 (" +
+                                            nome_familia(amb, 2) + " e " + nome_familia(amb, 4) + " a " +
+                                            nome_familia(amb, 41) + "); as vari\xE1veis v\xE3o de 1 a 42 (a \xFAltima com "
+                                            "arquivo de fam\xEDlia) e a an\xE1lise segue s\xF3 com as vari\xE1veis 1, 3 e 42.",
+                                        " Vari\xE1vel 1: arquivo de fam\xEDlia " + nome_familia(amb, 1),
                                         " Vari\xE1vel 3: arquivo de fam\xEDlia " + nome_familia(amb, 3),
                                         " Vari\xE1vel 42: arquivo de fam\xEDlia " + nome_familia(amb, 42)}))
         << modelo;

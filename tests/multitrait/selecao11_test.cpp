@@ -77,9 +77,10 @@ const std::string SEM_PESO =
     "Nenhuma vari\xE1vel entra no \xEDndice: o peso de todas \xE9 0 (dire\xE7\xE3o \"nula\" ou peso 0). D\xEA a pelo "
     "menos uma vari\xE1vel a dire\xE7\xE3o \"maior\" ou \"menor\" e um peso diferente de 0.";
 
-// The reply decides the weight: "menor" changes its sign, "nula" makes it 0, any other word keeps
-// it as typed; a weight without a point has three implied decimals. A weight of 0 leaves this only
-// trait out of the index, and the run stops (status 2) with nothing written.
+// The reply decides the weight: "menor" changes its sign, "nula" makes it 0, "maior" keeps it as
+// typed, the three words in either case and with trailing blanks; a weight without a point has three
+// implied decimals. A weight of 0 (an empty reply too) leaves this only trait out of the index, and
+// the run stops (status 2) with nothing written.
 TEST(Selecao11, RespostaDeDirecaoEPeso) {
   struct Caso {
     std::string resposta;
@@ -87,7 +88,8 @@ TEST(Selecao11, RespostaDeDirecaoEPeso) {
   };
   const std::vector<Caso> casos = {{"maior 1.0", 1.0},  {"menor -2.0", 2.0}, {"menor  1.5", -1.5},
                                    {"nula  5.0", 0.0},  {"", 0.0},           {"maior     2", 0.002},
-                                   {"Maior 1.5", 1.5},  {"MAIOR 1.5", 1.5},  {"nulas 3.0", 3.0},
+                                   {"Maior 1.5", 1.5},  {"MAIOR 1.5", 1.5},  {"MENOR 1.000", -1.0},
+                                   {"Menor-2.0", 2.0},  {"NULA  5.0", 0.0},  {"   ", 0.0},
                                    {"nula", 0.0},       {"maior 1.5   extra", 1.5}};
   const std::vector<double> v = {1, 2, 6};
   const double sd = teste::media_desvio(v).second;
@@ -186,16 +188,20 @@ TEST(Selecao11, NenhumaVariavelNoIndice) {
 }
 
 // Mean rank with a "nula" trait (its row becomes 0 and the divisor drops by one), a capitalised
-// word (reverse registration order) and "menor" (smallest first).
-TEST(Selecao11, PostoMedioNulaEPalavraDesconhecida) {
+// "maior" (largest first, ties in registration order), "menor" (smallest first) in either case.
+// Before, any word but the three in lower case ranked in reverse registration order.
+TEST(Selecao11, PostoMedioNulaEPalavraEmMaiusculas) {
   struct Caso {
     std::string respostas;
     std::map<std::string, double> medias;
     int variaveis;
   };
   const std::vector<Caso> casos = {
-      {"nula\nMaior\n", {{"A", 4}, {"B", 3}, {"C", 2}, {"D", 1}}, 1},
+      {"nula\nMaior\n", {{"A", 4}, {"B", 1}, {"C", 2}, {"D", 3}}, 1},
+      {"NULA \nMAIOR   \n", {{"A", 4}, {"B", 1}, {"C", 2}, {"D", 3}}, 1},
       {"menor\nmenor\n", {{"A", 1}, {"B", 3}, {"C", 2.5}, {"D", 3.5}}, 2},
+      {"MENOR\nMenor\n", {{"A", 1}, {"B", 3}, {"C", 2.5}, {"D", 3.5}}, 2},
+      {"MAIOR\nMAIOR\n", {{"A", 4}, {"B", 1.5}, {"C", 2.5}, {"D", 2}}, 2},
   };
   for (const auto& c : casos) {
     Ambiente amb("s11_r2");
@@ -209,6 +215,83 @@ TEST(Selecao11, PostoMedioNulaEPalavraDesconhecida) {
     if (c.variaveis == 1) {
       EXPECT_EQ(linhas[8], largura("A" + f104(0) + f104(4), 255));
     }
+  }
+}
+
+// An answer of method "A" written "MENOR" runs the selection the way "menor" does: the same report,
+// line for line, and not that of "maior" (which it gave before).
+TEST(Selecao11, MenorEmMaiusculasDaORelatorioDeMenor) {
+  const auto relatorio = [](const std::string& respostas) {
+    Ambiente amb("s11_maiusculas");
+    amb.familia(1, {{"A", 1}, {"B", 2}, {"C", 4}, {"D", 3}});
+    amb.familia(2, {{"A", 3}, {"B", 1}, {"C", 2}, {"D", 5}});
+    amb.entrada.str(respostas);
+    EXECUCAO::OPCAOSELECAO = 'A';
+    return amb.executar(11);
+  };
+  const auto maior = relatorio("maior 1.000\nmaior 1.000\n");
+  const auto menor = relatorio("maior 1.000\nmenor 1.000\n");
+  EXPECT_EQ(relatorio("maior 1.000\nMENOR 1.000\n"), menor);
+  EXPECT_EQ(relatorio("MAIOR 1.000\nMenor 1.000   \n"), menor);
+  EXPECT_NE(menor, maior);
+  // Trait 1: 1, 2, 4, 3 (sd sqrt(5/3)); trait 2: 3, 1, 2, 5 (sd sqrt(35/12)): with "menor" on trait 2
+  // C leads (4/sd1 - 2/sd2) and A (1/sd1 - 3/sd2) comes last.
+  const double s1 = std::sqrt(5.0 / 3), s2 = std::sqrt(35.0 / 12);
+  const int p = teste::procurar(menor, "  Ordem Genitor             Indice   Ganho   Ganho %");
+  ASSERT_GT(p, 0);
+  EXPECT_EQ(menor[static_cast<std::size_t>(p + 1)].substr(0, 34), "      1 C               " + f104(4 / s1 - 2 / s2));
+  EXPECT_EQ(menor[static_cast<std::size_t>(p + 4)].substr(0, 34), "      4 A               " + f104(1 / s1 - 3 / s2));
+}
+
+// A reply whose direction is not "maior", "menor" or "nula" (in either case, from column 1) stops the
+// run (status 2) at that trait, before the report: one line on the error stream and in the error
+// file naming the trait, the reply, the three words and the layout of the reply. An empty reply is a
+// weight of 0 with "A", but no direction with "R". Before, "xyz 1.000" took the weight ".000" (0),
+// " maior 1.0" and "nulas 3.0" counted as "maior", and any of them ranked in reverse order with "R".
+TEST(Selecao11, RespostaDesconhecidaParaAExecucao) {
+  const std::string com_peso =
+      ": a dire\xE7\xE3o \xE9 maior, menor ou nula, em mai\xFAsculas ou min\xFAsculas, escrita a partir da coluna 1 "
+      "(colunas 1 a 5), e o peso vem nas colunas 6 a 11 (por exemplo \"menor 1.000\").";
+  const std::string sem_peso =
+      ": a dire\xE7\xE3o \xE9 maior, menor ou nula, em mai\xFAsculas ou min\xFAsculas, escrita a partir da coluna 1 "
+      "(colunas 1 a 5) (por exemplo \"menor\").";
+  struct Caso {
+    char opcao;
+    std::string respostas, mensagem;
+    std::size_t perguntas;  // questions asked before the stop
+  };
+  const std::vector<Caso> casos = {
+      {'A', "xyz 1.000\n", "Resposta da vari\xE1vel 1 igual a \"xyz 1.000\"" + com_peso, 1},
+      {'A', "maior 1.000\n maior 1.000\n", "Resposta da vari\xE1vel 2 igual a \" maior 1.000\"" + com_peso, 2},
+      {'A', "nulas 3.0\n", "Resposta da vari\xE1vel 1 igual a \"nulas 3.0\"" + com_peso, 1},
+      {'A', "maior1.000\nnula1.000\n", "Resposta da vari\xE1vel 2 igual a \"nula1.000\"" + com_peso, 2},
+      {'A', "      1.000\n", "Resposta da vari\xE1vel 1 igual a \"      1.000\"" + com_peso, 1},
+      {'A', "sim\n", "Resposta da vari\xE1vel 1 igual a \"sim\"" + com_peso, 1},
+      {'R', "maior\n\n", "Resposta da vari\xE1vel 2 em branco" + sem_peso, 2},
+      {'R', "   \n", "Resposta da vari\xE1vel 1 em branco" + sem_peso, 1},
+      {'R', "xyz\n", "Resposta da vari\xE1vel 1 igual a \"xyz\"" + sem_peso, 1},
+      {'R', " menor\n", "Resposta da vari\xE1vel 1 igual a \" menor\"" + sem_peso, 1},
+      {'R', "nulo\n", "Resposta da vari\xE1vel 1 igual a \"nulo\"" + sem_peso, 1},
+  };
+  int k = 0;
+  for (const Caso& c : casos) {
+    Ambiente amb("s11_resposta" + std::to_string(++k));
+    teste::ArquivoErro err(amb);
+    amb.familia(1, {{"A", 1}, {"B", 2}, {"C", 4}});
+    amb.familia(2, {{"A", 3}, {"B", 1}, {"C", 2}});
+    amb.entrada.str(c.respostas);
+    EXECUCAO::OPCAOSELECAO = c.opcao;
+    std::vector<std::string> linhas;
+    EXPECT_EQ(amb.executar_parada(11, linhas), 2) << k;
+    EXPECT_TRUE(linhas.empty()) << k;
+    EXPECT_EQ(amb.erro.str(), c.mensagem + "\n") << k;
+    EXPECT_EQ(err.linhas(), std::vector<std::string>{c.mensagem}) << k;
+    std::size_t perguntas = 0;
+    for (std::size_t p = amb.console.str().find("Direcao"); p != std::string::npos;
+         p = amb.console.str().find("Direcao", p + 1)) {
+      ++perguntas;
+    }
+    EXPECT_EQ(perguntas, c.perguntas) << k;
   }
 }
 

@@ -13,7 +13,8 @@ using namespace plataforma;
 
 namespace {
 
-// Three text values read from each text; the expected figures counted by hand on the text.
+// Three text values read from each text; the expected figures counted by hand on the text, with the
+// first value left over that is not null, as typed.
 TEST(LeituraLista, LinhasDoRegistroEValoresQueSobram) {
   struct Caso {
     std::string texto;
@@ -22,22 +23,25 @@ TEST(LeituraLista, LinhasDoRegistroEValoresQueSobram) {
     bool continuou;
     int valores_restantes;
     std::int64_t linha;
+    std::string primeiro_restante;
   };
   const std::vector<Caso> casos = {
-      {"a b c\n", 1, 3, false, 0, 1},
-      {"a b c   \n", 1, 3, false, 0, 1},
-      {"a b c,\n", 1, 3, false, 0, 1},           // a comma after the last value only separates
-      {"a b c d e\n", 1, 3, false, 2, 1},
-      {"a,b,c,d\n", 1, 3, false, 1, 1},
-      {"a b c 'x y' 2*z\n", 1, 3, false, 3, 1},  // a quoted text is one value, 2*z two
-      {"a b c d,,e\n", 1, 3, false, 3, 1},       // d, a null and e
-      {"a b c 4*\n", 1, 3, false, 4, 1},         // four nulls
-      {"a b c / d e\n", 1, 3, false, 0, 1},      // nothing after a slash is a value
-      {"a 3*b x\n", 1, 3, false, 2, 1},          // one copy of b left, and x
-      {"a b\nc d\n", 1, 2, true, 1, 2},
-      {"a\nb\nc\n", 1, 1, true, 0, 3},
-      {"\n\na b\nc\n", 3, 2, true, 0, 4},        // blank lines before the record are not its lines
-      {"a 2*b\n", 1, 3, false, 0, 1},
+      {"a b c\n", 1, 3, false, 0, 1, ""},
+      {"a b c   \n", 1, 3, false, 0, 1, ""},
+      {"a b c,\n", 1, 3, false, 0, 1, ""},           // a comma after the last value only separates
+      {"a b c d e\n", 1, 3, false, 2, 1, "d"},
+      {"a,b,c,d\n", 1, 3, false, 1, 1, "d"},
+      {"a b c 'x y' 2*z\n", 1, 3, false, 3, 1, "x y"},  // a quoted text is one value, 2*z two
+      {"a b c d,,e\n", 1, 3, false, 3, 1, "d"},       // d, a null and e
+      {"a b c 4*\n", 1, 3, false, 4, 1, ""},          // four nulls
+      {"a b c ,,5\n", 1, 3, false, 2, 1, "5"},        // a null, then 5
+      {"a b c 2*7\n", 1, 3, false, 2, 1, "7"},
+      {"a b c / d e\n", 1, 3, false, 0, 1, ""},      // nothing after a slash is a value
+      {"a 3*b x\n", 1, 3, false, 2, 1, "b"},          // one copy of b left, and x
+      {"a b\nc d\n", 1, 2, true, 1, 2, "d"},
+      {"a\nb\nc\n", 1, 1, true, 0, 3, ""},
+      {"\n\na b\nc\n", 3, 2, true, 0, 4, ""},        // blank lines before the record are not its lines
+      {"a 2*b\n", 1, 3, false, 0, 1, ""},
   };
   for (const auto& c : casos) {
     std::string a, b, d;
@@ -48,6 +52,7 @@ TEST(LeituraLista, LinhasDoRegistroEValoresQueSobram) {
     EXPECT_EQ(r.continuou, c.continuou) << c.texto;
     EXPECT_EQ(r.valores_restantes, c.valores_restantes) << c.texto;
     EXPECT_EQ(r.linha, c.linha) << c.texto;
+    EXPECT_EQ(r.primeiro_restante, c.primeiro_restante) << c.texto;
   }
 }
 
