@@ -7,6 +7,7 @@
 #
 # Usage: bench/comparar_caminhos.sh VORNACE [CASE ...]
 #        bench/comparar_caminhos.sh --casos     (prints the default cases, one a line)
+#        bench/comparar_caminhos.sh --help | -h (prints this text)
 #   VORNACE  the executable (e.g. build-bench/vornace); vornace_simples is taken from its folder
 #   CASE     FOLDER/FILE.par[:CHANGE...]: the parameter file inside its data folder, with changes
 #            of the copy: a number replaces the model code (record 2); a criterion such as
@@ -41,15 +42,29 @@ CASOS_PADRAO=(
   "$DADOS/mice/mice_code6.par:P1.0E-3"
 )
 
+# The comment at the top of this file, after its first line.
+uso() { awk 'NR == 1 { next } /^#/ { print; next } { exit }' "$0"; }
+
 if [ $# -lt 1 ]; then
-  sed -n '2,24p' "$0"
+  uso
   exit 2
 fi
-if [ "$1" = --casos ]; then
-  printf '%s\n' "${CASOS_PADRAO[@]}"
-  exit 0
-fi
-VORNACE=$(realpath -m "$1")
+case $1 in
+  --casos)
+    printf '%s\n' "${CASOS_PADRAO[@]}"
+    exit 0
+    ;;
+  -h | --help)
+    uso
+    exit 0
+    ;;
+  -*)
+    echo "$1: unknown option" >&2
+    uso >&2
+    exit 2
+    ;;
+esac
+VORNACE=$(realpath -m -- "$1")
 VORNACE_SIMPLES="$(dirname "$VORNACE")/vornace_simples"
 shift
 for programa in "$VORNACE" "$VORNACE_SIMPLES"; do

@@ -168,6 +168,10 @@ Saida& Saida::console() {
   static Saida instancia;
   instancia.e_console_ = true;
   instancia.nome_ = "console";
+  // Every console line reaches the terminal or the file at once (standard output is held in a buffer
+  // when it is not a terminal): a log of the console (`vornace p.par > log.txt`) holds every line
+  // written before an interruption, which ends the process without writing what a buffer holds.
+  instancia.linha_a_linha_ = true;
   return instancia;
 }
 

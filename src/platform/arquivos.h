@@ -28,7 +28,7 @@ class Saida {
   Saida& operator=(const Saida&) = delete;
   ~Saida();
 
-  // The console as an output target (one shared instance).
+  // The console as an output target (one shared instance); each line written to it is flushed at once.
   static Saida& console();
 
   // Creates or replaces the named file for writing, through a link or a special file of that name

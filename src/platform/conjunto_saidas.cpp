@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "platform/arquivos.h"
+#include "platform/console.h"
 #include "platform/parada.h"
 
 namespace plataforma {
@@ -99,12 +101,66 @@ std::string pasta_de(const std::string& nome) {
   return pasta.empty() ? std::string(".") : pasta.string();
 }
 
+// The folder as the console line names it: its absolute name.
+std::string nome_absoluto(const std::string& pasta) {
+  std::error_code erro;
+  std::filesystem::path caminho = std::filesystem::absolute(pasta, erro);
+  if (erro) return pasta;
+  caminho = caminho.lexically_normal();
+  if (!caminho.has_filename() && caminho.has_relative_path()) caminho = caminho.parent_path();
+  return caminho.string();
+}
+
+// A lock of a folder that could not be taken: the set still takes its place, each rename in one step,
+// but without waiting for other runs that write there. A warning says so (the error file holds it when
+// it is still open).
+void avisar_sem_trava(const std::string& pasta, int codigo) {
+  avisar("Aviso: a pasta \"" + nome_absoluto(pasta) + "\" n\xE3o p\xF4" "de ser travada (" + razao_do_sistema(codigo) +
+         "): os arquivos desta execu\xE7\xE3o s\xE3o postos no lugar sem esperar pelas outras execu\xE7\xF5" "es que "
+         "gravam nessa pasta.");
+}
+
+// Tries the lock of the folder without waiting: 0 when taken, EWOULDBLOCK when another holds it, or
+// the system's error of a lock that failed.
+int tentar_trava(int descritor) {
+  while (::flock(descritor, LOCK_EX | LOCK_NB) != 0) {
+    if (errno != EINTR) return errno;
+  }
+  return 0;
+}
+
+// Takes the lock of a folder, waiting as long as another process holds it. The interruption signals
+// are not held here: a run that waits is stopped by them as anywhere else. When the lock is not free
+// within a second, a console line says which folder the run waits for (a process that holds the lock
+// and waits for this run, such as `flock PASTA vornace p.par`, would otherwise leave it silent for
+// good). Returns 0 with the lock, or the system's error of a lock that failed.
+int travar(int descritor, const std::string& pasta) {
+  constexpr int TENTATIVAS = 100;
+  constexpr long INTERVALO = 10000000;  // nanoseconds between tries: a second in all
+  int codigo = tentar_trava(descritor);
+  for (int t = 0; t < TENTATIVAS && codigo == EWOULDBLOCK; ++t) {
+    const timespec intervalo{0, INTERVALO};
+    ::nanosleep(&intervalo, nullptr);
+    codigo = tentar_trava(descritor);
+  }
+  if (codigo != EWOULDBLOCK) return codigo;
+  escrever_console("Aguardando a trava da pasta \"" + nome_absoluto(pasta) +
+                   "\", mantida por outro processo (outra execu\xE7\xE3o pondo os seus arquivos no lugar, ou um flock "
+                   "da pasta em volta desta execu\xE7\xE3o); Ctrl-C interrompe a espera.");
+  while (::flock(descritor, LOCK_EX) != 0) {
+    if (errno != EINTR) return errno;
+  }
+  return 0;
+}
+
 // The folders of a set of outputs, each locked once, in one order for every run (device, inode), so
 // that runs writing sets in several folders never wait on each other in a circle. The lock is an
 // advisory lock of the folder itself: the system releases it when the process ends however it ends, and
-// it leaves no file behind. A folder that cannot be opened for reading is not locked (its renames are
-// still one step with respect to the signals). The folders are flushed to the disk before they are let
-// go, so that the new names survive a power loss.
+// it leaves no file behind. It is taken before the interruption signals are held, so that the wait can
+// be interrupted. A folder that cannot be opened for reading (one that can be written but not read) or
+// whose lock fails is not locked: a warning says so, and its renames are still one step with respect
+// to the signals. The folders are flushed to the disk before they are let go (soltar, or the
+// destructor), so that the new names survive a power loss.
 class TravaDePastas {
  public:
   explicit TravaDePastas(const std::vector<std::string>& nomes) {
@@ -112,11 +168,25 @@ class TravaDePastas {
       dev_t dispositivo;
       ino_t inode;
       int descritor;
+      std::string nome;
     };
-    std::vector<Pasta> pastas;
+    std::vector<std::string> nomes_das_pastas;
     for (const std::string& nome : nomes) {
-      const int d = ::open(pasta_de(nome).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-      if (d < 0) continue;
+      const std::string pasta = pasta_de(nome);
+      if (std::find(nomes_das_pastas.begin(), nomes_das_pastas.end(), pasta) == nomes_das_pastas.end()) {
+        nomes_das_pastas.push_back(pasta);
+      }
+    }
+    std::vector<Pasta> pastas;
+    for (const std::string& pasta : nomes_das_pastas) {
+      int d;
+      do {
+        d = ::open(pasta.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      } while (d < 0 && errno == EINTR);
+      if (d < 0) {
+        avisar_sem_trava(pasta, errno);
+        continue;
+      }
       struct stat e {};
       if (::fstat(d, &e) != 0 || std::any_of(pastas.begin(), pastas.end(), [&e](const Pasta& p) {
             return p.dispositivo == e.st_dev && p.inode == e.st_ino;
@@ -124,25 +194,30 @@ class TravaDePastas {
         ::close(d);
         continue;
       }
-      pastas.push_back({e.st_dev, e.st_ino, d});
+      pastas.push_back({e.st_dev, e.st_ino, d, pasta});
     }
     std::sort(pastas.begin(), pastas.end(), [](const Pasta& a, const Pasta& b) {
       return std::pair(a.dispositivo, a.inode) < std::pair(b.dispositivo, b.inode);
     });
     for (const Pasta& p : pastas) {
-      while (::flock(p.descritor, LOCK_EX) != 0 && errno == EINTR) {
-      }
+      // Kept open even when its lock failed: the folder is still flushed after the renames.
       descritores_.push_back(p.descritor);
+      const int codigo = travar(p.descritor, p.nome);
+      if (codigo != 0) avisar_sem_trava(p.nome, codigo);
     }
   }
-  ~TravaDePastas() {
+  ~TravaDePastas() { soltar(); }
+  TravaDePastas(const TravaDePastas&) = delete;
+  TravaDePastas& operator=(const TravaDePastas&) = delete;
+
+  // Flushes the folders and releases their locks.
+  void soltar() {
     for (int d : descritores_) {
       ::fsync(d);
       ::close(d);  // releases the lock
     }
+    descritores_.clear();
   }
-  TravaDePastas(const TravaDePastas&) = delete;
-  TravaDePastas& operator=(const TravaDePastas&) = delete;
 
  private:
   std::vector<int> descritores_;
@@ -280,9 +355,8 @@ void soltar_membro(int k) { membros[k].dono = nullptr; }
 
 int colocar_membro(int k) {
   Membro& m = membros[k];
-  const std::string nome = m.nome;
+  TravaDePastas trava({std::string(m.nome)});
   const InterrupcaoAdiada adiada;
-  const TravaDePastas trava({nome});
   int codigo = 0;
   if (::rename(m.provisorio, m.nome) != 0) {
     codigo = errno;
@@ -291,6 +365,7 @@ int colocar_membro(int k) {
   // The error file of a run that stopped is its last file.
   if (m.erros) fase = ENCERRADA_COM_ERRO;
   esquecer(m);
+  trava.soltar();
   return codigo;
 }
 
@@ -347,8 +422,10 @@ void confirmar_saidas() {
     const std::vector<int> conjunto = segurados();
     std::vector<std::string> nomes;
     for (int k : conjunto) nomes.emplace_back(membros[k].nome);
+    // The wait for the folders' locks can be interrupted as any other step of the run: the signals are
+    // held from the first rename to the last.
+    TravaDePastas trava(nomes);
     const InterrupcaoAdiada adiada;
-    const TravaDePastas trava(nomes);
     for (int k : conjunto) {
       Membro& m = membros[k];
       const std::string nome = m.nome;
@@ -387,6 +464,7 @@ void confirmar_saidas() {
     fase = primeira.empty() ? NO_LUGAR : ENCERRADA_COM_ERRO;
     // On the error stream before a signal held meanwhile can act (the error file, closed, has it).
     if (!primeira.empty()) fluxo_erro() << resumo() << std::endl;
+    trava.soltar();
   }
   if (!primeira.empty()) parar(2);
 }

@@ -32,8 +32,9 @@ bool membro_segurado(int membro);
 // The writer of a member has closed it, or gave it up.
 void soltar_membro(int membro);
 // Puts a member that is not held in place of its name now (a link of that name is replaced, not
-// followed), under the lock of its folder and with the signals held, and flushes the folder; when the
-// rename fails the file is removed. Returns the system's error (0: in place).
+// followed), under the lock of its folder (waited for as by confirmar_saidas) and with the signals
+// held, and flushes the folder; when the rename fails the file is removed. Returns the system's error
+// (0: in place).
 int colocar_membro(int membro);
 // Removes a member's provisional file.
 void remover_membro(int membro);
@@ -43,7 +44,10 @@ void remover_membro(int membro);
 // those still open, the error file last, and puts the whole set in place in one step: with respect to
 // other runs, whose sets go in place one at a time (an advisory lock of the outputs' folders, which the
 // system releases when a process ends), and to the interruption signals, held from the first rename to
-// the last. A rename that fails there stops the run (status 2) with a message naming the outputs that
+// the last. The wait for the lock is not: a signal then interrupts the run as anywhere else. After a
+// second of waiting, a console line names the folder whose lock the run waits for; a lock that cannot
+// be taken (a folder that cannot be opened for reading, a file system without locks) is named by a
+// warning, and the set takes its place without it. A rename that fails there stops the run (status 2) with a message naming the outputs that
 // took their place and those that stayed as they were. descartar_saidas (a run that stopped) removes
 // the held outputs, so that the files of an earlier run stay as they were; the error file then takes
 // its place when it is closed, with the stop's message in it.

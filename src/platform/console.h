@@ -18,7 +18,8 @@ std::istream& console_entrada();
 // Redirects the console (nullptr restores the standard stream).
 void redirecionar_console(std::istream* entrada, std::ostream* saida);
 
-// Writes one free-format console line: one blank, then the items separated by blanks.
+// Writes one free-format console line: one blank, then the items separated by blanks. The line
+// reaches standard output at once, a terminal or not.
 template <class... Itens>
 void escrever_console(const Itens&... itens) {
   escrever_livre(Saida::console(), itens...);

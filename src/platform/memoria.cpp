@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string_view>
 
+#include "platform/formato.h"
 #include "platform/texto.h"
 
 namespace plataforma {
@@ -109,6 +110,14 @@ MemoriaDaExecucao memoria_da_execucao() {
   considerar(limite_do_processo(RLIMIT_AS), "limite de espa\xE7o de endere\xE7" "amento, ulimit -v");
   considerar(limite_do_processo(RLIMIT_DATA), "limite de dados, ulimit -d");
   return menor;
+}
+
+std::string texto_de_memoria(std::int64_t bytes) {
+  // Below 999.95 MB the figure in megabytes rounds to at most 999.9.
+  constexpr std::int64_t LIMITE_MEGABYTES = 999950000;
+  const bool megabytes = bytes < LIMITE_MEGABYTES;
+  const double valor = static_cast<double>(bytes) / (megabytes ? 1.0e6 : 1.0e9);
+  return std::string(sem_brancos(formatar("( f20.1 )", valor))) + (megabytes ? " MB" : " GB");
 }
 
 }  // namespace plataforma

@@ -35,4 +35,8 @@ struct MemoriaDaExecucao {
 };
 MemoriaDaExecucao memoria_da_execucao();
 
+// A byte count as the messages give it, with one decimal: in megabytes (10^6 bytes) below 1 GB
+// ("52.4 MB", at most "999.9 MB"), in gigabytes (10^9 bytes) from there ("1.0 GB", "360.1 GB").
+std::string texto_de_memoria(std::int64_t bytes);
+
 }  // namespace plataforma

@@ -78,25 +78,20 @@ std::int64_t bytes_necessarios(int modelo, bool sistema) {
   return total;
 }
 
-// A byte count in gigabytes (10^9 bytes) with one decimal.
-std::string gigabytes(std::int64_t bytes) {
-  return std::string(plataforma::sem_brancos(plataforma::formatar("( f20.1 )", static_cast<double>(bytes) / 1.0e9)));
-}
-
 // The element count of the sparse system is a 32-bit integer: a system that needs more elements stops,
 // naming its equations, its elements and the memory they would take.
 [[noreturn]] void excesso_de_elementos(std::int64_t equacoes, std::int64_t elementos) {
   plataforma::parar(1, "Dados grandes demais: o sistema de " + std::to_string(equacoes) + " equa\xE7\xF5" "es precisaria de " +
-                           std::to_string(elementos) + " elementos e de " + gigabytes(bytes_do_sistema(equacoes, elementos)) +
-                           " GB de mem\xF3ria; o programa conta os elementos em 32 bits, at\xE9 " +
+                           std::to_string(elementos) + " elementos e de " +
+                           plataforma::texto_de_memoria(bytes_do_sistema(equacoes, elementos)) + " de mem\xF3ria; o programa conta os elementos em 32 bits, at\xE9 " +
                            std::to_string(std::numeric_limits<std::int32_t>::max()) +
                            " (cerca de 46.000 equa\xE7\xF5" "es densas).");
 }
 
 // Stops the run when the storage of this run exceeds the memory it may take (the machine's, or a
 // smaller limit of its control group or of the process, named in the message), naming the order of
-// the sparse system and its element capacity (when the run has one) and both amounts in gigabytes;
-// the message goes to the error file (when open) and to the error stream.
+// the sparse system and its element capacity (when the run has one) and both amounts (megabytes below
+// 1 GB, gigabytes from there); the message goes to the error file (when open) and to the error stream.
 void verificar_memoria(std::int64_t necessarios, bool sistema) {
   const plataforma::MemoriaDaExecucao memoria = plataforma::memoria_da_execucao();
   if (memoria.bytes < 0 || necessarios <= memoria.bytes) return;
@@ -106,11 +101,12 @@ void verificar_memoria(std::int64_t necessarios, bool sistema) {
              " equa\xE7\xF5" "es precisa de " +
              std::string(plataforma::sem_brancos(plataforma::formatar("( i12 )", MAXELEMENTOS))) + " elementos; ";
   }
-  texto += "esta execu\xE7\xE3o precisa de " + gigabytes(necessarios) + " GB";
+  texto += "esta execu\xE7\xE3o precisa de " + plataforma::texto_de_memoria(necessarios);
   if (memoria.origem.empty()) {
-    texto += " e a m\xE1quina tem " + gigabytes(memoria.bytes) + " GB.";
+    texto += " e a m\xE1quina tem " + plataforma::texto_de_memoria(memoria.bytes) + ".";
   } else {
-    texto += " e o limite desta execu\xE7\xE3o \xE9 de " + gigabytes(memoria.bytes) + " GB (" + memoria.origem + ").";
+    texto += " e o limite desta execu\xE7\xE3o \xE9 de " + plataforma::texto_de_memoria(memoria.bytes) + " (" +
+             memoria.origem + ").";
   }
   plataforma::parar(1, texto);
 }

@@ -13,7 +13,7 @@ namespace DADOS {
 // tables. MODELO is the model code 1 to 15, or 101 to 104 from the multi-trait analyses. A size that
 // cannot be held ends the run with a message (exit status 1), before anything is created: a capacity
 // beyond 32 bits, or storage beyond the machine's physical memory (the message names the equations,
-// the elements and the gigabytes needed).
+// the elements and the memory needed).
 // Codes 1 to 5 and 101 to 104 get no dense inverses (A1, D1, AA1 stay empty), 101 to 104 no sparse
 // system; ZZZ is created (as its diagonal) only in codes 8 and 9 with C2FATOR5 not zero.
 // Every array it creates must not exist: a caller that used provisional tables (setting a capacity,

@@ -404,7 +404,7 @@ bool ERRO_ANTECIPAVEL(const std::string& nome_parametros) {
   }
   const std::string erro = NOMEARQERR(ARQNOME);
   std::error_code falha;
-  if (std::filesystem::is_directory(erro, falha)) return false;
+  if (std::filesystem::is_directory(std::filesystem::symlink_status(erro, falha))) return false;
   for (const std::string& entrada : entradas_da_execucao(0, true, nome_parametros, registros[0], registros[1])) {
     if (!entrada.empty() && mesmo_arquivo(erro, entrada)) return false;
   }
@@ -439,10 +439,11 @@ void VERIFICAR_NOMES_SAIDA(const std::string& nome_parametros) {
     }
   }
   // A folder in place of an output would stop the run only when that file is written, after the
-  // others had been replaced.
+  // others had been replaced. The name itself is looked at: a link of that name, to a folder too, is
+  // replaced by the run's file, not followed.
   for (const std::string& saida : saidas) {
     std::error_code erro;
-    if (std::filesystem::is_directory(saida, erro)) {
+    if (std::filesystem::is_directory(std::filesystem::symlink_status(saida, erro))) {
       plataforma::falha_arquivo(saida, 0, 0, "o nome indica uma pasta, n\xE3o um arquivo");
     }
   }

@@ -64,9 +64,10 @@ bool LE_MATRIZ_AA(int m);
 void LER_PARAMETROS(const std::string& nome_arquivo, const std::function<void()>& apos_registro_1 = {});
 
 // True when the error file of the data file of record 1 (NOMEARQERR of ARQNOME) may be created while
-// the parameter file is still being read: it is no folder and none of the files that a run of any
-// model code could read under the names the parameter file holds (the parameter file itself, the
-// names of records 1, 21 and 24 as written there, the files that VERIFICAR_NOMES_SAIDA lists).
+// the parameter file is still being read: the name is no folder (a link to a folder may be, as the
+// file replaces it) and none of the files that a run of any model code could read under the names the
+// parameter file holds (the parameter file itself, the names of records 1, 21 and 24 as written there,
+// the files that VERIFICAR_NOMES_SAIDA lists).
 bool ERRO_ANTECIPAVEL(const std::string& nome_parametros);
 
 // Writes a warning to the console and to the error file for every real record of the last reading
@@ -123,8 +124,9 @@ void NOMEAR_ARQUIVOS();
 // opened early) when a file that the run of MODELO would write has the name of one of the input files
 // it reads (the parameter file `nome_parametros`, data file, marker or genotype file, AA matrix file,
 // correlation file of code 13), and stops it in the file layer (exit status 2) when a folder has the
-// name of one of its outputs. The main program calls it after NOMEAR_ARQUIVOS and, unless the error
-// file was opened early (ERRO_ANTECIPAVEL), before it creates the error file.
+// name of one of its outputs (a link to a folder does not: the run replaces it). The main program
+// calls it after NOMEAR_ARQUIVOS and, unless the error file was opened early (ERRO_ANTECIPAVEL),
+// before it creates the error file.
 void VERIFICAR_NOMES_SAIDA(const std::string& nome_parametros = "");
 
 }  // namespace PARAMETROS

@@ -134,9 +134,26 @@ inline std::string disco_cheio_indisponivel(const fs::path& pasta) {
          "): a program linked statically ignores LD_PRELOAD";
 }
 
+// The environment that preloads the library putting events at the run's file handling (intervencao),
+// with its variables ("NOME='valor' ...").
+inline std::string com_intervencao(const std::string& variaveis) { return preload(VORNACE_INTERVENCAO) + " " + variaveis; }
+
+// True when that library acts on runs of the program: a probe run in `pasta` (the program without an
+// argument, the end of the input at its question) into which the library, once loaded, writes a line.
+inline bool intervencao_age(const fs::path& pasta) {
+  const Execucao e = executar_programa(VORNACE_EXE, pasta, "", "", com_intervencao("VORNACE_SONDA=1"));
+  return e.erro.rfind("intervencao\n", 0) == 0;
+}
+
+// Why a test that needs the library skips when it does not act.
+inline const char* const SEM_INTERVENCAO =
+    "the library preloaded to put events at the renames (" VORNACE_INTERVENCAO ") was not loaded into a probe run of "
+    "the program: a program linked statically ignores LD_PRELOAD";
+
 // A run of the program held at a console question: started in a folder with one argument, standard
 // input a pipe that stays open until the test answers, the error stream in a file of the folder. The
-// test waits for the question, not for a time.
+// test waits for the question, not for a time. The question may be any console text the run prints
+// before it waits (the line of a wait for a lock, say).
 class ExecucaoRetida {
  public:
   ExecucaoRetida() = default;
@@ -152,12 +169,23 @@ class ExecucaoRetida {
   // hanging the suite (the question normally comes within a fraction of a second).
   bool iniciar(const fs::path& pasta, const std::string& argumento, const std::string& pergunta,
                const std::string& erro = "_erro.txt", int ignorar = 0) {
+    return iniciar_comando(pasta, {VORNACE_EXE, argumento}, pergunta, erro, ignorar);
+  }
+
+  // As iniciar, for a command that runs the program (`flock PASTA vornace p.par`: its words, the
+  // program named in full). In a process group of its own when `grupo`: the signals of interromper
+  // then go to the whole group, as Ctrl-C at a terminal sends them.
+  bool iniciar_comando(const fs::path& pasta, const std::vector<std::string>& comando, const std::string& pergunta,
+                       const std::string& erro = "_erro.txt", int ignorar = 0, bool grupo = false) {
     int entrada[2], saida[2];
     // The test's ends are not inherited by the runs it starts later.
     if (::pipe2(entrada, O_CLOEXEC) != 0 || ::pipe2(saida, O_CLOEXEC) != 0) return false;
-    const std::string programa = VORNACE_EXE;
+    std::vector<char*> argumentos;
+    for (const std::string& palavra : comando) argumentos.push_back(const_cast<char*>(palavra.c_str()));
+    argumentos.push_back(nullptr);
     const pid_t filho = ::fork();
     if (filho == 0) {
+      if (grupo) ::setpgid(0, 0);
       ::dup2(entrada[0], 0);
       ::dup2(saida[1], 1);
       const int descritor = ::open((pasta / erro).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -167,9 +195,11 @@ class ExecucaoRetida {
       const rlimit sem_core{0, 0};
       ::setrlimit(RLIMIT_CORE, &sem_core);
       if (::chdir(pasta.c_str()) != 0) ::_exit(126);
-      ::execl(programa.c_str(), programa.c_str(), argumento.c_str(), static_cast<char*>(nullptr));
+      ::execvp(argumentos[0], argumentos.data());
       ::_exit(127);
     }
+    if (grupo) ::setpgid(filho, filho);
+    grupo_ = grupo;
     ::close(entrada[0]);
     ::close(saida[1]);
     pid_ = filho;
@@ -189,7 +219,7 @@ class ExecucaoRetida {
   // Sends the signals in order and waits for the end of the run: its exit status (128 + the signal
   // number that ended it, as the shell reports a run killed by one).
   int interromper(const std::vector<int>& sinais) {
-    for (int sinal : sinais) ::kill(pid_, sinal);
+    for (int sinal : sinais) ::kill(grupo_ ? -pid_ : pid_, sinal);
     return terminar();
   }
 
@@ -217,6 +247,7 @@ class ExecucaoRetida {
     return WIFEXITED(w) ? WEXITSTATUS(w) : 128 + (WIFSIGNALED(w) ? WTERMSIG(w) : 0);
   }
   pid_t pid_ = -1;
+  bool grupo_ = false;
   int entrada_ = -1;
   int saida_ = -1;
 };

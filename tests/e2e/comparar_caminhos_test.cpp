@@ -144,6 +144,35 @@ TEST_F(CompararCaminhos, PrimeirosMarcadoresDoCaso) {
   }
 }
 
+// `--help` and `-h` print the usage, the comment at the top of the script after its first line, and
+// exit 0, without taking the option for the program's path; without arguments the usage comes with
+// exit status 2, and another option is refused with it.
+TEST_F(CompararCaminhos, AjudaMostraOUso) {
+  const fs::path script = FONTE / "bench" / "comparar_caminhos.sh";
+  std::string uso;
+  const std::vector<std::string> linhas = linhas_de(ler(script));
+  for (std::size_t i = 1; i < linhas.size() && linhas[i].rfind("#", 0) == 0; ++i) uso += linhas[i] + "\n";
+  ASSERT_NE(uso.find("Usage: bench/comparar_caminhos.sh VORNACE"), std::string::npos) << uso;
+  struct Caso {
+    std::string argumentos;
+    int status;
+    std::string saida, erro;
+  };
+  const std::vector<Caso> casos = {{"--help", 0, uso, ""},
+                                   {"-h", 0, uso, ""},
+                                   {"", 2, uso, ""},
+                                   {"--ajuda", 2, "", "--ajuda: unknown option\n" + uso}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.argumentos);
+    const std::string comando = "bash '" + script.string() + "' " + c.argumentos + " > '" +
+                                (pasta_ / "_saida.txt").string() + "' 2> '" + (pasta_ / "_erro.txt").string() + "'";
+    const int w = std::system(comando.c_str());
+    EXPECT_EQ(WIFEXITED(w) ? WEXITSTATUS(w) : -1, c.status);
+    EXPECT_EQ(ler(pasta_ / "_saida.txt"), c.saida);
+    EXPECT_EQ(ler(pasta_ / "_erro.txt"), c.erro);
+  }
+}
+
 // The default cases name parameter files of the real data sets that are there.
 TEST_F(CompararCaminhos, CasosPadraoExistem) {
   if (!fs::exists(fs::path(VORNACE_DATA))) GTEST_SKIP() << "no real data";

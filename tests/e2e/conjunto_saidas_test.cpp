@@ -1,12 +1,19 @@
 // The outputs of a run and its error file take their places as one set: after runs at once, after a
-// signal between the renames and after a rename that fails, the reports left are all of one run or all
-// of the earlier one, and every line the run writes about them is true. A FIFO named like an output is
+// signal between the renames, after a rename that fails and while the run waits for the lock of its
+// folder, the reports left are all of one run or all of the earlier one, and every line the run writes
+// about them is true. A FIFO named like an output is
 // written through only when it is still one once opened. Events are put at a chosen rename or open by a
 // preloaded library (intervencao); where the preload cannot act (a static build), the tests that need
 // it say so and skip.
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -20,16 +27,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using apoio::com_intervencao;
 using apoio::Execucao;
 using apoio::gravar;
 using apoio::ler;
+using apoio::SEM_INTERVENCAO;
 
 const std::vector<std::string> RELATORIOS = {"ensaio_V000001.Res", "ensaio_V000001.Efe", "ensaio_V000001.Dev",
                                              "ensaio_V000001.Fam"};
 const std::string ERROS = "ensaio.txt.Err";
-
-// The environment that preloads the library, with its variables.
-std::string com_intervencao(const std::string& variaveis) { return apoio::preload(VORNACE_INTERVENCAO) + " " + variaveis; }
 
 // The parameter file of the trial's code-6 run without REML with h2 = `h2` (records 10 and 17), so that
 // each h2 gives reports of its own.
@@ -44,19 +50,55 @@ std::string sem_data(const std::string& texto) {
   return r;
 }
 
-const char* const SEM_INTERVENCAO =
-    "the library preloaded to put events at the renames (" VORNACE_INTERVENCAO ") was not loaded into a probe run of "
-    "the program: a program linked statically ignores LD_PRELOAD";
+// The console line of a run that waits for the lock of the folder `pasta` (its absolute name).
+std::string linha_de_espera(const fs::path& pasta) {
+  return " Aguardando a trava da pasta \"" + fs::canonical(pasta).string() +
+         "\", mantida por outro processo (outra execu\xE7\xE3o pondo os seus arquivos no lugar, ou um flock da pasta "
+         "em volta desta execu\xE7\xE3o); Ctrl-C interrompe a espera.";
+}
+const std::string ESPERA = "Aguardando a trava da pasta";
+
+// Another process holding the lock of a folder, as a run that puts its files in place holds it: a
+// child that takes it, says so on a pipe and waits until soltar() kills it.
+class TravaDeOutroProcesso {
+ public:
+  explicit TravaDeOutroProcesso(const fs::path& pasta) {
+    int aviso[2];
+    if (::pipe2(aviso, O_CLOEXEC) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      const int d = ::open(pasta.c_str(), O_RDONLY | O_DIRECTORY);
+      if (d < 0 || ::flock(d, LOCK_EX) != 0) ::_exit(1);
+      if (::write(aviso[1], "t", 1) != 1) ::_exit(1);
+      while (true) ::pause();
+    }
+    ::close(aviso[1]);
+    char c = 0;
+    travada_ = pid_ > 0 && ::read(aviso[0], &c, 1) == 1;
+    ::close(aviso[0]);
+  }
+  ~TravaDeOutroProcesso() { soltar(); }
+  TravaDeOutroProcesso(const TravaDeOutroProcesso&) = delete;
+  TravaDeOutroProcesso& operator=(const TravaDeOutroProcesso&) = delete;
+  bool travada() const { return travada_; }
+  void soltar() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  bool travada_ = false;
+};
 
 class ConjuntoDeSaidas : public apoio::TesteEmPasta {
  protected:
   ConjuntoDeSaidas() : TesteEmPasta("vornace_conjunto_") {}
 
   // True when the preload acts on runs of the program.
-  bool intervencao_age() {
-    const Execucao e = apoio::executar_programa(VORNACE_EXE, pasta_, "", "", com_intervencao("VORNACE_SONDA=1"));
-    return e.erro.rfind("intervencao\n", 0) == 0;
-  }
+  bool intervencao_age() { return apoio::intervencao_age(pasta_); }
 
   // The reports of the run with h2 = `h2` alone, without date and time, and its error file.
   std::map<std::string, std::string> referencia(const std::string& h2) {
@@ -233,6 +275,157 @@ TEST_F(ConjuntoDeSaidas, ArquivoDeErrosQueFalhaNaoSubstituiOAnterior) {
   EXPECT_EQ(ler(p / ERROS), erros_anteriores);
   for (const auto& n : RELATORIOS) EXPECT_EQ(ler(p / n), anteriores[n]) << n;
   EXPECT_FALSE(ha_provisorio(p));
+}
+
+}  // namespace
+
+namespace {
+
+// Another process holds the lock of the outputs' folder when the run comes to put its files in place:
+// after a second the run says on the console which folder it waits for. A SIGINT or a SIGTERM then
+// ends it at once as anywhere else: the outputs of the earlier run stay, no provisional file is left,
+// the error stream and the end of the error file say that it was interrupted, and it dies of the
+// signal. Once the lock is freed without a signal, the run puts its files in place and ends normally.
+// The test waits for the console line, not for a time.
+TEST_F(ConjuntoDeSaidas, EsperaPelaTravaDeOutroProcessoPodeSerInterrompida) {
+  const auto anterior = referencia("0.3");
+  const auto nova = referencia("0.6");
+  struct Caso {
+    int sinal;  // 0: the lock is freed
+    const char* nome;
+  };
+  for (const Caso& c : {Caso{SIGINT, "SIGINT"}, Caso{SIGTERM, "SIGTERM"}, Caso{0, "sem sinal"}}) {
+    SCOPED_TRACE(c.nome);
+    const fs::path p = com_saidas_anteriores("trava");
+    TravaDeOutroProcesso trava(p);
+    ASSERT_TRUE(trava.travada());
+    apoio::ExecucaoRetida execucao;
+    ASSERT_TRUE(execucao.iniciar(p, "p.par", ESPERA)) << execucao.console << ler(p / "_erro.txt");
+    if (c.sinal != 0) {
+      EXPECT_EQ(execucao.interromper({c.sinal}), 128 + c.sinal);
+      EXPECT_EQ(ler(p / "_erro.txt"), apoio::mensagem_interrupcao(c.nome, c.sinal));
+      EXPECT_TRUE(ler(p / ERROS).ends_with(apoio::mensagem_interrupcao(c.nome, c.sinal))) << ler(p / ERROS);
+      for (const auto& n : RELATORIOS) EXPECT_EQ(sem_data(ler(p / n)), anterior.at(n)) << n;
+    } else {
+      trava.soltar();
+      EXPECT_EQ(execucao.responder(""), 0);
+      EXPECT_EQ(ler(p / "_erro.txt"), "");
+      EXPECT_EQ(ler(p / ERROS), nova.at(ERROS));
+      for (const auto& n : RELATORIOS) EXPECT_EQ(sem_data(ler(p / n)), nova.at(n)) << n;
+    }
+    // The line of the wait, once, as the last line before the end of the run.
+    const std::vector<std::string> console = apoio::linhas_de(execucao.console);
+    EXPECT_EQ(std::count(console.begin(), console.end(), linha_de_espera(p)), 1) << execucao.console;
+    EXPECT_EQ(console.back(), linha_de_espera(p));
+    EXPECT_FALSE(ha_provisorio(p));
+  }
+}
+
+// A run started under `flock PASTA vornace p.par` waits for a lock that its own parent holds until the
+// run ends: it says so on the console, and Ctrl-C (SIGINT to the process group, as a terminal sends it)
+// or a SIGTERM to the group ends it as any interrupted run.
+TEST_F(ConjuntoDeSaidas, EsperaPelaTravaDoProcessoPaiPodeSerInterrompida) {
+  if (std::system("command -v flock > /dev/null 2>&1") != 0) GTEST_SKIP() << "no flock command (util-linux)";
+  const auto anterior = referencia("0.3");
+  struct Caso {
+    int sinal;
+    const char* nome;
+  };
+  for (const Caso& c : {Caso{SIGINT, "SIGINT"}, Caso{SIGTERM, "SIGTERM"}}) {
+    SCOPED_TRACE(c.nome);
+    const fs::path p = com_saidas_anteriores("flock");
+    apoio::ExecucaoRetida execucao;
+    ASSERT_TRUE(execucao.iniciar_comando(p, {"flock", p.string(), VORNACE_EXE, "p.par"}, ESPERA, "_erro.txt", 0, true))
+        << execucao.console << ler(p / "_erro.txt");
+    // The command dies of the signal too, or says that its run did.
+    EXPECT_EQ(execucao.interromper({c.sinal}), 128 + c.sinal);
+    EXPECT_EQ(ler(p / "_erro.txt"), apoio::mensagem_interrupcao(c.nome, c.sinal));
+    EXPECT_TRUE(ler(p / ERROS).ends_with(apoio::mensagem_interrupcao(c.nome, c.sinal))) << ler(p / ERROS);
+    for (const auto& n : RELATORIOS) EXPECT_EQ(sem_data(ler(p / n)), anterior.at(n)) << n;
+    EXPECT_EQ(apoio::linhas_de(execucao.console).back(), linha_de_espera(p));
+    EXPECT_FALSE(ha_provisorio(p));
+  }
+}
+
+// A lock that cannot be taken (a folder that can be written but not read cannot be opened to be
+// locked; a file system without locks) does not stop the run: a warning on the console and in the
+// error file names the folder and the reason, and the set takes its place.
+TEST_F(ConjuntoDeSaidas, TravaQueFalhaEAvisada) {
+  if (!intervencao_age()) GTEST_SKIP() << SEM_INTERVENCAO;
+  const auto nova = referencia("0.6");
+  struct Caso {
+    const char* ambiente;
+    const char* razao;
+  };
+  const std::vector<Caso> casos = {{"VORNACE_PASTA_SEM_LEITURA=1", "Permission denied"},
+                                   {"VORNACE_TRAVA_FALHA=37", "No locks available"}};  // ENOLCK
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.ambiente);
+    const fs::path p = com_saidas_anteriores("falha_trava");
+    const Execucao e = apoio::executar_programa(VORNACE_EXE, p, "p.par", "", com_intervencao(c.ambiente));
+    EXPECT_EQ(e.status, 0) << e.erro;
+    const std::string aviso = " Aviso: a pasta \"" + fs::canonical(p).string() + "\" n\xE3o p\xF4" "de ser travada (" +
+                              c.razao +
+                              "): os arquivos desta execu\xE7\xE3o s\xE3o postos no lugar sem esperar pelas outras "
+                              "execu\xE7\xF5" "es que gravam nessa pasta.";
+    const std::vector<std::string> console = apoio::linhas_de(e.saida);
+    ASSERT_GE(console.size(), 2u);
+    EXPECT_EQ(console[console.size() - 2], aviso);
+    EXPECT_EQ(console.back(), " A execu\xE7\xE3o terminou com 1 aviso no arquivo de erros \"ensaio.txt.Err\".");
+    EXPECT_EQ(ler(p / ERROS), nova.at(ERROS) + aviso + "\n");
+    for (const auto& n : RELATORIOS) EXPECT_EQ(sem_data(ler(p / n)), nova.at(n)) << n;
+    EXPECT_FALSE(ha_provisorio(p));
+  }
+}
+
+// A link named like an output, to a folder, is replaced by the run's file, not followed, for the
+// reports and for the error file alike: the run ends normally, the names hold its files, and the
+// folders the links pointed to are as they were. A run that stops on its parameter file (record 10
+// out of its range) puts its error file in place of such a link too, with the stop's message.
+TEST_F(ConjuntoDeSaidas, LigacaoParaPastaComONomeDeUmaSaidaESubstituida) {
+  // Links in folder p named like the outputs `nomes`, each to a folder holding one file.
+  const auto ligar = [](const fs::path& p, const std::vector<std::string>& nomes) {
+    for (const std::string& nome : nomes) {
+      fs::create_directory(p / ("pasta" + nome));
+      gravar(p / ("pasta" + nome) / "dentro.txt", "intocado\n");
+      fs::create_directory_symlink("pasta" + nome, p / nome);
+    }
+  };
+  // Each name is a file of its own, and the folder its link pointed to is as it was.
+  const auto conferir = [](const fs::path& p, const std::vector<std::string>& nomes) {
+    for (const std::string& nome : nomes) {
+      SCOPED_TRACE(nome);
+      EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(p / nome)));
+      std::vector<std::string> dentro;
+      for (const auto& a : fs::directory_iterator(p / ("pasta" + nome))) dentro.push_back(a.path().filename().string());
+      EXPECT_EQ(dentro, std::vector<std::string>{"dentro.txt"});
+      EXPECT_EQ(ler(p / ("pasta" + nome) / "dentro.txt"), "intocado\n");
+    }
+  };
+
+  const auto nova = referencia("0.6");
+  const fs::path p = ensaio("ligacoes");
+  gravar(p / "p.par", parametros("0.6"));
+  ligar(p, {RELATORIOS[1], ERROS});
+  const Execucao e = apoio::executar(p, "p.par");
+  EXPECT_EQ(e.status, 0) << e.erro;
+  EXPECT_EQ(e.erro, "");
+  conferir(p, {RELATORIOS[1], ERROS});
+  for (const auto& n : RELATORIOS) EXPECT_EQ(sem_data(ler(p / n)), nova.at(n)) << n;
+  EXPECT_EQ(ler(p / ERROS), nova.at(ERROS));
+  EXPECT_FALSE(ha_provisorio(p));
+
+  const fs::path q = ensaio("ligacao_parada");
+  gravar(q / "p.par", apoio::parametros_ensaio_sem_reml({{10, "1.5"}}));
+  ligar(q, {ERROS});
+  const Execucao parada = apoio::executar(q, "p.par");
+  EXPECT_EQ(parada.status, 2);
+  EXPECT_EQ(parada.erro,
+            "Erro no arquivo \"p.par\", linha 10, campo 1: registro 10 (H2A) igual a 1.5: uma propor\xE7\xE3o deve "
+            "estar entre 0 e 1\n");
+  conferir(q, {ERROS});
+  EXPECT_EQ(ler(q / ERROS), parada.erro);
+  EXPECT_FALSE(ha_provisorio(q));
 }
 
 }  // namespace

@@ -2,12 +2,13 @@
 // the outputs of an earlier run stay as they were, the error stream and the error file say that it was
 // interrupted, and it dies of the signal (the shell shows 128 + the signal). The run is caught waiting at a console question of code 11,
 // after its result file was opened under its provisional name: the test waits for the question, not
-// for a time.
+// for a time. A console written to a file keeps every line written before the signal.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -122,38 +123,112 @@ TEST_F(Interrupcao, CtrlCParaOLacoDoShell) {
   EXPECT_EQ(ler(p / "_erro.txt"), mensagem_interrupcao("SIGINT", SIGINT));
 }
 
-// A run whose console reader is gone before its first prompt (`vornace p.par | true`) gets SIGPIPE at its
-// first console write: it cleans up as for the other signals and dies of SIGPIPE.
+// A run whose console reader is gone gets SIGPIPE at its next console write (each console line is
+// written at once): it cleans up as for the other signals and dies of SIGPIPE. A reader gone before the
+// first line (`vornace p.par | true`) ends the run at its banner, before it created any file: the error
+// file of the earlier runs stays as it was. A reader gone while the run waits at its first question
+// (after it read what it needed) ends the run at the next question, once the answer comes: the run's
+// error file takes its place with the line at its end.
 TEST_F(Interrupcao, LeitorDoConsoleAusenteNaoDeixaProvisorios) {
-  const fs::path p = ensaio_codigo11("ensaio");
-  gravar(p / "ensaio.Res", "resultado anterior\n");
-  int saida[2];
-  ASSERT_EQ(::pipe2(saida, O_CLOEXEC), 0);
-  ::close(saida[0]);
-  const std::string programa = VORNACE_EXE;
+  for (const bool na_pergunta : {false, true}) {
+    SCOPED_TRACE(na_pergunta ? "leitor ausente depois da pergunta" : "leitor ausente desde o in\xED" "cio");
+    const fs::path p = ensaio_codigo11(na_pergunta ? "pergunta" : "inicio");
+    gravar(p / "ensaio.Res", "resultado anterior\n");
+    const std::string erro_anterior = ler(p / "ensaio.txt.Err");
+    int entrada[2], saida[2];
+    ASSERT_EQ(::pipe2(entrada, O_CLOEXEC), 0);
+    ASSERT_EQ(::pipe2(saida, O_CLOEXEC), 0);
+    if (!na_pergunta) ::close(saida[0]);
+    const std::string programa = VORNACE_EXE;
+    const pid_t filho = ::fork();
+    if (filho == 0) {
+      ::signal(SIGPIPE, SIG_DFL);
+      ::dup2(entrada[0], 0);
+      ::dup2(saida[1], 1);
+      const int erro = ::open((p / "_erro.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+      ::dup2(erro, 2);
+      if (::chdir(p.c_str()) != 0) ::_exit(126);
+      ::execl(programa.c_str(), programa.c_str(), "p.par", static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::close(entrada[0]);
+    ::close(saida[1]);
+    if (na_pergunta) {
+      // The console until the first question (a guard of one minute against a broken run), then the
+      // reader goes away and the answer comes.
+      std::string console;
+      char bloco[4096];
+      pollfd pronto{saida[0], POLLIN, 0};
+      while (console.find(PERGUNTA) == std::string::npos && ::poll(&pronto, 1, 60000) > 0) {
+        const ssize_t lidos = ::read(saida[0], bloco, sizeof bloco);
+        if (lidos <= 0) break;
+        console.append(bloco, static_cast<std::size_t>(lidos));
+      }
+      EXPECT_NE(console.find(PERGUNTA), std::string::npos) << console;
+      ::close(saida[0]);
+      const std::string resposta = "maior 1.000\n";
+      EXPECT_EQ(::write(entrada[1], resposta.data(), resposta.size()), static_cast<ssize_t>(resposta.size()));
+    }
+    ::close(entrada[1]);
+    int w = 0;
+    ASSERT_EQ(::waitpid(filho, &w, 0), filho);
+    EXPECT_TRUE(WIFSIGNALED(w) && WTERMSIG(w) == SIGPIPE) << w;
+    EXPECT_EQ(ler(p / "_erro.txt"), mensagem_interrupcao("SIGPIPE", SIGPIPE));
+    EXPECT_EQ(ler(p / "ensaio.Res"), "resultado anterior\n");
+    const std::string erro = ler(p / "ensaio.txt.Err");
+    if (na_pergunta) {
+      EXPECT_TRUE(erro.ends_with(mensagem_interrupcao("SIGPIPE", SIGPIPE))) << erro;
+    } else {
+      EXPECT_EQ(erro, erro_anterior);
+    }
+    for (const auto& arquivo : fs::directory_iterator(p)) {
+      EXPECT_EQ(arquivo.path().string().find(".provisorio"), std::string::npos) << arquivo.path();
+    }
+  }
+}
+
+// `vornace p.par > log.txt` interrupted once its REML iterations are on the console: the log holds
+// every console line written before the signal, as the same run gives them when it is not
+// interrupted. The run is held at the lock of its folder by the preloaded library, which says so by
+// creating a file: the test waits for that file (a guard of one minute against a broken run).
+TEST_F(Interrupcao, RegistroDoConsoleGuardaAsLinhasAntesDoSinal) {
+  if (!apoio::intervencao_age(pasta_)) GTEST_SKIP() << apoio::SEM_INTERVENCAO;
+  const fs::path p = ensaio("registro");
+  gravar(p / "p.par", apoio::parametros_ensaio({}));
+  const apoio::Execucao completa = apoio::executar(p, "p.par");
+  ASSERT_EQ(completa.status, 0) << completa.erro;
+  // The banner, the 15 iteration lines of the REML fit, and nothing after the files are in place.
+  ASSERT_EQ(apoio::linhas_de(completa.saida).size(), 29u) << completa.saida;
+
+  const fs::path marca = p / "_na_trava";
+  const std::string comando = "cd '" + p.string() + "' && " + apoio::com_intervencao("VORNACE_TRAVA_PAUSA='" + marca.string() + "'") +
+                              " exec '" + VORNACE_EXE + "' p.par < /dev/null > log.txt 2> _erro.txt";
   const pid_t filho = ::fork();
   if (filho == 0) {
-    ::signal(SIGPIPE, SIG_DFL);
-    const int entrada = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-    ::dup2(entrada, 0);
-    ::dup2(saida[1], 1);
-    const int erro = ::open((p / "_erro.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    ::dup2(erro, 2);
-    if (::chdir(p.c_str()) != 0) ::_exit(126);
-    ::execl(programa.c_str(), programa.c_str(), "p.par", static_cast<char*>(nullptr));
+    ::execl("/bin/sh", "sh", "-c", comando.c_str(), static_cast<char*>(nullptr));
     ::_exit(127);
   }
-  ::close(saida[1]);
-  int w = 0;
-  ASSERT_EQ(::waitpid(filho, &w, 0), filho);
-  EXPECT_TRUE(WIFSIGNALED(w) && WTERMSIG(w) == SIGPIPE) << w;
-  EXPECT_EQ(ler(p / "_erro.txt"), mensagem_interrupcao("SIGPIPE", SIGPIPE));
-  EXPECT_EQ(ler(p / "ensaio.Res"), "resultado anterior\n");
-  const std::string erro = ler(p / "ensaio.txt.Err");
-  EXPECT_TRUE(erro.ends_with(mensagem_interrupcao("SIGPIPE", SIGPIPE))) << erro;
-  for (const auto& arquivo : fs::directory_iterator(p)) {
-    EXPECT_EQ(arquivo.path().string().find(".provisorio"), std::string::npos) << arquivo.path();
+  ASSERT_GT(filho, 0);
+  for (int k = 0; k < 6000 && !fs::exists(marca); ++k) {
+    const timespec intervalo{0, 10000000};
+    ::nanosleep(&intervalo, nullptr);
   }
+  EXPECT_TRUE(fs::exists(marca));
+  ::kill(filho, SIGINT);
+  // A run that held the signal (it waits for good in the preload) is killed.
+  int w = 0;
+  for (int k = 0; k < 6000 && ::waitpid(filho, &w, WNOHANG) == 0; ++k) {
+    const timespec intervalo{0, 10000000};
+    ::nanosleep(&intervalo, nullptr);
+  }
+  if (::waitpid(filho, &w, WNOHANG) == 0) {
+    ::kill(filho, SIGKILL);
+    ::waitpid(filho, &w, 0);
+    ADD_FAILURE() << "the run did not end at the signal";
+  }
+  EXPECT_TRUE(WIFSIGNALED(w) && WTERMSIG(w) == SIGINT) << w;
+  EXPECT_EQ(ler(p / "log.txt"), completa.saida);
+  EXPECT_EQ(ler(p / "_erro.txt"), mensagem_interrupcao("SIGINT", SIGINT));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The memory a run may take: control-group limits read from fixture trees in both hierarchies, the
-// process limits set in a child process, and the smallest of all with the name of its source.
+// process limits set in a child process, and the smallest of all with the name of its source; byte
+// counts as the messages write them.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -11,6 +12,8 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "comum/pasta_temporaria.h"
 #include "platform/memoria.h"
@@ -113,6 +116,24 @@ TEST_F(Grupos, AMenorDasFontesComSeuNome) {
     EXPECT_EXIT(medir_sob_limite(l.recurso, l.bytes), ::testing::ExitedWithCode(0),
                 std::to_string(l.bytes) + " " + l.origem);
   }
+}
+
+// Megabytes (10^6 bytes) with one decimal below 1 GB, gigabytes (10^9 bytes) from the first count that
+// would round to 1000.0 MB: 999,949,999 bytes are 999.949999 MB, 999,950,000 are 0.99995 GB.
+TEST(TextoDeMemoria, MegabytesAbaixoDe1GBEGigabytesDaiEmDiante) {
+  const std::vector<std::pair<std::int64_t, std::string>> casos = {
+      {0, "0.0 MB"},
+      {49999, "0.0 MB"},
+      {100000000, "100.0 MB"},
+      {102440376, "102.4 MB"},
+      {524288000, "524.3 MB"},
+      {999949999, "999.9 MB"},
+      {999950000, "1.0 GB"},
+      {1000000000, "1.0 GB"},
+      {1730000000, "1.7 GB"},
+      {360100000000, "360.1 GB"},
+  };
+  for (const auto& [bytes, texto] : casos) EXPECT_EQ(texto_de_memoria(bytes), texto) << bytes;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -78,6 +79,56 @@ TEST(LimitesDeMemoria, LimiteDoGrupoNaMensagem) {
   EXPECT_EQ(texto, linha + "\n");
   EXPECT_EQ(ler_arquivo(erro), linha + "\n");
   EXPECT_FALSE(INDIVIDUOS::INDIVIDUOCODIGO.existe());
+  DADOS::LIBERAR();
+}
+
+// Figures below 1 GB are given in megabytes. Code 101 (a multi-trait analysis: no sparse system, no
+// dense inverses) on 5000 genotypes, 10,000 records and 2 blocks, by hand from the sizing's counts:
+// 15,002 record places of 136 bytes (the record tables and the per-record arrays) = 2,040,272; the
+// cross-products ZZ, 4 * 5000^2 = 100,000,000, and block by genotype, 4 * 2 * 5000 = 40,000; per
+// genotype 72 bytes = 360,000; per block 52 = 104: 102,440,376 bytes, 102.4 MB. On a machine of
+// 100 MB, under a control group of 100 MB, and (code 6 with 3000 clones, 1.7 GB) under a control
+// group of 500 MB.
+TEST(LimitesDeMemoria, MegabytesAbaixoDe1GB) {
+  if (plataforma::limite_do_processo(RLIMIT_AS) >= 0 || plataforma::limite_do_processo(RLIMIT_DATA) >= 0) {
+    GTEST_SKIP() << "the tests run under an address-space or data limit";
+  }
+  struct Caso {
+    int modelo;
+    std::int32_t clones;
+    std::int64_t maquina;
+    const char* grupo;  // memory.max of the run's control group ("max": none)
+    std::string mensagem;
+  };
+  const std::vector<Caso> casos = {
+      {101, 5000, 100000000, "max",
+       "Mem\xF3ria insuficiente: esta execu\xE7\xE3o precisa de 102.4 MB e a m\xE1quina tem 100.0 MB."},
+      {101, 5000, 64000000000, "100000000",
+       "Mem\xF3ria insuficiente: esta execu\xE7\xE3o precisa de 102.4 MB e o limite desta execu\xE7\xE3o \xE9 de "
+       "100.0 MB (limite de mem\xF3ria do cgroup)."},
+      {6, 3000, 64000000000, "500000000",
+       "Mem\xF3ria insuficiente: o sistema de 6002 equa\xE7\xF5" "es precisa de 36024004 elementos; esta "
+       "execu\xE7\xE3o precisa de 1.7 GB e o limite desta execu\xE7\xE3o \xE9 de 500.0 MB (limite de mem\xF3ria do "
+       "cgroup)."},
+  };
+  DiretorioTemporario pasta;
+  std::ofstream(pasta.arquivo("cgroup")) << "0::/tarefa\n";
+  std::filesystem::create_directories(pasta.arquivo("raiz/tarefa"));
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.mensagem);
+    std::ofstream(pasta.arquivo("raiz/tarefa/memory.max")) << c.grupo << "\n";
+    plataforma::fixar_grupos(pasta.arquivo("cgroup"), pasta.arquivo("raiz"));
+    plataforma::fixar_memoria_da_maquina(c.maquina);
+    contar_clones(c.clones);
+    std::string texto;
+    const int modelo = c.modelo;
+    const int status = status_da_parada([modelo] { DADOS::ALOCAR(modelo); }, &texto);
+    plataforma::fixar_memoria_da_maquina(std::nullopt);
+    plataforma::fixar_grupos(std::nullopt, std::nullopt);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(texto, c.mensagem + "\n");
+    EXPECT_FALSE(INDIVIDUOS::INDIVIDUOCODIGO.existe());
+  }
   DADOS::LIBERAR();
 }
 

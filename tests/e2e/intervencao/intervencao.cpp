@@ -8,11 +8,17 @@
 //   path), the process sends itself the signal;
 // - VORNACE_RENOMEAR_FALHA=<name>: a rename to that name fails with EPERM;
 // - VORNACE_ABRIR_TROCA=<name>:<file>: the first open of that name that creates nothing new
-//   (no O_EXCL) finds there, instead of what was there, a hard link of the regular file given.
+//   (no O_EXCL) finds there, instead of what was there, a hard link of the regular file given;
+// - VORNACE_PASTA_SEM_LEITURA=1: an open of a folder fails with EACCES, as in a folder that can be
+//   written but not read (which a test run by root cannot make);
+// - VORNACE_TRAVA_FALHA=<error number>: every flock fails with that error;
+// - VORNACE_TRAVA_PAUSA=<file>: at its first flock the process creates that file and waits there for
+//   a signal, for good when the signals are held (the test then kills it).
 // Everything else goes on to the C library.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -60,6 +66,10 @@ int abrir(const char* caminho, int opcoes, mode_t modo) {
     ::unlink(caminho);
     if (::link(arquivo.c_str(), caminho) != 0) ::_exit(98);
   }
+  if ((opcoes & O_DIRECTORY) != 0 && std::getenv("VORNACE_PASTA_SEM_LEITURA") != nullptr) {
+    errno = EACCES;
+    return -1;
+  }
   return proxima(caminho, opcoes, modo);
 }
 
@@ -95,3 +105,18 @@ extern "C" int open(const char* caminho, int opcoes, ...) {
 
 // The same entry under its large-file name.
 extern "C" int open64(const char* caminho, int opcoes, ...) __attribute__((alias("open")));
+
+extern "C" int flock(int descritor, int operacao) {
+  using Travar = int (*)(int, int);
+  static const Travar proxima = reinterpret_cast<Travar>(::dlsym(RTLD_NEXT, "flock"));
+  if (const char* marca = std::getenv("VORNACE_TRAVA_PAUSA")) {
+    const int d = abrir(marca, O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (d >= 0) ::close(d);
+    while (true) ::pause();
+  }
+  if (const char* falha = std::getenv("VORNACE_TRAVA_FALHA")) {
+    errno = std::atoi(falha);
+    return -1;
+  }
+  return proxima(descritor, operacao);
+}
