@@ -20,6 +20,7 @@
 #include "tables/blocos.h"
 #include "tables/constantes.h"
 #include "tables/dados.h"
+#include "tables/execucao.h"
 #include "tables/familias.h"
 #include "tables/fatores4.h"
 #include "tables/fatores5.h"
@@ -69,6 +70,18 @@ void EXIGIR_SEM_SOBRA(const plataforma::ResultadoLeitura& r, const plataforma::E
                  " foi lido como dois valores";
   }
   plataforma::falha_arquivo(arquivo.nome(), r.linha, 0, descricao);
+}
+
+void AVISAR_GENOTIPOS_CORTADOS(const std::string& onde) {
+  std::vector<std::string> codigos;
+  for (std::int32_t j = 1; j <= FAMILIAS::NFAMILIAS; ++j) codigos.push_back(FAMILIAS::FAMILIACODIGO(j));
+  CONSTANTES::AVISARCODIGOSCORTADOS(EXECUCAO::ARQRESNOME, "gen\xF3tipo", 10, codigos, onde);
+}
+
+std::string NOS_ARQUIVOS_DE_FAMILIA(const std::string& ARQNOME, const plataforma::Vetor<std::int32_t>& VARIAVEL) {
+  std::int32_t V = 0;
+  for (std::int32_t i = 1; i <= VARIAVEL.tamanho() && V < 1; ++i) V = VARIAVEL(i);
+  return "nos arquivos de fam\xEDlia (como \"" + NOMEFAMILIA(RAIZARQUIVO(ARQNOME), V) + "\")";
 }
 
 void EXIGIR_FIM(plataforma::Entrada& arquivo, const std::function<std::string(int achados)>& descrever) {

@@ -115,4 +115,13 @@ void SECOES1A4(plataforma::Saida& UNIDADERES, int MODELO, const plataforma::Matr
                const plataforma::Vetor<std::int32_t>& VARIAVEL, Secoes& s,
                const std::function<void(plataforma::Matriz<double>&)>& ler_correlacao);
 
+// The value sections of models 11, 13 and 14 write a genotype's code "( a10 )", its first 10
+// characters: warns once for the report when two genotypes of FAMILIACODIGO print alike, saying
+// `onde` the whole codes are.
+void AVISAR_GENOTIPOS_CORTADOS(const std::string& onde);
+
+// Where the whole codes of collected genotypes are, for that warning: "nos arquivos de família"
+// with the name of the first trait's family file.
+std::string NOS_ARQUIVOS_DE_FAMILIA(const std::string& ARQNOME, const plataforma::Vetor<std::int32_t>& VARIAVEL);
+
 }  // namespace MULTIVARIADA

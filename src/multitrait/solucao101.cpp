@@ -186,6 +186,10 @@ void RESOLVER101(plataforma::Saida& UNIDADERES, const std::string& ARQNOME) {
   plataforma::Vetor<double> DESVIO(99), MEDIA(99), VARIANCIA(99);
   const std::int32_t n = NFAMILIAS;
 
+  // The values table writes a genotype's code "( a10 )"; the selection table writes it whole.
+  MULTIVARIADA::AVISAR_GENOTIPOS_CORTADOS("na tabela de sele\xE7\xE3o deste relat\xF3rio e " +
+                                          MULTIVARIADA::NOS_ARQUIVOS_DE_FAMILIA(ARQNOME, VARIAVEL));
+
   // Values table.
   escrever(UNIDADERES, "( 1x )");
   escrever(UNIDADERES, "( /, /, /, a )", "Valores Geneticos ");

@@ -285,6 +285,11 @@ void RESOLVER103(plataforma::Saida& UNIDADERES, const std::string& ARQNOME) {
   }
   const std::int32_t n = NVARIAVEISFAM;
 
+  // Sections 1, 4 and 7 and the score file write a genotype's code "( a10 )".
+  MULTIVARIADA::AVISAR_GENOTIPOS_CORTADOS(
+      tabela ? "na tabela de valores \"" + std::string(plataforma::sem_brancos_finais(ARQNOME)) + "\""
+             : MULTIVARIADA::NOS_ARQUIVOS_DE_FAMILIA(ARQNOME, VARIAVEL));
+
   MULTIVARIADA::Secoes s;
   std::function<void(plataforma::Matriz<double>&)> ler_correlacao;
   if (tabela) ler_correlacao = [&](plataforma::Matriz<double>& CORELACAO) { ler_correlacoes(ARQNOME, n, CORELACAO); };

@@ -16,7 +16,6 @@
 #include "platform/parada.h"
 #include "platform/texto.h"
 #include "tables/constantes.h"
-#include "tables/execucao.h"
 #include "tables/familias.h"
 #include "tables/parametros.h"
 
@@ -160,11 +159,8 @@ void RESOLVER104(plataforma::Saida& UNIDADERES, const std::string& ARQNOME) {
 
   // Sections 1 and 4 to 7 write a genotype's code "( a10 )", its first 10 characters; the groups
   // of sections 8 to 10 and the family files hold it whole.
-  std::vector<std::string> codigos;
-  for (std::int32_t i = 1; i <= NFAMILIAS; ++i) codigos.push_back(FAMILIAS::FAMILIACODIGO(i));
-  CONSTANTES::AVISARCODIGOSCORTADOS(EXECUCAO::ARQRESNOME, "gen\xF3tipo", 10, codigos,
-                                    "nos grupos das se\xE7\xF5" "es 8 a 10 deste relat\xF3rio e nos arquivos de fam\xEDlia (como \"" +
-                                        PARAMETROS::NOMESAIDA(ARQNOME, VARIAVEL(1), ".Fam") + "\")");
+  MULTIVARIADA::AVISAR_GENOTIPOS_CORTADOS("nos grupos das se\xE7\xF5" "es 8 a 10 deste relat\xF3rio e " +
+                                         MULTIVARIADA::NOS_ARQUIVOS_DE_FAMILIA(ARQNOME, VARIAVEL));
 
   MULTIVARIADA::Secoes s;
   MULTIVARIADA::SECOES1A4(UNIDADERES, 14, VALOR, VARIAVEL, s, nullptr);

@@ -1,5 +1,5 @@
 // Reports whose tables cut the codes: the clone table of codes 6 to 10 writes 7 characters, the record
-// tables of codes 1 to 5 write 9 and code 14's matrices 10. When two distinct codes print alike, one
+// tables of codes 1 to 5 write 9 and the value sections of codes 11, 13 and 14 write 10. When two distinct codes print alike, one
 // warning per report names an example and where the whole codes are; codes that stay distinct once
 // cut give none.
 #include <algorithm>
@@ -57,9 +57,10 @@ std::string linha_final() { return " A execu\xE7\xE3o terminou com 1 aviso no ar
 
 }  // namespace
 
-// The clone trial with its clones renamed, run with code 6 on both traits and then with code 14. The
-// codes GG2019-001 to GG2019-006 all print "GG2019-" in the clone table, but stay whole in code 14's
-// ten columns; ENSAIO-2019-001 to 006 print alike in both; 001-GG2019 to 006-GG2019 in neither.
+// The clone trial with its clones renamed, run with code 6 on both traits and then with codes 14, 13
+// and 11. The codes GG2019-001 to GG2019-006 all print "GG2019-" in the clone table, but stay whole in
+// the multi-trait reports' ten columns; ENSAIO-2019-001 to 006 print alike in both; 001-GG2019 to
+// 006-GG2019 in neither.
 TEST_F(CodigosCortados, TabelaDeClonesECodigo14) {
   const std::string antes = " Aviso: o relat\xF3rio \"";
   struct Caso {
@@ -106,13 +107,23 @@ TEST_F(CodigosCortados, TabelaDeClonesECodigo14) {
     }
 
     ASSERT_EQ(apoio::rodar_ensaio(p, {{9, "2"}}).status, 0);
-    e = apoio::rodar_ensaio(p, {{2, "14"}});
-    ASSERT_EQ(e.status, 0) << e.erro;
-    console = linhas_de(e.saida);
-    if (c.codigo14.empty()) {
-      EXPECT_EQ(ler(p / "ensaio.txt.Err"), "");
-    } else {
-      const std::string aviso = antes + "ensaio.Res" + c.codigo14;
+    // Code 14's warning names its groups besides the family files, code 11 its selection table and
+    // code 13 the family files alone.
+    const std::string grupos = "nos grupos das se\xE7\xF5" "es 8 a 10 deste relat\xF3rio e ";
+    const std::vector<std::pair<std::string, std::string>> multivariadas = {
+        {"14", grupos}, {"13", ""}, {"11", "na tabela de sele\xE7\xE3o deste relat\xF3rio e "}};
+    for (const auto& [modelo, onde] : multivariadas) {
+      SCOPED_TRACE(modelo);
+      gravar(p / "p.par", apoio::parametros_ensaio({{2, modelo}, {3, "A"}}));
+      e = executar(p, "p.par", "maior 1.0\nmaior 1.0\n");
+      ASSERT_EQ(e.status, 0) << e.erro;
+      console = linhas_de(e.saida);
+      if (c.codigo14.empty()) {
+        EXPECT_EQ(ler(p / "ensaio.txt.Err"), "");
+        continue;
+      }
+      std::string aviso = antes + "ensaio.Res" + c.codigo14;
+      aviso.replace(aviso.find(grupos), grupos.size(), onde);
       EXPECT_EQ(std::count(console.begin(), console.end(), aviso), 1) << e.saida;
       EXPECT_EQ(ler(p / "ensaio.txt.Err"), aviso + "\n");
     }
