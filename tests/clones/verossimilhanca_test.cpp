@@ -61,6 +61,50 @@ struct Caso {
   bool aninhado;  // an effect of variance 1e-6 Vf added to the first case's model
 };
 
+struct Ajuste {
+  double densa;  // the dense -2 log L_R at the case's components
+  double s2e;    // the residual variance of those components
+};
+
+// Gives the trial the components of case c, runs its code without REML (one pass) and returns the
+// dense -2 log L_R of the records of `densos` (those of e unless given) at the same components.
+Ajuste ajustar(Ensaio& e, const Caso& c, const Ensaio* densos = nullptr) {
+  e.modelo = c.modelo;
+  e.h2a = c.h2a;
+  e.h2g = c.h2g;
+  e.c2parcela = c.c2parcela;
+  e.c2fator4 = c.c2fator4;
+  e.c2fator5 = c.c2fator5;
+  preparar(e);
+  const int NF = 8;
+  const Densa G = matriz_genomica(e, false), D = matriz_genomica(e, true), GG = quadrado(G), AA = spd(NF, 5);
+  if (c.modelo == 9) {
+    for (int i = 1; i <= NF; ++i)
+      for (int j = 1; j <= NF; ++j) INVERSASRARIRADUS::AA1(i, j) = AA[(i - 1) * NF + (j - 1)];
+  }
+
+  ConsoleDesviado console("");
+  double coefz = 1.0, coeffamilia = 1.0;
+  if (c.modelo == 8) {
+    SOLUCAO_128::PROBLEMASOLUCAO_128(coefz, coeffamilia, e.arqnome, 8, plataforma::Saida::console());
+  } else if (c.modelo == 9) {
+    SOLUCAO_129::PROBLEMASOLUCAO_129(coefz, coeffamilia, e.arqnome, 9, plataforma::Saida::console());
+  } else {
+    SOLUCAO_126::PROBLEMASOLUCAO_126(coefz, coeffamilia, e.arqnome, c.modelo);
+  }
+
+  const double Vf = e.varfenotipica;
+  const bool parcelas = c.modelo == 7 || c.modelo == 10;
+  const bool terceiro = c.modelo == 8 || c.modelo == 9;
+  std::vector<EfeitoAleatorio> efeitos = {{Vf * c.h2a, &G, Nivel::CLONE}};
+  if (c.h2g != c.h2a) efeitos.push_back({Vf * (c.h2g - c.h2a), &D, Nivel::CLONE});
+  if (parcelas && c.c2parcela != 0.0) efeitos.push_back({Vf * c.c2parcela, nullptr, Nivel::PARCELA});
+  if (parcelas && c.c2fator4 != 0.0) efeitos.push_back({Vf * c.c2fator4, nullptr, Nivel::FATOR4});
+  if (terceiro && c.c2fator5 != 0.0) efeitos.push_back({Vf * c.c2fator5, c.modelo == 8 ? &GG : &AA, Nivel::CLONE});
+  const double s2e = Vf * (1.0 - (c.h2g + c.c2parcela + c.c2fator4 + c.c2fator5));
+  return {menos2logl(densos ? *densos : e, efeitos, s2e), s2e};
+}
+
 }  // namespace
 
 // Without REML the run makes one pass with the components of the parameter file: its deviance is
@@ -85,40 +129,7 @@ TEST(CloneDeviance, MenosDuasVezesLogVerossimilhancaRestrita) {
     SCOPED_TRACE(c.nome);
     const std::string pasta = pasta_temporaria();
     Ensaio e = ensaio_oito(pasta);
-    e.modelo = c.modelo;
-    e.h2a = c.h2a;
-    e.h2g = c.h2g;
-    e.c2parcela = c.c2parcela;
-    e.c2fator4 = c.c2fator4;
-    e.c2fator5 = c.c2fator5;
-    preparar(e);
-    const int NF = 8;
-    const Densa G = matriz_genomica(e, false), D = matriz_genomica(e, true), GG = quadrado(G), AA = spd(NF, 5);
-    if (c.modelo == 9) {
-      for (int i = 1; i <= NF; ++i)
-        for (int j = 1; j <= NF; ++j) INVERSASRARIRADUS::AA1(i, j) = AA[(i - 1) * NF + (j - 1)];
-    }
-
-    ConsoleDesviado console("");
-    double coefz = 1.0, coeffamilia = 1.0;
-    if (c.modelo == 8) {
-      SOLUCAO_128::PROBLEMASOLUCAO_128(coefz, coeffamilia, e.arqnome, 8, plataforma::Saida::console());
-    } else if (c.modelo == 9) {
-      SOLUCAO_129::PROBLEMASOLUCAO_129(coefz, coeffamilia, e.arqnome, 9, plataforma::Saida::console());
-    } else {
-      SOLUCAO_126::PROBLEMASOLUCAO_126(coefz, coeffamilia, e.arqnome, c.modelo);
-    }
-
-    const double Vf = e.varfenotipica;
-    const bool parcelas = c.modelo == 7 || c.modelo == 10;
-    const bool terceiro = c.modelo == 8 || c.modelo == 9;
-    std::vector<EfeitoAleatorio> efeitos = {{Vf * c.h2a, &G, Nivel::CLONE}};
-    if (c.h2g != c.h2a) efeitos.push_back({Vf * (c.h2g - c.h2a), &D, Nivel::CLONE});
-    if (parcelas && c.c2parcela != 0.0) efeitos.push_back({Vf * c.c2parcela, nullptr, Nivel::PARCELA});
-    if (parcelas && c.c2fator4 != 0.0) efeitos.push_back({Vf * c.c2fator4, nullptr, Nivel::FATOR4});
-    if (terceiro && c.c2fator5 != 0.0) efeitos.push_back({Vf * c.c2fator5, c.modelo == 8 ? &GG : &AA, Nivel::CLONE});
-    const double s2e = Vf * (1.0 - (c.h2g + c.c2parcela + c.c2fator4 + c.c2fator5));
-    const double densa = menos2logl(e, efeitos, s2e);
+    const double densa = ajustar(e, c).densa;
 
     EXPECT_NEAR(COMPONENTESVARIANCIA::DEVIANCE, densa, 1e-8 * std::fabs(densa));
     const auto dev = linhas(pasta + "/verossimilhanca_V000001.Dev");
@@ -155,40 +166,7 @@ TEST(CloneDeviance, NaoDependeDaMediaDaVariavel) {
       for (std::size_t i = 0; i < e.registros.size(); ++i) e.registros[i].y += 0.01 * static_cast<double>((i * 5) % 7);
       const Ensaio sem_deslocamento = e;
       for (Registro& r : e.registros) r.y += deslocamento;
-      e.modelo = c.modelo;
-      e.h2a = c.h2a;
-      e.h2g = c.h2g;
-      e.c2parcela = c.c2parcela;
-      e.c2fator4 = c.c2fator4;
-      e.c2fator5 = c.c2fator5;
-      preparar(e);
-      const int NF = 8;
-      const Densa G = matriz_genomica(e, false), D = matriz_genomica(e, true), GG = quadrado(G), AA = spd(NF, 5);
-      if (c.modelo == 9) {
-        for (int i = 1; i <= NF; ++i)
-          for (int j = 1; j <= NF; ++j) INVERSASRARIRADUS::AA1(i, j) = AA[(i - 1) * NF + (j - 1)];
-      }
-
-      ConsoleDesviado console("");
-      double coefz = 1.0, coeffamilia = 1.0;
-      if (c.modelo == 8) {
-        SOLUCAO_128::PROBLEMASOLUCAO_128(coefz, coeffamilia, e.arqnome, 8, plataforma::Saida::console());
-      } else if (c.modelo == 9) {
-        SOLUCAO_129::PROBLEMASOLUCAO_129(coefz, coeffamilia, e.arqnome, 9, plataforma::Saida::console());
-      } else {
-        SOLUCAO_126::PROBLEMASOLUCAO_126(coefz, coeffamilia, e.arqnome, c.modelo);
-      }
-
-      const double Vf = e.varfenotipica;
-      const bool parcelas = c.modelo == 7 || c.modelo == 10;
-      const bool terceiro = c.modelo == 8 || c.modelo == 9;
-      std::vector<EfeitoAleatorio> efeitos = {{Vf * c.h2a, &G, Nivel::CLONE}};
-      if (c.h2g != c.h2a) efeitos.push_back({Vf * (c.h2g - c.h2a), &D, Nivel::CLONE});
-      if (parcelas) efeitos.push_back({Vf * c.c2parcela, nullptr, Nivel::PARCELA});
-      if (parcelas) efeitos.push_back({Vf * c.c2fator4, nullptr, Nivel::FATOR4});
-      if (terceiro) efeitos.push_back({Vf * c.c2fator5, c.modelo == 8 ? &GG : &AA, Nivel::CLONE});
-      const double s2e = Vf * (1.0 - (c.h2g + c.c2parcela + c.c2fator4 + c.c2fator5));
-      const double densa = menos2logl(sem_deslocamento, efeitos, s2e);
+      const auto [densa, s2e] = ajustar(e, c, &sem_deslocamento);
 
       double dd = 0.0;
       for (const Registro& r : e.registros) {

@@ -44,6 +44,13 @@ inline std::vector<std::string> linhas_de(const std::string& texto) {
   return linhas;
 }
 
+// The first line of `texto` that begins with `inicio` ("" when none).
+inline std::string linha_com(const std::string& texto, const std::string& inicio) {
+  for (const auto& l : linhas_de(texto))
+    if (l.rfind(inicio, 0) == 0) return l;
+  return "";
+}
+
 inline void gravar(const fs::path& p, const std::string& texto) { std::ofstream(p, std::ios::binary) << texto; }
 
 // Copies the input files of a shipped example folder into `destino`, leaving out what a run of the

@@ -21,6 +21,7 @@ using apoio::executar;
 using apoio::Execucao;
 using apoio::gravar;
 using apoio::ler;
+using apoio::linha_com;
 using apoio::linhas_de;
 
 const fs::path EXEMPLO = fs::path(VORNACE_FIXTURES) / ".." / "examples" / "codigo6";
@@ -29,13 +30,6 @@ class DevianceAninhada : public apoio::TesteEmPasta {
  protected:
   DevianceAninhada() : TesteEmPasta("vornace_deviance_") {}
 };
-
-// The first line of `texto` that begins with `inicio` ("" when none).
-std::string linha_com(const std::string& texto, const std::string& inicio) {
-  for (const auto& l : linhas_de(texto))
-    if (l.rfind(inicio, 0) == 0) return l;
-  return "";
-}
 
 }  // namespace
 

@@ -21,6 +21,7 @@ using apoio::executar;
 using apoio::Execucao;
 using apoio::gravar;
 using apoio::ler;
+using apoio::linha_com;
 using apoio::linhas_de;
 
 const fs::path EXEMPLOS = fs::path(VORNACE_FIXTURES) / ".." / "examples";
@@ -29,13 +30,6 @@ class DevianceMedia : public apoio::TesteEmPasta {
  protected:
   DevianceMedia() : TesteEmPasta("vornace_deviance_media_") {}
 };
-
-// The first line of `texto` that begins with `inicio` ("" when none).
-std::string linha_com(const std::string& texto, const std::string& inicio) {
-  for (const auto& l : linhas_de(texto))
-    if (l.rfind(inicio, 0) == 0) return l;
-  return "";
-}
 
 // The field-trial file `arquivo` with `deslocamento` added to the value of column `coluna` (from 1)
 // of every record, written with the decimals the value had.
