@@ -61,16 +61,14 @@ void DESVIOS_VEROSSIMILHANCA(const ESQUEMAEQUACOES& e, double COEFZ, double& DET
   SOMADESVIOS = SOMADESVIOS + FORMA_INVERSA(e.NF, INVERSASRARIRADUS::A1, LAMBDAADITIVO, A);
   if (e.DOMINANCIA) SOMADESVIOS = SOMADESVIOS + FORMA_INVERSA(e.NF, INVERSASRARIRADUS::D1, LAMBDADOMINANCIA, D);
   if (e.FATOR5) SOMADESVIOS = SOMADESVIOS + FORMA_INVERSA(e.NF, INVERSASRARIRADUS::AA1, LAMBDAFATOR5, P);
-  if (e.PARCELA) {
+  // Plots and factor-4 levels are independent (K the identity): their penalty is lambda u'u.
+  const auto quadrados = [](const plataforma::Vetor<double>& u, int n) {
     double soma = 0.0;
-    for (int p = 1; p <= e.NP; ++p) soma = soma + C(p) * C(p);
-    SOMADESVIOS = SOMADESVIOS + LAMBDAPARCELA * soma;
-  }
-  if (e.FATOR4) {
-    double soma = 0.0;
-    for (int q = 1; q <= e.NQ; ++q) soma = soma + Q(q) * Q(q);
-    SOMADESVIOS = SOMADESVIOS + LAMBDAFATOR4 * soma;
-  }
+    for (int k = 1; k <= n; ++k) soma = soma + u(k) * u(k);
+    return soma;
+  };
+  if (e.PARCELA) SOMADESVIOS = SOMADESVIOS + LAMBDAPARCELA * quadrados(C, e.NP);
+  if (e.FATOR4) SOMADESVIOS = SOMADESVIOS + LAMBDAFATOR4 * quadrados(Q, e.NQ);
 
   DETERMINANTE = 0.0;
   LOGDETERMINANTE = 0.0;

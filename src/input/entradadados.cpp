@@ -206,12 +206,7 @@ bool e_numero(const std::string& texto) {
 void verificar_valores_da_linha(const Entrada& arquivo, const plataforma::ResultadoLeitura& r, const ValoresDaLinha& valores) {
   using plataforma::EstadoLeitura;
   const auto falha = [&](std::int64_t linha, int achados) {
-    std::string descricao = valores.descrever(achados);
-    if (!r.virgula_decimal.empty()) {
-      descricao += "; o separador decimal \xE9 o ponto: " + plataforma::citar_valor(r.virgula_decimal) +
-                   " foi lido como dois valores";
-    }
-    plataforma::falha_arquivo(arquivo.nome(), linha, 0, descricao);
+    plataforma::falha_arquivo(arquivo.nome(), linha, 0, valores.descrever(achados) + plataforma::nota_virgula_decimal(r));
   };
   if (r.estado == EstadoLeitura::FIM_ANTES_DO_REGISTRO || r.barra) return;
   if (r.continuou) {

@@ -64,12 +64,8 @@ void EXIGIR_LINHA_INTEIRA(const plataforma::ResultadoLeitura& r, const plataform
 void EXIGIR_SEM_SOBRA(const plataforma::ResultadoLeitura& r, const plataforma::Entrada& arquivo, int valores,
                       const std::function<std::string(int achados)>& descrever) {
   if (!r.ok() || r.barra || r.continuou || r.valores_restantes == 0) return;
-  std::string descricao = descrever(valores + r.valores_restantes);
-  if (!r.virgula_decimal.empty()) {
-    descricao += "; o separador decimal \xE9 o ponto: " + plataforma::citar_valor(r.virgula_decimal) +
-                 " foi lido como dois valores";
-  }
-  plataforma::falha_arquivo(arquivo.nome(), r.linha, 0, descricao);
+  plataforma::falha_arquivo(arquivo.nome(), r.linha, 0,
+                            descrever(valores + r.valores_restantes) + plataforma::nota_virgula_decimal(r));
 }
 
 void AVISAR_GENOTIPOS_CORTADOS(const std::string& onde) {

@@ -630,6 +630,11 @@ std::string citar_valor(std::string_view valor) {
   return "\"" + std::string(valor.substr(0, LIMITE)) + "...\" (" + std::to_string(valor.size()) + " caracteres)";
 }
 
+std::string nota_virgula_decimal(const ResultadoLeitura& r) {
+  if (r.virgula_decimal.empty()) return "";
+  return "; o separador decimal \xE9 o ponto: " + citar_valor(r.virgula_decimal) + " foi lido como dois valores";
+}
+
 std::string descrever_codigo_longo(std::string_view codigo, int limite) {
   return "o c\xF3" "digo " + citar_valor(codigo) + " \xE9 mais longo que os " + std::to_string(limite) +
          " caracteres do campo";

@@ -197,6 +197,10 @@ ResultadoLeitura ler_lista_de_linhas(const std::function<bool(std::string&)>& pr
 // A value quoted in a message: between double quotes, cut after its first 40 characters ("...",
 // then the whole length) so that a huge token does not flood the message.
 std::string citar_valor(std::string_view valor);
+
+// What a message about a line with the wrong number of values adds when the line holds a number
+// written with a decimal comma, which reads as two values ("" when it holds none).
+std::string nota_virgula_decimal(const ResultadoLeitura& r);
 // The description of a code longer than its field of `limite` characters, the code quoted.
 std::string descrever_codigo_longo(std::string_view codigo, int limite);
 // The decimal places a number was typed with, as the reads take it ([sign] digits [. digits]

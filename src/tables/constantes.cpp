@@ -6,6 +6,7 @@
 
 #include "platform/console.h"
 #include "platform/formato.h"
+#include "platform/leitura.h"
 #include "platform/parada.h"
 #include "platform/texto.h"
 
@@ -81,7 +82,7 @@ void AVISARCODIGOSCORTADOS(const std::string& relatorio, std::string_view especi
   for (const auto& [impresso, grupo] : impressos) {
     if (grupo.codigos > 1) iguais += grupo.codigos;
   }
-  const auto citar = [](const std::string& texto) { return "\"" + std::string(plataforma::sem_brancos_finais(texto)) + "\""; };
+  const auto citar = [](const std::string& texto) { return plataforma::citar_valor(plataforma::sem_brancos_finais(texto)); };
   plataforma::avisar("Aviso: o relat\xF3rio \"" + relatorio + "\" escreve os c\xF3" "digos de " + std::string(especie) +
                      " com " + std::to_string(largura) + " caracteres, e " + std::to_string(iguais) +
                      " c\xF3" "digos distintos saem iguais a outro: " + citar(exemplo[0]) + " e " + citar(exemplo[1]) +

@@ -361,6 +361,31 @@ TEST(Componentes13, TabelaDeValoresComMarcaDeOrdemDeBytes) {
   EXPECT_EQ(FAMILIAS::FAMILIACODIGO(1), CONSTANTES::CODIGO15("A"));
 }
 
+// Code 13's direct inputs that stop the run at a line (the value table's, or the correlation
+// file's), with the message's description.
+struct ParadaDasEntradas {
+  std::string tabela, correlacao;
+  bool na_tabela;
+  int linha;
+  std::string descricao;  // empty: the run goes on
+};
+
+// A run of such inputs: status 2 and the message naming the file, the line and the description; a
+// stop in the value table writes no section, one in the correlation file stops at section 3's title.
+void conferir_parada(const ParadaDasEntradas& c, const Ambiente& amb, int status, const std::vector<std::string>& linhas) {
+  EXPECT_EQ(status, 2) << c.tabela << c.correlacao;
+  const std::string nome = c.na_tabela ? amb.arqnome : (amb.pasta / "ensaio_Cor.Txt").string();
+  EXPECT_EQ(amb.erro.str(), "Erro no arquivo \"" + nome + "\", linha " + std::to_string(c.linha) + ": " + c.descricao + "\n")
+      << c.tabela << c.correlacao;
+  if (c.na_tabela) {
+    EXPECT_TRUE(linhas.empty()) << c.tabela;
+  } else {
+    ASSERT_GE(linhas.size(), 5u);
+    EXPECT_EQ(linhas[linhas.size() - 5], "3. Matriz de Correlacao ") << c.correlacao;
+    EXPECT_EQ(linhas.back(), "");
+  }
+}
+
 // A line of the value table or of the correlation file that holds fewer values than its record needs
 // stops the run (status 2), naming that line, the values it holds and those its record needs: the
 // table before anything is written, the correlation file after the title and header of section 3.
@@ -384,13 +409,7 @@ TEST(Componentes13, LinhaCurtaParaAExecucao) {
   };
   const std::string n3 = "3\nA 1 2 3\nB 3 4 1\nC 2 2 5\n";
   const std::string n4 = "4\nA 1 2 3 4\nB 3 4 1 2\nC 2 2 5 1\n";
-  struct Caso {
-    std::string tabela, correlacao;
-    bool na_tabela;
-    int linha;
-    std::string descricao;
-  };
-  const std::vector<Caso> casos = {
+  const std::vector<ParadaDasEntradas> casos = {
       // Numeric codes: genotype 2 would have taken 3 (the next code) as its second value.
       {"2\n1 1.5 2.5\n2 3.5\n3 4.5 1.0\n4 2.0 2.0\n", "0.5\n", true, 3, valores(1, 2)},
       {"2\nA 1 2\nB 3\nC 4 5\n", "0.5\n", true, 3, valores(1, 2)},
@@ -410,17 +429,7 @@ TEST(Componentes13, LinhaCurtaParaAExecucao) {
     amb.arquivo("ensaio.txt", c.tabela);
     amb.arquivo("ensaio_Cor.Txt", c.correlacao);
     std::vector<std::string> linhas;
-    EXPECT_EQ(amb.executar_parada(13, linhas), 2) << c.tabela << c.correlacao;
-    const std::string nome = c.na_tabela ? amb.arqnome : (amb.pasta / "ensaio_Cor.Txt").string();
-    EXPECT_EQ(amb.erro.str(), "Erro no arquivo \"" + nome + "\", linha " + std::to_string(c.linha) + ": " + c.descricao + "\n")
-        << c.tabela << c.correlacao;
-    if (c.na_tabela) {
-      EXPECT_TRUE(linhas.empty()) << c.tabela;
-    } else {
-      ASSERT_GE(linhas.size(), 5u);
-      EXPECT_EQ(linhas[linhas.size() - 5], "3. Matriz de Correlacao ") << c.correlacao;
-      EXPECT_EQ(linhas.back(), "");
-    }
+    conferir_parada(c, amb, amb.executar_parada(13, linhas), linhas);
   }
 }
 
@@ -594,13 +603,7 @@ TEST(Componentes13, LinhaLongaOuAMaisParaAExecucao) {
            std::to_string(n) + " vari\xE1veis (primeira linha): cada gen\xF3tipo ocupa uma linha, com o c\xF3" "digo e " +
            std::to_string(n) + " valores; confira o n\xFAmero de vari\xE1veis da primeira linha";
   };
-  struct Caso {
-    std::string tabela, correlacao;
-    bool na_tabela;
-    int linha;
-    std::string descricao;  // empty: the run goes on
-  };
-  const std::vector<Caso> casos = {
+  const std::vector<ParadaDasEntradas> casos = {
       {n3, "1 0.8 0.5\n0.8 1 0.1\n0.5 0.1 1\n", false, 1,
        "3 correla\xE7\xF5" "es na linha, mas a linha da vari\xE1vel 1 tem 2 correla\xE7\xF5" "es com as vari\xE1veis 2 a 3" +
            arranjo2 + sem_diagonal},
@@ -632,17 +635,7 @@ TEST(Componentes13, LinhaLongaOuAMaisParaAExecucao) {
       EXPECT_EQ(status, -1) << c.correlacao << amb.erro.str();
       continue;
     }
-    EXPECT_EQ(status, 2) << c.tabela << c.correlacao;
-    const std::string nome = c.na_tabela ? amb.arqnome : (amb.pasta / "ensaio_Cor.Txt").string();
-    EXPECT_EQ(amb.erro.str(), "Erro no arquivo \"" + nome + "\", linha " + std::to_string(c.linha) + ": " + c.descricao + "\n")
-        << c.tabela << c.correlacao;
-    if (c.na_tabela) {
-      EXPECT_TRUE(linhas.empty()) << c.tabela;
-    } else {
-      ASSERT_GE(linhas.size(), 5u);
-      EXPECT_EQ(linhas[linhas.size() - 5], "3. Matriz de Correlacao ") << c.correlacao;
-      EXPECT_EQ(linhas.back(), "");
-    }
+    conferir_parada(c, amb, status, linhas);
   }
 }
 

@@ -294,6 +294,28 @@ TEST(Distancias14, MatrizDeDistanciasQueFalha) {
   }
 }
 
+// A distance-matrix file that stops the run at a line, with the message's description.
+struct ParadaDaMatriz {
+  std::string arquivo;
+  int linha;
+  std::string descricao;
+};
+
+// Runs code 14 on each file: status 2, only the result header written, and the message naming the
+// file, the line and the description.
+void conferir_paradas(const std::vector<ParadaDaMatriz>& casos, const std::string& rotulo) {
+  for (const auto& c : casos) {
+    Ambiente amb(rotulo);
+    amb.arquivo("ensaio.txt", c.arquivo);
+    std::vector<std::string> linhas;
+    EXPECT_EQ(amb.executar_parada(14, linhas), 2) << c.arquivo;
+    EXPECT_TRUE(linhas.empty());
+    EXPECT_EQ(amb.erro.str(), "Erro no arquivo \"" + amb.arqnome + "\", linha " + std::to_string(c.linha) + ": " +
+                                  c.descricao + "\n")
+        << c.arquivo;
+  }
+}
+
 // A row of the distance matrix is one line: a short line would take its missing distances from the
 // next line, and with numbered genotypes and a line to spare the matrix would read without a word.
 // It stops the run naming the line, the distances found and those its row needs.
@@ -303,26 +325,12 @@ TEST(Distancias14, LinhaCurtaParaAExecucao) {
            " (o arquivo traz o n\xFAmero de gen\xF3tipos e a matriz acima da diagonal, uma linha por gen\xF3tipo, de 1 a " +
            std::to_string(n - 1) + "); nenhuma dist\xE2ncia pode faltar";
   };
-  struct Caso {
-    std::string arquivo;
-    int linha;
-    std::string descricao;
-  };
-  const std::vector<Caso> casos = {
+  const std::vector<ParadaDaMatriz> casos = {
       {"4\n1 2\n4 5\n6\n7\n", 2, mensagem("2 dist\xE2ncias", 1, "3 dist\xE2ncias com os gen\xF3tipos 2 a 4", 4)},
       {"4\n1 2 3\n4\n5 6\n", 3, mensagem("1 dist\xE2ncia", 2, "2 dist\xE2ncias com os gen\xF3tipos 3 a 4", 4)},
       {"3\n\n1\n2\n1\n", 3, mensagem("1 dist\xE2ncia", 1, "2 dist\xE2ncias com os gen\xF3tipos 2 a 3", 3)},  // a blank line is no row
   };
-  for (const auto& c : casos) {
-    Ambiente amb("d14_linha_curta");
-    amb.arquivo("ensaio.txt", c.arquivo);
-    std::vector<std::string> linhas;
-    EXPECT_EQ(amb.executar_parada(14, linhas), 2) << c.arquivo;
-    EXPECT_TRUE(linhas.empty());
-    EXPECT_EQ(amb.erro.str(), "Erro no arquivo \"" + amb.arqnome + "\", linha " + std::to_string(c.linha) + ": " +
-                                  c.descricao + "\n")
-        << c.arquivo;
-  }
+  conferir_paradas(casos, "d14_linha_curta");
 }
 
 // A line with more distances than its row holds (the full matrix typed with its diagonal, the whole
@@ -340,12 +348,7 @@ TEST(Distancias14, LinhaLongaOuAMaisParaAExecucao) {
            "diagonal, uma linha por gen\xF3tipo, de 1 a " + std::to_string(n - 1) + " (" + std::to_string(n) +
            " gen\xF3tipos, na primeira linha), e nada depois da linha do gen\xF3tipo " + std::to_string(n - 1);
   };
-  struct Caso {
-    std::string arquivo;
-    int linha;
-    std::string descricao;
-  };
-  const std::vector<Caso> casos = {
+  const std::vector<ParadaDaMatriz> casos = {
       {"3\n0 1 2\n1 0 1\n2 1 0\n", 2, longa(3, 1, "2 dist\xE2ncias com os gen\xF3tipos 2 a 3", 3)},
       {"3\n1 2 99\n1 7\n", 2, longa(3, 1, "2 dist\xE2ncias com os gen\xF3tipos 2 a 3", 3)},
       {"4\n1 2 3 4 5 6\n", 2, longa(6, 1, "3 dist\xE2ncias com os gen\xF3tipos 2 a 4", 4)},
@@ -353,16 +356,7 @@ TEST(Distancias14, LinhaLongaOuAMaisParaAExecucao) {
       {"3\n1 2\n1\n2\n", 4, a_mais("1 valor", 3)},
       {"2\n5.0\n\n3.0 4.0\n", 4, a_mais("2 valores", 2)},
   };
-  for (const auto& c : casos) {
-    Ambiente amb("d14_linha_longa");
-    amb.arquivo("ensaio.txt", c.arquivo);
-    std::vector<std::string> linhas;
-    EXPECT_EQ(amb.executar_parada(14, linhas), 2) << c.arquivo;
-    EXPECT_TRUE(linhas.empty());
-    EXPECT_EQ(amb.erro.str(), "Erro no arquivo \"" + amb.arqnome + "\", linha " + std::to_string(c.linha) + ": " +
-                                  c.descricao + "\n")
-        << c.arquivo;
-  }
+  conferir_paradas(casos, "d14_linha_longa");
 }
 
 // The clustering writes only below the genotype block, and works the same on a matrix without room
